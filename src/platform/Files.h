@@ -1,0 +1,26 @@
+// Files and folders, with the class library's names. Paths are 8-bit text used as bytes.
+#pragma once
+
+#include "AnsiString.h"
+
+// The platform's path separator: '/' here, '\' on Windows.
+constexpr char PathDelim = '/';
+
+bool FileExists(const AnsiString& path);       // an existing file that is not a folder
+bool DirectoryExists(const AnsiString& path);
+bool DeleteFile(const AnsiString& path);       // true when the file was removed
+// Creates the folder and any missing parents; EInOutError when that fails.
+bool ForceDirectories(const AnsiString& path);
+AnsiString ExtractFileName(const AnsiString& path);  // after the last separator
+AnsiString ExtractFilePath(const AnsiString& path);  // up to and including it
+AnsiString ExtractFileExt(const AnsiString& path);   // from the last "." of the name on
+AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
+// The path of `fileName` relative to the folder `baseName` (which ends with a separator
+// or names a file in that folder): folder names compared without regard to case, ".."
+// for each level up; `fileName` unchanged when the two share no root.
+AnsiString ExtractRelativePath(const AnsiString& baseName, const AnsiString& fileName);
+
+// The folder of the host's executable, with a trailing separator. Tests may replace it;
+// an empty text restores the real folder.
+AnsiString ExeFolder();
+void SetExeFolder(const AnsiString& folder);

@@ -1,0 +1,27 @@
+// The number and date conventions of the practice's locale, read once at start with the
+// German defaults. Every number and date text of the library follows this one object;
+// nothing depends on the C library's locale.
+#pragma once
+
+#include <array>
+
+#include "AnsiString.h"
+
+struct TFormatSettings {
+  char DecimalSeparator = ',';
+  char ThousandSeparator = '.';
+  char DateSeparator = '.';
+  char TimeSeparator = ':';
+  AnsiString ShortDateFormat = "dd.mm.yyyy";
+  AnsiString LongTimeFormat = "hh:nn:ss";
+  std::array<AnsiString, 12> ShortMonthNames;
+  std::array<AnsiString, 12> LongMonthNames;
+  std::array<AnsiString, 7> ShortDayNames;  // Sunday first, as the class library
+  std::array<AnsiString, 7> LongDayNames;
+
+  // The German defaults of the practice program.
+  static TFormatSettings German();
+};
+
+// The settings in force. Tests may change them; the library never does.
+TFormatSettings& FormatSettings();

@@ -1,0 +1,35 @@
+// printf-style formatting with the C conventions the table formats use ("%-41s", "%9s",
+// "%3d", "%5.2f", "%c", "%%"), independent of any locale: "%f" writes a decimal point.
+// Widths and precisions count CP1252 bytes; a longer value widens the field, nothing is cut
+// except by a precision on "%s". Arguments are checked against the conversions at run
+// time: a mismatch or a missing argument raises EConvertError, never undefined behaviour.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "AnsiString.h"
+
+using SprintfArg = std::variant<long long, double, std::string_view>;
+
+AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args);
+
+namespace sprintf_detail {
+inline SprintfArg Arg(const AnsiString& s) { return std::string_view(s); }
+inline SprintfArg Arg(const char* s) { return std::string_view(s); }
+inline SprintfArg Arg(std::string_view s) { return s; }
+inline SprintfArg Arg(char c) { return static_cast<long long>(static_cast<unsigned char>(c)); }
+inline SprintfArg Arg(double d) { return d; }
+inline SprintfArg Arg(long double d) { return static_cast<double>(d); }
+inline SprintfArg Arg(float d) { return static_cast<double>(d); }
+template <typename T>
+  requires std::is_integral_v<T>
+inline SprintfArg Arg(T v) { return static_cast<long long>(v); }
+}  // namespace sprintf_detail
+
+template <typename... Args>
+AnsiString Sprintf(std::string_view format, const Args&... args) {
+  return SprintfV(format, {sprintf_detail::Arg(args)...});
+}

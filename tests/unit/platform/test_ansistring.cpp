@@ -1,0 +1,89 @@
+// CP1252 text: literals, conversions, trimming, positions and case.
+#include <gtest/gtest.h>
+
+#include "platform/AnsiString.h"
+#include "platform/Exceptions.h"
+
+TEST(Cp1252Literal, GivesCp1252Bytes) {
+  EXPECT_EQ(AnsiString("Schließen"_cp), "Schlie\xDF" "en");
+  EXPECT_EQ(AnsiString("Für € – Ä"_cp), "F\xFCr \x80 \x96 \xC4");
+  EXPECT_EQ(AnsiString("§"_cp), "\xA7");
+  EXPECT_EQ(AnsiString(""_cp), "");
+}
+
+TEST(Cp1252Conversion, Utf8ToCp1252) {
+  const struct {
+    std::string utf8;
+    std::string cp;
+  } cases[] = {
+      {"abc", "abc"},
+      {"\xC3\xBC\xC3\x9F", "\xFC\xDF"},    // üß
+      {"\xE2\x82\xAC", "\x80"},            // €
+      {"\xC5\x82", "?"},                   // ł is not in CP1252
+      {"\xF0\x9F\x98\x80x", "?x"},         // emoji
+      {"\xC3", "?"},                       // truncated sequence
+      {"\xC0\xAF", "?"},                   // overlong
+      {"a\xFF" "b", "a?b"},                // invalid lead byte
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp) << c.utf8;
+}
+
+TEST(Cp1252Conversion, RoundTripOfEveryByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+  EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
+}
+
+TEST(Trimming, DropsBytesUpTo0x20Only) {
+  EXPECT_EQ(Trim(" \t\r\n a b \x01"), "a b");
+  EXPECT_EQ(TrimLeft("  a "), "a ");
+  EXPECT_EQ(TrimRight("  a \n"), "  a");
+  EXPECT_EQ(Trim("\xA0x\xA0"), "\xA0x\xA0");  // no-break space is above 0x20
+  EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(SubStringTest, IsOneBasedAndClips) {
+  const struct {
+    long long index, count;
+    const char* want;
+  } cases[] = {{1, 3, "abc"}, {4, 10, "def"}, {6, 1, "f"}, {7, 1, ""}, {0, 2, "a"},
+               {-5, 10, "abcd"}, {2, 0, ""}, {2, -1, ""}};
+  for (const auto& c : cases) EXPECT_EQ(SubString("abcdef", c.index, c.count), c.want) << c.index << "," << c.count;
+  EXPECT_EQ(Pos("cd", "abcdef"), 3u);
+  EXPECT_EQ(Pos("x", "abcdef"), 0u);
+  EXPECT_EQ(Pos("", "abc"), 0u);
+}
+
+TEST(CaseTable, CoversAccentedLetters) {
+  EXPECT_EQ(AnsiUpperCase("äöü ß éÿ šœž"_cp), "ÄÖÜ ß ÉŸ ŠŒŽ"_cp);
+  EXPECT_EQ(AnsiLowerCase("ÄÖÜ ×"_cp), "äöü ×"_cp);
+  EXPECT_TRUE(SameText("#<ZAHN>#", "#<Zahn>#"));
+  EXPECT_TRUE(SameText("Schlüssel"_cp, "SCHLÜSSEL"_cp));
+  EXPECT_FALSE(SameText("ab", "abc"));
+}
+
+TEST(IntegerText, ParsesLikeTheClassLibrary) {
+  const struct {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {{"0", true, 0},        {"  42", true, 42},       {"-17", true, -17},  {"+5", true, 5},
+               {"0x1F", true, 31},    {"$ff", true, 255},       {"0xFFFFFFFF", true, -1},
+               {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+               {"2147483648", false, 0}, {"12 ", false, 0},     {"abc", false, 0},   {"", false, 0},
+               {"1.5", false, 0},     {"0x", false, 0},         {"99999999999999999999999", false, 0}};
+  for (const auto& c : cases) {
+    int v = 0;
+    EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+  }
+  EXPECT_EQ(StrToIntDef("x", 7), 7);
+  try {
+    StrToInt("abc");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message, "'abc' is not a valid integer value");
+  }
+}
