@@ -1,0 +1,215 @@
+// The database components over libpq: a connection (TPSQLDatabase) and queries
+// (TPSQLQuery) with named parameters, fields read by name and an optional row filter.
+// Results are held in memory; text is UTF-8 on the wire and CP1252 here. libpq-fe.h stays
+// inside src/db.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/AnsiString.h"
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/StringList.h"
+
+class TPSQLQuery;
+struct QueryResult;  // the fetched rows of one Open (src/db only)
+
+// The connection. Set the properties, then SetConnected(true); an error of the server or
+// of the network raises EDatabaseError with libpq's message (never the password).
+class TPSQLDatabase {
+ public:
+  TPSQLDatabase();
+  ~TPSQLDatabase();
+  TPSQLDatabase(const TPSQLDatabase&) = delete;
+  TPSQLDatabase& operator=(const TPSQLDatabase&) = delete;
+
+  AnsiString DatabaseName;
+  AnsiString Host;
+  int Port = 5432;
+  AnsiString UserName;
+  // Empty: libpq takes the password from the deployment (PGPASSWORD, the password file).
+  AnsiString UserPassword;
+  // "UTF8"; the client encoding is always UTF-8, the texts are converted at this boundary.
+  AnsiString CharSet = "UTF8";
+  // Further "key=value" connection parameters; "connect_timeout=15" and
+  // "sslmode=prefer" after construction.
+  TStringList Params;
+
+  void SetConnected(bool on);
+  bool Connected() const;
+  void Close() { SetConnected(false); }
+
+  // One transaction on the connection (the record-card write).
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+  // Runs a statement without result rows (LOCK TABLE ..., SET ...).
+  void Execute(const AnsiString& sql);
+
+  // Requests sent to the server since the connection was made (prepare, execute, ...).
+  std::uint64_t RoundTrips() const;
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
+                        ftBCD, ftDate, ftTime, ftDateTime };
+
+// A column of the current row of a query (or of one row, for a row filter). Reads on a
+// NULL value or on a query without a current row give "", 0, the zero date or false.
+// A value that does not convert raises EConvertError.
+class TField {
+ public:
+  TField(const QueryResult* result, int column, int row) : result_(result), column_(column), row_(row) {}
+
+  AnsiString FieldName() const;
+  TFieldType DataType() const;
+  bool IsNull() const;
+  // The class library's text of the value: dates in the short date, booleans "True" or
+  // "False", numbers with the locale's decimal separator and no thousands separator.
+  AnsiString AsString() const;
+  int AsInteger() const;
+  Currency AsCurrency() const;
+  double AsFloat() const;
+  TDateTime AsDateTime() const;
+  bool AsBoolean() const;
+
+ private:
+  const QueryResult* result_;
+  int column_;
+  int row_;  // -1: no row
+};
+
+// One row as a row filter sees it.
+class TRecord {
+ public:
+  TRecord(const QueryResult* result, int row) : result_(result), row_(row) {}
+  // EDatabaseError "Field '<name>' not found" for an unknown column.
+  TField FieldByName(std::string_view name) const;
+
+ private:
+  const QueryResult* result_;
+  int row_;
+};
+
+using TRowFilter = std::function<bool(const TRecord&)>;
+
+// A parameter value, set with one of the typed setters.
+class TParam {
+ public:
+  explicit TParam(AnsiString name) : Name(std::move(name)) {}
+  AnsiString Name;
+
+  void Clear();  // NULL
+  void SetAsInteger(int v);
+  void SetAsSmallInt(int v);
+  void SetAsString(const AnsiString& v);
+  void SetAsBoolean(bool v);
+  void SetAsFloat(double v);
+  void SetAsCurrency(Currency v);
+  void SetAsDate(TDateTime v);
+  void SetAsDateTime(TDateTime v);
+
+  bool IsNull() const { return null_; }
+  // The value as sent to the server (UTF-8 text).
+  const std::string& Wire() const { return wire_; }
+
+ private:
+  bool null_ = true;
+  std::string wire_;
+};
+
+// The SQL text of a query as a list of lines; every change unprepares the query and
+// parses its parameters anew.
+class TQuerySQL {
+ public:
+  explicit TQuerySQL(TPSQLQuery& owner) : owner_(owner) {}
+  void Add(const AnsiString& line);
+  void Clear();
+  void SetText(const AnsiString& text);
+  AnsiString Text() const { return lines_.Text(); }
+  int Count() const { return lines_.Count(); }
+  const TStringList& Lines() const { return lines_; }
+
+ private:
+  TPSQLQuery& owner_;
+  TStringList lines_;
+};
+
+class TPSQLQuery {
+ public:
+  explicit TPSQLQuery(TPSQLDatabase* database = nullptr, AnsiString name = {});
+  ~TPSQLQuery();
+  TPSQLQuery(const TPSQLQuery&) = delete;
+  TPSQLQuery& operator=(const TPSQLQuery&) = delete;
+
+  TPSQLDatabase* Database;
+  AnsiString Name;  // the component name, carried in error messages
+  TQuerySQL SQL;
+
+  // Parameters written ":name" in the SQL, in order of first appearance (string
+  // literals, quoted names and "::" casts are no parameters).
+  int ParamCount() const;
+  TParam& Params(int index);  // ERangeError outside the list
+  TParam& ParamByName(std::string_view name);  // EDatabaseError "Parameter '<name>' not found"
+  void ClearParams();  // sets every parameter to NULL
+
+  // Prepares the statement on the server, once per connection and SQL text.
+  void Prepare();
+  bool Prepared() const;
+
+  // Runs the SQL and holds all its rows; an open query is left as it is.
+  void Open();
+  // Harmless when closed. The row filter stays.
+  void Close();
+  bool Active() const;
+  // Runs a statement without result rows.
+  void ExecSQL();
+  // Rows touched by the last ExecSQL.
+  int RowsAffected() const;
+
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Eof() const;
+  bool Bof() const;
+  // Rows that pass the filter; 0 when closed.
+  int RecordCount() const;
+  bool IsEmpty() const { return RecordCount() == 0; }
+
+  // Column by name without regard to case; EDatabaseError "Field '<name>' not found".
+  // On a closed query EDatabaseError "<Name>: Cannot perform this operation on a closed
+  // dataset".
+  TField FieldByName(std::string_view name) const;
+  TField Fields(int index) const;
+  int FieldCount() const;
+
+  // Row filter: kept across Close and Open until switched off. The text describes it
+  // (the class library's filter text); the predicate decides.
+  void SetFilter(AnsiString text, TRowFilter predicate);
+  const AnsiString& FilterText() const { return filterText_; }
+  void SetFiltered(bool on);
+  bool Filtered() const { return filtered_; }
+
+  // For TQuerySQL.
+  void SQLChanged();
+
+ private:
+  struct State;
+  std::unique_ptr<State> st_;
+  AnsiString filterText_;
+  TRowFilter filter_;
+  bool filtered_ = false;
+};
