@@ -1,0 +1,170 @@
+// The record-card entry (a note in bemerk_liste and a treatment row pointing to it) and
+// the patient's name and birth date.
+#include <climits>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "data/DatModRohT.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+// Rolls the connection's transaction back unless it was committed, on every way out.
+class TransactionGuard {
+ public:
+  explicit TransactionGuard(TPSQLDatabase& db) : db_(db) { db_.StartTransaction(); }
+  ~TransactionGuard() {
+    if (done_) return;
+    try {
+      if (db_.InTransaction()) db_.Rollback();
+    } catch (...) {
+      // A lost connection has dropped the transaction with it.
+    }
+  }
+  TransactionGuard(const TransactionGuard&) = delete;
+  TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+  void Commit() {
+    db_.Commit();
+    done_ = true;
+  }
+
+ private:
+  TPSQLDatabase& db_;
+  bool done_ = false;
+};
+
+void NewStatement(TPSQLQuery& query) {
+  query.Close();
+  query.SQL.Clear();
+  query.ClearParams();
+}
+
+}  // namespace
+
+bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTime datum, TDateTime zeit,
+                                     const AnsiString& benutzerAbk) {
+  if (patNr <= 0) {
+    MessageBox("Für den Patienten Nr."_cp + IntToStr(patNr) + " kann kein Eintrag in die Kartei erstellt werden!",
+               "TDatModRText::SaveKarteiEintrag", MB_ICONSTOP);
+    return false;
+  }
+
+  // Both rows go in one transaction, so a failure of the second leaves no note behind.
+  // The lock keeps two workstations from reading the same largest id: the second one
+  // waits here until the first has committed and then reads the new maximum.
+  std::unique_ptr<TransactionGuard> transaction;
+  int idBemerk = 0;
+  try {
+    transaction = std::make_unique<TransactionGuard>(DatabaseRT);
+    DatabaseRT.Execute("LOCK TABLE bemerk_liste IN SHARE ROW EXCLUSIVE MODE");
+
+    NewStatement(Query1);
+    Query1.SQL.Add("select max(id_bemerk) from bemerk_liste");
+    Query1.Open();
+    const long long next = static_cast<long long>(Query1.Fields(0).AsInteger()) + 1;
+    Query1.Close();
+    // An id past the integer range cannot be stored; it counts as no valid id.
+    if (next <= 0 || next > INT_MAX) return false;
+    idBemerk = static_cast<int>(next);
+
+    NewStatement(Query1);
+    Query1.SQL.Add("INSERT INTO bemerk_liste (id_bemerk, bemerk, rechnung, color_nr) ");
+    Query1.SQL.Add("VALUES (:id_bemerk, :bemerk, :rechnung, :color_nr) ");
+    Query1.Prepare();
+    Query1.Params(0).SetAsInteger(idBemerk);
+    Query1.Params(1).SetAsString("[@]" + text);
+    Query1.Params(2).SetAsBoolean(false);
+    Query1.Params(3).SetAsSmallInt(0);
+    Query1.ExecSQL();
+  } catch (const std::exception& e) {
+    transaction.reset();
+    MessageBox(e.what(), "Error: GetIdBemerk", MB_OK);
+    return false;
+  }
+
+  try {
+    NewStatement(Query1);
+    Query1.SQL.Add("INSERT INTO behandlung (be_pat_nr, be_datum, be_uhrzeit,");
+    Query1.SQL.Add("be_behandler_abk, be_benutzer_abk, be_zahn, be_leistungsziffer, be_kuerzel, be_flaeche, ");
+    Query1.SQL.Add("be_leistungsart, be_abrechnungs_art, be_anzahl, be_einfachsatz_punkte, be_faktor, ");
+    Query1.SQL.Add("be_faktorbegr_id, be_id_bemerk, be_bemerk, be_id_leist_beschr, be_sitzungs_nr, be_rechnungs_nr, ");
+    Query1.SQL.Add("be_notfall, be_abgerechnet, be_plan_nr, be_material, be_zuschlag, be_fehler_nr, ");
+    Query1.SQL.Add("be_kas_gruppe, be_charge, be_abr_abk) ");
+    Query1.SQL.Add("VALUES (:be_pat_nr, :be_datum, :be_uhrzeit,");
+    Query1.SQL.Add(":be_behandler_abk, :be_benutzer_abk, :be_zahn, :be_leistungsziffer, :be_kuerzel, :be_flaeche, ");
+    Query1.SQL.Add(":be_leistungsart, :be_abrechnungs_art, :be_anzahl, :be_einfachsatz_punkte, :be_faktor, ");
+    Query1.SQL.Add(
+        ":be_faktorbegr_id, :be_id_bemerk, :be_bemerk, :be_id_leist_beschr, :be_sitzungs_nr, :be_rechnungs_nr, ");
+    Query1.SQL.Add(":be_notfall, :be_abgerechnet, :be_plan_nr, :be_material, :be_zuschlag, :be_fehler_nr, ");
+    Query1.SQL.Add(":be_kas_gruppe, :be_charge, :be_abr_abk)");
+    Query1.Prepare();
+    int p = 0;
+    Query1.Params(p++).SetAsInteger(patNr);
+    Query1.Params(p++).SetAsDate(datum);
+    Query1.Params(p++).SetAsDateTime(zeit);
+    Query1.Params(p++).SetAsString("");
+    Query1.Params(p++).SetAsString(benutzerAbk);
+    Query1.Params(p++).SetAsString("");
+    Query1.Params(p++).SetAsString("");
+    Query1.Params(p++).SetAsString("");
+    Query1.Params(p++).SetAsString("");
+    Query1.Params(p++).SetAsSmallInt(0);
+    Query1.Params(p++).SetAsString("1");
+    Query1.Params(p++).SetAsSmallInt(0);
+    Query1.Params(p++).SetAsFloat(0);
+    Query1.Params(p++).SetAsFloat(0);
+    Query1.Params(p++).SetAsInteger(0);
+    Query1.Params(p++).SetAsInteger(idBemerk);
+    Query1.Params(p++).SetAsString("");
+    Query1.Params(p++).SetAsInteger(0);
+    Query1.Params(p++).SetAsString("1");
+    Query1.Params(p++).SetAsInteger(0);
+    Query1.Params(p++).SetAsBoolean(false);
+    Query1.Params(p++).SetAsBoolean(true);
+    Query1.Params(p++).SetAsInteger(0);
+    Query1.Params(p++).SetAsString("0");
+    Query1.Params(p++).SetAsFloat(0);
+    Query1.Params(p++).SetAsSmallInt(0);
+    Query1.Params(p++).SetAsString("");
+    Query1.Params(p++).SetAsString("");
+    // The biller character; a shorter abbreviation has none.
+    Query1.Params(p++).SetAsString(SubString(AbrAbk, 4, 1));
+    Query1.ExecSQL();
+    transaction->Commit();
+  } catch (const std::exception& e) {
+    transaction.reset();
+    MessageBox(e.what(), "Error: SaveToBehandl", MB_OK);
+    return false;
+  }
+  return true;
+}
+
+bool TDatModRText::GetPatient(int patNr, AnsiString& name, TDateTime& gebDatum, AnsiString& vorname) {
+  try {
+    Query1.Close();
+    Query1.SQL.Clear();
+    Query1.SQL.Add("select pa_name, pa_vorname, pa_geb_datum from patient where pa_pat_nr=:pa_pat_nr");
+    Query1.Params(0).SetAsInteger(patNr);
+    Query1.Open();
+    bool found = false;
+    if (Query1.RecordCount() >= 1) {
+      // Read all three first, so that a value that does not convert leaves the outputs alone.
+      AnsiString n = Query1.FieldByName("pa_name").AsString();
+      AnsiString v = Query1.FieldByName("pa_vorname").AsString();
+      const TDateTime g = Query1.FieldByName("pa_geb_datum").AsDateTime();
+      name = std::move(n);
+      vorname = std::move(v);
+      gebDatum = g;
+      found = true;
+    }
+    Query1.Close();
+    return found;
+  } catch (const std::exception& e) {
+    Query1.Close();
+    MessageBox(e.what(), "Error: TDatModRText::GetPatient", MB_OK);
+    return false;
+  }
+}
