@@ -3,7 +3,13 @@
 // count with ties to even; quotients are cut toward zero.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+
+namespace currency_detail {
+// Raises EConvertError; kept out of line so that this header needs no exception types.
+[[noreturn]] void Overflow();
+}  // namespace currency_detail
 
 class Currency {
  public:
@@ -26,11 +32,20 @@ class Currency {
   constexpr std::int64_t Count() const { return Val; }
   double ToDouble() const { return static_cast<double>(Val) / Scale; }
 
-  friend constexpr Currency operator+(Currency a, Currency b) { return FromCount(a.Val + b.Val); }
-  friend constexpr Currency operator-(Currency a, Currency b) { return FromCount(a.Val - b.Val); }
-  friend constexpr Currency operator-(Currency a) { return FromCount(-a.Val); }
-  Currency& operator+=(Currency b) { Val += b.Val; return *this; }
-  Currency& operator-=(Currency b) { Val -= b.Val; return *this; }
+  // Sums and differences are exact; leaving the range raises EConvertError.
+  friend constexpr Currency operator+(Currency a, Currency b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a.Val, b.Val, &r)) currency_detail::Overflow();
+    return FromCount(r);
+  }
+  friend constexpr Currency operator-(Currency a, Currency b) {
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(a.Val, b.Val, &r)) currency_detail::Overflow();
+    return FromCount(r);
+  }
+  friend constexpr Currency operator-(Currency a) { return Currency() - a; }
+  Currency& operator+=(Currency b) { return *this = *this + b; }
+  Currency& operator-=(Currency b) { return *this = *this - b; }
   // Product of the counts divided by 10000, rounded to the nearest count, ties to even.
   friend Currency operator*(Currency a, Currency b);
   // Quotient cut toward zero at four decimals; EConvertError on division by zero.

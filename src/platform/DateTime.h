@@ -2,7 +2,9 @@
 // class library's conversions to and from text in the locale of FormatSettings.
 #pragma once
 
+#include <compare>
 #include <functional>
+#include <string_view>
 
 #include "AnsiString.h"
 
@@ -49,3 +51,6 @@ bool TryStrToDate(std::string_view s, TDateTime& value);
 // EConvertError "'<text>' is not a valid date and time".
 TDateTime StrToDateTime(std::string_view s);
 bool TryStrToDateTime(std::string_view s, TDateTime& value);
+// A time "hh:nn[:ss]" alone. EConvertError "'<text>' is not a valid time".
+TDateTime StrToTime(std::string_view s);
+bool TryStrToTime(std::string_view s, TDateTime& value);

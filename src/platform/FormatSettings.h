@@ -18,6 +18,9 @@ struct TFormatSettings {
   std::array<AnsiString, 12> LongMonthNames;
   std::array<AnsiString, 7> ShortDayNames;  // Sunday first, as the class library
   std::array<AnsiString, 7> LongDayNames;
+  // A two-digit year is read into the hundred years that begin this many years before
+  // the current year.
+  int TwoDigitYearCenturyWindow = 50;
 
   // The German defaults of the practice program.
   static TFormatSettings German();
