@@ -32,10 +32,14 @@ class TIniFile {
   void UpdateFile() {}
 
  private:
-  const AnsiString* Find(std::string_view section, std::string_view key) const;
+  // Index of the header line of the first matching section, -1 when there is none.
+  int FindSection(std::string_view section) const;
+  // Index of the line of the first matching key below that header, -1 when there is none.
+  int FindKey(int sectionLine, std::string_view key) const;
   void Reload();
   void Save() const;
 
   AnsiString fileName_;
+  // The file's lines, each with its own line end, so that a write keeps them as they were.
   std::vector<AnsiString> lines_;
 };
