@@ -1,1 +1,140 @@
-// placeholder until implemented
+// Files and folders on the POSIX file system, with the class library's path rules.
+#include "platform/Files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/Exceptions.h"
+
+namespace {
+
+// A NUL inside a path would silently name a shorter path at the system call.
+bool Usable(const AnsiString& path) { return !path.empty() && path.find('\0') == AnsiString::npos; }
+
+bool StatMode(const AnsiString& path, mode_t& mode) {
+  struct stat st {};
+  if (!Usable(path) || ::stat(path.c_str(), &st) != 0) return false;
+  mode = st.st_mode;
+  return true;
+}
+
+std::vector<std::string_view> Components(std::string_view folder) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= folder.size()) {
+    const auto end = folder.find(PathDelim, start);
+    const auto part = folder.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!part.empty()) parts.push_back(part);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+AnsiString& ExeFolderOverride() {
+  static AnsiString folder;
+  return folder;
+}
+
+AnsiString RealExeFolder() {
+  std::vector<char> buf(PATH_MAX + 1);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return {};
+  return ExtractFilePath(AnsiString(buf.data(), static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
+bool FileExists(const AnsiString& path) {
+  mode_t mode = 0;
+  return StatMode(path, mode) && S_ISREG(mode);
+}
+
+bool DirectoryExists(const AnsiString& path) {
+  mode_t mode = 0;
+  return StatMode(path, mode) && S_ISDIR(mode);
+}
+
+bool DeleteFile(const AnsiString& path) { return Usable(path) && ::unlink(path.c_str()) == 0; }
+
+bool ForceDirectories(const AnsiString& path) {
+  if (path.empty()) throw EInOutError("Unable to create directory");
+  const auto fail = [&](int err) {
+    throw EInOutError("Unable to create directory \"" + path + "\". " + std::strerror(err));
+  };
+  if (path.find('\0') != AnsiString::npos) fail(ENOENT);
+  AnsiString dir = path;
+  while (dir.size() > 1 && dir.back() == PathDelim) dir.pop_back();
+  if (DirectoryExists(dir)) return true;
+  // Each folder on the way from the top down, so that no depth of path can exhaust the stack.
+  std::size_t end = 0;
+  while (end != AnsiString::npos) {
+    end = dir.find(PathDelim, end + 1);
+    const AnsiString step = dir.substr(0, end);
+    if (step.empty() || step.back() == PathDelim || DirectoryExists(step)) continue;
+    if (::mkdir(step.c_str(), 0777) != 0) {
+      const int err = errno;
+      // Someone else may have made it in the meantime.
+      if (!(err == EEXIST && DirectoryExists(step))) fail(err);
+    }
+  }
+  return true;
+}
+
+AnsiString ExtractFileName(const AnsiString& path) {
+  const auto p = path.rfind(PathDelim);
+  return p == AnsiString::npos ? path : path.substr(p + 1);
+}
+
+AnsiString ExtractFilePath(const AnsiString& path) {
+  const auto p = path.rfind(PathDelim);
+  return p == AnsiString::npos ? AnsiString() : path.substr(0, p + 1);
+}
+
+AnsiString ExtractFileExt(const AnsiString& path) {
+  const AnsiString name = ExtractFileName(path);
+  const auto p = name.rfind('.');
+  return p == AnsiString::npos ? AnsiString() : name.substr(p);
+}
+
+AnsiString IncludeTrailingPathDelimiter(const AnsiString& path) {
+  if (!path.empty() && path.back() == PathDelim) return path;
+  return path + PathDelim;
+}
+
+AnsiString ExtractRelativePath(const AnsiString& baseName, const AnsiString& fileName) {
+  const AnsiString basePath = ExtractFilePath(baseName);
+  const AnsiString destPath = ExtractFilePath(fileName);
+  // Only two absolute paths share the root; anything else stays as it is.
+  if (basePath.empty() || destPath.empty() || basePath.front() != PathDelim || destPath.front() != PathDelim)
+    return fileName;
+  const auto base = Components(basePath);
+  const auto dest = Components(destPath);
+  std::size_t common = 0;
+  while (common < base.size() && common < dest.size() && SameText(base[common], dest[common])) ++common;
+  AnsiString out;
+  for (std::size_t i = common; i < base.size(); ++i) {
+    out += "..";
+    out += PathDelim;
+  }
+  for (std::size_t i = common; i < dest.size(); ++i) {
+    out += dest[i];
+    out += PathDelim;
+  }
+  return out + ExtractFileName(fileName);
+}
+
+AnsiString ExeFolder() {
+  if (!ExeFolderOverride().empty()) return ExeFolderOverride();
+  static const AnsiString real = RealExeFolder();
+  return real;
+}
+
+void SetExeFolder(const AnsiString& folder) {
+  ExeFolderOverride() = folder.empty() ? AnsiString() : IncludeTrailingPathDelimiter(folder);
+}

@@ -14,6 +14,8 @@ bool ForceDirectories(const AnsiString& path);
 AnsiString ExtractFileName(const AnsiString& path);  // after the last separator
 AnsiString ExtractFilePath(const AnsiString& path);  // up to and including it
 AnsiString ExtractFileExt(const AnsiString& path);   // from the last "." of the name on
+// As the class library, the empty text becomes the separator alone; the folder rule that
+// keeps an empty folder empty is the caller's.
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
 // The path of `fileName` relative to the folder `baseName` (which ends with a separator
 // or names a file in that folder): folder names compared without regard to case, ".."

@@ -1,0 +1,132 @@
+// Files and folders: tests on the file system, path pieces and relative paths.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+
+TEST(FileTests, TellFilesFromFolders) {
+  TempDir dir;
+  const AnsiString file = dir.write("a.txt", "x");
+  const AnsiString sub = dir.mkdir("sub");
+  ASSERT_EQ(::symlink(file.c_str(), dir.file("link").c_str()), 0);
+  const struct {
+    AnsiString path;
+    bool file, folder;
+  } cases[] = {
+      {file, true, false},
+      {dir.file("link"), true, false},
+      {sub, false, true},
+      {dir.file("sub"), false, true},
+      {dir.file("missing"), false, false},
+      {"", false, false},
+      {std::string(file + std::string(1, '\0') + "x"), false, false},  // must not test "a.txt"
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileExists(c.path), c.file) << c.path;
+    EXPECT_EQ(DirectoryExists(c.path), c.folder) << c.path;
+  }
+}
+
+TEST(FileTests, DeleteFileRemovesFilesOnly) {
+  TempDir dir;
+  const AnsiString file = dir.write("a.txt", "x");
+  const AnsiString sub = dir.mkdir("sub");
+  EXPECT_TRUE(DeleteFile(file));
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_FALSE(DeleteFile(file));
+  EXPECT_FALSE(DeleteFile(sub));
+  EXPECT_TRUE(DirectoryExists(sub));
+  EXPECT_FALSE(DeleteFile(""));
+}
+
+TEST(FileTests, ForceDirectoriesMakesTheWholePath) {
+  TempDir dir;
+  const AnsiString deep = dir.file("a/b//c/");
+  EXPECT_TRUE(ForceDirectories(deep));
+  EXPECT_TRUE(DirectoryExists(dir.file("a/b/c")));
+  EXPECT_TRUE(ForceDirectories(dir.file("a/b")));  // already there
+  EXPECT_TRUE(ForceDirectories("/"));
+
+  try {
+    ForceDirectories("");
+    ADD_FAILURE() << "no EInOutError";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message, "Unable to create directory");
+  }
+  const AnsiString file = dir.write("f", "x");
+  const AnsiString through = file + "/sub";
+  try {
+    ForceDirectories(through);
+    ADD_FAILURE() << "no EInOutError";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message.rfind("Unable to create directory \"" + through + "\". ", 0), 0u) << e.Message;
+  }
+  EXPECT_THROW(ForceDirectories(file), EInOutError);
+  EXPECT_THROW(ForceDirectories(dir.file(std::string("n\0x", 3))), EInOutError);
+  EXPECT_FALSE(DirectoryExists(dir.file("n")));
+}
+
+TEST(PathPieces, SplitAtTheLastSeparator) {
+  const struct {
+    const char* path;
+    const char* name;
+    const char* folder;
+    const char* ext;
+  } cases[] = {
+      {"/srv/doc/brief.rtf", "brief.rtf", "/srv/doc/", ".rtf"},
+      {"/srv/doc/archiv.tar.gz", "archiv.tar.gz", "/srv/doc/", ".gz"},
+      {"/srv/doc.d/liesmich", "liesmich", "/srv/doc.d/", ""},  // a dot in a folder name does not count
+      {"/srv/doc/", "", "/srv/doc/", ""},
+      {"brief.", "brief.", "", "."},
+      {".profile", ".profile", "", ".profile"},
+      {"name", "name", "", ""},
+      {"", "", "", ""},
+      {"/", "", "/", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
+    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+  }
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/srv"), "/srv/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/srv/"), "/srv/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
+  EXPECT_EQ(PathDelim, '/');
+}
+
+TEST(PathPieces, ExtractRelativePath) {
+  const struct {
+    AnsiString base, file, want;
+  } cases[] = {
+      {"/a/b/", "/a/b/x.txt", "x.txt"},
+      {"/a/b/", "/a/c/x.txt", "../c/x.txt"},
+      {"/a/b/base.doc", "/a/B/c/x.txt", "c/x.txt"},  // base names a file; folders by case-free compare
+      {"/a/b/c/", "/x.txt", "../../../x.txt"},
+      {"/a/", "/a/b/c/x", "b/c/x"},
+      {"/a//b/", "/a/b/x", "x"},
+      {"/a/b", "/a/b/x", "b/x"},                     // "b" is the base file's name, not a folder
+      {"/ä/"_cp, "/Ä/x"_cp, "x"},
+      {"/a/", "/b/", "../b/"},
+      {"rel/", "/a/x", "/a/x"},                      // no common root: unchanged
+      {"/a/", "rel/x", "rel/x"},
+      {"rel/", "rel/x", "rel/x"},
+      {"", "/a/x", "/a/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtractRelativePath(c.base, c.file), c.want) << c.base << " | " << c.file;
+}
+
+TEST(ExeFolderTest, IsReplaceableForTests) {
+  const AnsiString real = ExeFolder();
+  ASSERT_FALSE(real.empty());
+  EXPECT_EQ(real.back(), '/');
+  EXPECT_TRUE(DirectoryExists(real));
+  SetExeFolder("/opt/praxis");
+  EXPECT_EQ(ExeFolder(), "/opt/praxis/");
+  SetExeFolder("/opt/praxis/");
+  EXPECT_EQ(ExeFolder(), "/opt/praxis/");
+  SetExeFolder("");
+  EXPECT_EQ(ExeFolder(), real);
+}
