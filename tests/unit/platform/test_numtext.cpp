@@ -1,0 +1,188 @@
+// Number texts in the German locale: money from its exact count, floating values by
+// significant digits, and the readers of both.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
+#include "platform/NumText.h"
+
+namespace {
+
+using F = TFloatFormat;
+
+// Restores the settings a test changes.
+class NumTextTest : public ::testing::Test {
+ protected:
+  void TearDown() override { FormatSettings() = saved_; }
+  TFormatSettings saved_ = FormatSettings();
+};
+
+std::string ConvertMessage(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EConvertError& e) {
+    return e.Message;
+  }
+  return "no EConvertError";
+}
+
+}  // namespace
+
+TEST_F(NumTextTest, CurrToStrFFixedNumberGeneral) {
+  const struct {
+    std::int64_t count;
+    F format;
+    int digits;
+    const char* text;
+  } cases[] = {
+      {12345600, F::ffFixed, 2, "1234,56"},
+      {12345600, F::ffNumber, 2, "1.234,56"},
+      {12345000, F::ffNumber, 2, "1.234,50"},     // a dunning fee of 1234,5
+      {-12345600, F::ffNumber, 2, "-1.234,56"},
+      {10000000000, F::ffNumber, 2, "1.000.000,00"},
+      {1230000, F::ffNumber, 2, "123,00"},
+      {-31000, F::ffFixed, 2, "-3,10"},
+      {0, F::ffFixed, 2, "0,00"},
+      {26750, F::ffFixed, 2, "2,68"},             // 2,675: half away from zero
+      {-26750, F::ffFixed, 2, "-2,68"},
+      {26749, F::ffFixed, 2, "2,67"},
+      {-50, F::ffFixed, 2, "-0,01"},              // -0,005
+      {49, F::ffFixed, 2, "0,00"},                // 0,0049
+      {-49, F::ffFixed, 2, "0,00"},               // no "-0,00"
+      {99950, F::ffFixed, 2, "10,00"},            // the carry reaches the whole units
+      {12345678, F::ffFixed, 0, "1235"},
+      {12345, F::ffFixed, 3, "1,235"},
+      {12345, F::ffFixed, 4, "1,2345"},
+      {12345, F::ffFixed, 6, "1,234500"},
+      {23000, F::ffFixed, 4, "2,3000"},
+      {std::numeric_limits<std::int64_t>::max(), F::ffFixed, 4, "922337203685477,5807"},
+      {std::numeric_limits<std::int64_t>::min(), F::ffFixed, 4, "-922337203685477,5808"},
+      {std::numeric_limits<std::int64_t>::min(), F::ffNumber, 2, "-922.337.203.685.477,58"},
+      {125000, F::ffGeneral, 2, "12,5"},
+      {10000, F::ffGeneral, 2, "1"},
+      {-5, F::ffGeneral, 2, "-0,0005"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CurrToStrF(Currency::FromCount(c.count), c.format, c.digits), c.text)
+        << c.count << " digits " << c.digits;
+  }
+  EXPECT_EQ(CurrToStr(Currency::FromCount(125000)), "12,5");
+  EXPECT_EQ(CurrToStr(Currency::FromCount(0)), "0");
+  EXPECT_EQ(CurrToStr(Currency::FromCount(-1234560000)), "-123456");
+}
+
+TEST_F(NumTextTest, CurrToStrFFollowsTheSeparators) {
+  FormatSettings().DecimalSeparator = '.';
+  FormatSettings().ThousandSeparator = ',';
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(12345600), F::ffNumber, 2), "1,234.56");
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(12345600), F::ffFixed, 2), "1234.56");
+  EXPECT_EQ(StrToCurr("1234.5").Count(), 12345000);
+}
+
+TEST_F(NumTextTest, StrToCurrReadsExactDecimals) {
+  const struct {
+    const char* text;
+    std::int64_t count;
+  } cases[] = {
+      {"1234,5", 12345000},
+      {"-0,005", -50},
+      {"0,0049", 49},
+      {" 12 ", 120000},
+      {"  -3,10", -31000},
+      {"+7", 70000},
+      {"0,00005", 1},      // more than four decimals: half away from zero
+      {"-0,00005", -1},
+      {"0,000049999", 0},
+      {"1,23456789", 12346},
+      {"0", 0},
+      {"922337203685477,5807", std::numeric_limits<std::int64_t>::max()},
+      {"-922337203685477,5808", std::numeric_limits<std::int64_t>::min()},
+  };
+  for (const auto& c : cases) {
+    Currency v;
+    EXPECT_TRUE(TryStrToCurr(c.text, v)) << c.text;
+    EXPECT_EQ(v.Count(), c.count) << c.text;
+    EXPECT_EQ(StrToCurr(c.text).Count(), c.count) << c.text;
+  }
+}
+
+TEST_F(NumTextTest, StrToCurrRefusesOtherText) {
+  const char* bad[] = {"abc", "1.234,5", "", "   ", "1,2,3", "12a", "1 2", "-", ",", "--1",
+                       "922337203685477,5808", "-922337203685477,5809", "99999999999999999999"};
+  for (const char* text : bad) {
+    Currency v = Currency::FromCount(77);
+    EXPECT_FALSE(TryStrToCurr(text, v)) << text;
+    EXPECT_EQ(v.Count(), 77) << text;
+    EXPECT_THROW(StrToCurr(text), EConvertError) << text;
+  }
+  EXPECT_EQ(ConvertMessage([] { StrToCurr("abc"); }), "'abc' is not a valid floating point value");
+  EXPECT_EQ(ConvertMessage([] { StrToCurr("1.234,5"); }), "'1.234,5' is not a valid floating point value");
+}
+
+TEST_F(NumTextTest, FloatToStrFBySignificantDigits) {
+  const struct {
+    long double value;
+    F format;
+    int precision, digits;
+    const char* text;
+  } cases[] = {
+      {2.35, F::ffFixed, 12, 2, "2,35"},
+      {2.345f + 0.005L, F::ffFixed, 12, 2, "2,35"},
+      {1.005f, F::ffFixed, 12, 2, "1,00"},   // the float lies below 1,005
+      {1.125, F::ffFixed, 15, 2, "1,13"},    // exact binary half: away from zero
+      {-1.125, F::ffFixed, 15, 2, "-1,13"},
+      {2.5, F::ffFixed, 15, 0, "3"},
+      {-2.5, F::ffFixed, 15, 0, "-3"},
+      {5.0, F::ffFixed, 12, 0, "5"},
+      {1.0, F::ffFixed, 7, 2, "1,00"},
+      {0.25, F::ffFixed, 7, 2, "0,25"},
+      {-0.001, F::ffFixed, 15, 2, "0,00"},
+      {0.001, F::ffFixed, 15, 4, "0,0010"},
+      {12345.678, F::ffFixed, 7, 2, "12345,68"},
+      {123456.789, F::ffFixed, 7, 2, "123456,80"},  // seven significant digits, then zeros
+      {1234567.891, F::ffNumber, 15, 2, "1.234.567,89"},
+      {-1234.5, F::ffNumber, 15, 2, "-1.234,50"},
+      {999.995, F::ffNumber, 15, 2, "1.000,00"},   // the double lies above 999,995
+      {0.5, F::ffGeneral, 15, 0, "0,5"},
+      {100.0, F::ffGeneral, 15, 0, "100"},
+      {1.0 / 3.0, F::ffGeneral, 15, 0, "0,333333333333333"},
+      {2.0 / 3.0, F::ffGeneral, 15, 0, "0,666666666666667"},
+      {0.1 + 0.2, F::ffGeneral, 15, 0, "0,3"},
+      {0.0001, F::ffGeneral, 15, 0, "0,0001"},
+      {-12.5, F::ffGeneral, 15, 0, "-12,5"},
+      {0.0, F::ffGeneral, 15, 0, "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), c.text)
+        << static_cast<double>(c.value) << " p" << c.precision << " d" << c.digits;
+  }
+  EXPECT_EQ(FloatToStr(0.5), "0,5");
+  EXPECT_EQ(FloatToStr(1.0), "1");
+  EXPECT_EQ(FloatToStr(2.5), "2,5");
+}
+
+TEST_F(NumTextTest, StrToFloatInTheLocale) {
+  const struct {
+    const char* text;
+    long double value;
+  } cases[] = {
+      {"1,5", 1.5L}, {"-2,25", -2.25L}, {" 3 ", 3.0L}, {"1,5E3", 1500.0L}, {"2e-2", 0.02L}, {"0", 0.0L},
+  };
+  for (const auto& c : cases) {
+    long double v = 0;
+    EXPECT_TRUE(TryStrToFloat(c.text, v)) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  const char* bad[] = {"1.5", "abc", "", "1,5x", "1.000,5", "1E", ","};
+  for (const char* text : bad) {
+    long double v = 7;
+    EXPECT_FALSE(TryStrToFloat(text, v)) << text;
+    EXPECT_EQ(v, 7) << text;
+  }
+  EXPECT_EQ(ConvertMessage([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
+}
