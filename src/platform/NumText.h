@@ -10,7 +10,9 @@ enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency }
 // ffFixed: `digits` decimals, no thousands separator; falls back to the exponent form when
 // the integer part has more digits than `precision`. ffNumber: as ffFixed with thousands
 // separators. ffGeneral: the shortest form of at most `precision` significant digits,
-// without trailing zeros. The value is first rounded to `precision` significant digits.
+// without trailing zeros. The value is rounded once, half away from zero on its decimal
+// digits, to at most `precision` significant digits and (ffFixed, ffNumber) `digits`
+// decimals; ffFixed and ffNumber then pad the decimals with zeros.
 AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
 // ffGeneral with 15 significant digits.
 AnsiString FloatToStr(long double value);
