@@ -1,0 +1,294 @@
+// The host interface of the library: thin exports over the one engine object. Each checks
+// that the engine object exists, converts its arguments, calls one operation and copies
+// the answer into the caller's buffers. Nothing is thrown across the interface: every
+// export catches everything and answers its failure (false, an empty text or nothing
+// written). A null pointer for a required argument is such a failure, not a crash.
+#include <cstring>
+
+#include "interface/ReplaceContainer.h"
+#include "interface/RohtextReplace.h"
+#include "platform/AnsiString.h"
+#include "platform/Application.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Sprintf.h"
+#include "platform/StringList.h"
+#include "tplmerge.h"
+
+namespace {
+
+// The one engine object: null until OpenDB, and again after CloseDB.
+TRohtextReplace* g_Replace = nullptr;
+// The application object's own window handle, saved by SetApplicationHandle.
+void* g_GesicherterHandle = nullptr;
+
+// The host's buffers carry no size: the whole answer and its NUL go in.
+void Schreibe(char* ziel, const AnsiString& text) {
+  std::memcpy(ziel, text.data(), text.size());
+  ziel[text.size()] = '\0';
+}
+
+// The failure of one placeholder outside Replace's own handling.
+void MeldeVariable(const AnsiString& name) {
+  try {
+    MessageBox(name, "Rohtextvariable konnte nicht gefunden/ersetzt werden.",
+               MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+TPLMERGE_API void TPLMERGE_CALL SetApplicationHandle(void* window) {
+  try {
+    g_GesicherterHandle = Application().Handle;
+    Application().Handle = window;
+  } catch (...) {
+  }
+}
+
+TPLMERGE_API void TPLMERGE_CALL RestoreApplicationHandle(void) {
+  try {
+    Application().Handle = g_GesicherterHandle;
+  } catch (...) {
+  }
+}
+
+TPLMERGE_API bool TPLMERGE_CALL OpenDB(const char* arbVerz) {
+  if (arbVerz == nullptr) return false;
+  try {
+    // An engine object still open would be lost with its connection; it goes first.
+    delete g_Replace;
+    g_Replace = nullptr;
+    try {
+      RohtextVorbereiten(arbVerz, g_Replace);
+    } catch (const Exception& e) {
+      MessageBox(e.Message, "OpenDB(...) - Vorbereitung", MB_ICONSTOP);
+      if (g_Replace == nullptr) return false;
+    }
+    return g_Replace->OpenDatabase();
+  } catch (...) {
+    return false;
+  }
+}
+
+TPLMERGE_API void TPLMERGE_CALL CloseDB(void) {
+  TRohtextReplace* engine = g_Replace;
+  g_Replace = nullptr;
+  try {
+    delete engine;
+  } catch (...) {
+  }
+}
+
+TPLMERGE_API bool TPLMERGE_CALL PatSuchen(int* /*patNr*/, char* /*name*/, char* /*vorname*/, char* /*gebDatum*/) {
+  return false;
+}
+
+TPLMERGE_API bool TPLMERGE_CALL SetData(int patNr, int rechnNr, const char* abrAbk, int flag, int formArt,
+                                        const char* zusatzText) {
+  if (g_Replace == nullptr || abrAbk == nullptr || zusatzText == nullptr) return false;
+  try {
+    g_Replace->SetPatNr(patNr);
+    g_Replace->SetRechnNr(rechnNr);
+    g_Replace->SetAbrAbk(abrAbk);
+    g_Replace->SetDataFlag(flag);
+    g_Replace->SetFormArt(formArt);
+    g_Replace->SetZusatzText(zusatzText);
+    return g_Replace->Update();
+  } catch (...) {
+    return false;
+  }
+}
+
+TPLMERGE_API bool TPLMERGE_CALL GetText(const char* name, char* puffer, int* typ) {
+  if (g_Replace == nullptr || name == nullptr || puffer == nullptr || typ == nullptr) return false;
+  try {
+    const AnsiString varName = name;
+    if (SameText(varName, "#<Zahn>#")) {
+      Schreibe(puffer, "Zahn");
+      *typ = ergText;
+      return true;
+    }
+    try {
+      TReplaceContainer antwort;
+      g_Replace->Replace(varName, &antwort, 0);
+      const AnsiString text = antwort.Text();
+      Schreibe(puffer, text);
+      *typ = antwort.ErgebnisTyp;
+      return true;
+    } catch (...) {
+      MeldeVariable(varName);
+      return false;
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
+TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
+  if (g_Replace == nullptr || namen == nullptr || puffer == nullptr) return false;
+  try {
+    TStringList liste;
+    liste.SetText(namen);
+    bool ok = true;
+    AnsiString antwort;
+    for (const AnsiString& name : liste.Lines()) {
+      try {
+        TReplaceContainer c;
+        g_Replace->Replace(name, &c, 0);
+        // Built whole before it is appended, so that a failure adds nothing for the name.
+        const AnsiString eintrag = "<" + name + ">" + IntToStr(c.ErgebnisTyp) + "|" + c.Text() + "</" + name + ">";
+        antwort += eintrag;
+      } catch (...) {
+        MeldeVariable(name);
+        ok = false;
+      }
+    }
+    Schreibe(puffer, antwort);
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* quelle, char* pfad, char* karteiText) {
+  if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
+  AnsiString p, k;
+  bool ok = false;
+  try {
+    ok = g_Replace->CreateZantroDocName(patNr, quelle, p, k);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    p.clear();
+    k.clear();
+  }
+  Schreibe(pfad, p);
+  Schreibe(karteiText, k);
+  return ok;
+}
+
+TPLMERGE_API bool TPLMERGE_CALL Create_QXArchiv_DocName(int patNr, const char* quelle, char* pfad, char* karteiText,
+                                                        bool vorhanden) {
+  if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
+  AnsiString p, k;
+  bool ok = false;
+  try {
+    ok = g_Replace->CreateArchivDocName(patNr, quelle, p, k, vorhanden);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    p.clear();
+    k.clear();
+  }
+  Schreibe(pfad, p);
+  Schreibe(karteiText, k);
+  return ok;
+}
+
+TPLMERGE_API bool TPLMERGE_CALL AddKarteiEintrag(int patNr, const char* text, const char* datum, const char* zeit,
+                                                 const char* benutzerAbk) {
+  if (g_Replace == nullptr || text == nullptr || datum == nullptr || zeit == nullptr || benutzerAbk == nullptr)
+    return false;
+  try {
+    try {
+      const TDateTime d = StrToDateTime(datum);
+      const TDateTime z = StrToDateTime(zeit);
+      return g_Replace->AddKarteiEintrag(patNr, text, d, z, benutzerAbk);
+    } catch (const Exception& e) {
+      MessageBox(Sprintf("%s\n%d\n%s\n%s\n%s\n%s", e.Message, patNr, text, datum, zeit, benutzerAbk),
+                 "tplmerge.dll|AddKarteiEintrag", MB_ICONSTOP);
+      return false;
+    }
+  } catch (...) {
+    return false;
+  }
+}
+
+TPLMERGE_API void TPLMERGE_CALL GetEmailAddresse(int patNr, char* puffer) {
+  if (puffer == nullptr) return;
+  AnsiString email;
+  try {
+    if (g_Replace != nullptr) email = g_Replace->GetEmailAddresse(patNr);
+  } catch (...) {
+    email.clear();
+  }
+  Schreibe(puffer, email);
+}
+
+TPLMERGE_API bool TPLMERGE_CALL GetPatient(int patNr, char* name, char* vorname, char* gebDatum) {
+  if (g_Replace == nullptr || name == nullptr || vorname == nullptr || gebDatum == nullptr) return false;
+  try {
+    AnsiString n, v;
+    TDateTime geb(0.0);
+    const bool ok = g_Replace->GetPatient(patNr, n, geb, v);
+    const AnsiString datum = FormatDateTime("dd.mm.yyyy", geb);
+    Schreibe(name, n);
+    Schreibe(vorname, v);
+    Schreibe(gebDatum, datum);
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+TPLMERGE_API void TPLMERGE_CALL GetDruckerName(char* puffer) {
+  if (puffer == nullptr) return;
+  AnsiString drucker;
+  try {
+    if (g_Replace != nullptr) {
+      drucker = g_Replace->GetDruckerName();
+      // The configured name goes out untrimmed; only an empty or blank one falls back.
+      if (drucker.find_first_not_of(' ') == AnsiString::npos) drucker = g_Replace->GetStandardDrucker();
+    }
+  } catch (...) {
+    drucker.clear();
+  }
+  Schreibe(puffer, drucker);
+}
+
+TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht1(char* puffer) {
+  if (puffer == nullptr) return;
+  AnsiString schacht;
+  try {
+    if (g_Replace != nullptr) schacht = g_Replace->GetDruckerSchacht1();
+  } catch (...) {
+    schacht.clear();
+  }
+  Schreibe(puffer, schacht);
+}
+
+TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht2(char* puffer) {
+  if (puffer == nullptr) return;
+  AnsiString schacht;
+  try {
+    if (g_Replace != nullptr) schacht = g_Replace->GetDruckerSchacht2();
+  } catch (...) {
+    schacht.clear();
+  }
+  Schreibe(puffer, schacht);
+}
+
+TPLMERGE_API bool TPLMERGE_CALL GetDruckerDuplex(void) {
+  if (g_Replace == nullptr) return false;
+  try {
+    return g_Replace->GetDruckerDuplex();
+  } catch (...) {
+    return false;
+  }
+}
+
+TPLMERGE_API void TPLMERGE_CALL ProcessMessages(void) {
+  try {
+    Application().ProcessMessages();
+  } catch (...) {
+  }
+}
+
+}  // extern "C"

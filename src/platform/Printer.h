@@ -1,0 +1,7 @@
+// The default printer of the workstation, from the print spooler (CUPS here).
+#pragma once
+
+#include "AnsiString.h"
+
+// The name of the default printer; empty when no spooler answers in time or none is set.
+AnsiString DefaultPrinterName();
