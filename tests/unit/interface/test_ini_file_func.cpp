@@ -1,0 +1,291 @@
+// INI lookup with its warnings, the language texts beside the executable, and the
+// commercial rounding of money and single-precision values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "interface/Ini_file_func.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/FormatSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+Currency C(std::int64_t count) { return Currency::FromCount(count); }
+
+void ExpectMessage(const MessageRecorder& rec, const AnsiString& text) {
+  ASSERT_EQ(rec.size(), 1u) << "for " << text;
+  EXPECT_EQ(rec.messages()[0].text, text);
+  EXPECT_EQ(rec.messages()[0].caption, "Warnung");
+  EXPECT_EQ(rec.messages()[0].flags, MB_OK);
+}
+
+template <typename F>
+void ExpectError(F f, const std::string& message) {
+  try {
+    f();
+    ADD_FAILURE() << "no exception, expected " << message;
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, message);
+  }
+}
+
+// Every case runs in the practice's German locale unless it changes it itself.
+class Rounding : public testing::Test {
+ protected:
+  void SetUp() override { FormatSettings() = TFormatSettings::German(); }
+  void TearDown() override { FormatSettings() = saved_; }
+  TFormatSettings saved_ = FormatSettings();
+};
+
+}  // namespace
+
+TEST_F(Rounding, RundeCTruncatesForOtherPositionNumbers) {
+  const struct {
+    AnsiString art;
+    std::int64_t want;
+  } cases[] = {
+      {"", 26800},     {"A", 26800},    {"A5000", 26800}, {"Ä123"_cp, 26800}, {"1234", 26800},
+      {"0001", 26800}, {"0000", 26700}, {"12345", 26700}, {"123", 26700},     {"B", 26700},
+      {"a12", 26700},  {"12a4", 26700}, {"-123", 26700},  {"ä123"_cp, 26700},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RundeC(C(26750), 2, c.art), C(c.want)) << "art " << c.art;
+  EXPECT_EQ(RundeC(C(-26750), 2, "B"), C(-26700));  // cut toward zero
+  EXPECT_EQ(RundeC(C(-26750), 2, ""), C(-26800));
+}
+
+TEST_F(Rounding, RundeCRoundsHalfAwayFromZeroOnTheDecimalText) {
+  const struct {
+    std::int64_t wert;
+    int stellen;
+    std::int64_t want;
+  } cases[] = {
+      {-50, 2, -100},          // -0,005 -> -0,01
+      {49, 2, 0},              // 0,0049 -> 0,00
+      {123450, 2, 123500},     // 12,345 -> 12,35
+      {-123450, 2, -123500},
+      {123449, 2, 123400},     // 12,3449 -> 12,34
+      {0, 2, 0},
+      {12345, 3, 12350},       // 1,2345 -> 1,235
+      {12345, 4, 12345},
+      {25000, 0, 30000},       // 2,5 -> 3
+      {-25000, 0, -30000},
+      {24999, 0, 30000},       // 2,4999 is first written "2,50": the decision digit is 5
+      {26496, 1, 27000},       // 2,6496 is first written "2,650"
+      {26449, 1, 26000},
+      {std::numeric_limits<std::int64_t>::max(), 2, 9223372036854775800},
+      {std::numeric_limits<std::int64_t>::min(), 2, -9223372036854775800},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RundeC(C(c.wert), static_cast<signed char>(c.stellen), ""), C(c.want)) << c.wert << " / " << c.stellen;
+  // No decimals below none: a negative count of decimals rounds as none.
+  EXPECT_EQ(RundeC(C(26750), -3, ""), C(30000));
+  EXPECT_EQ(RundeC(C(26750), -1, "B"), C(20000));
+  EXPECT_EQ(RundeC(C(26750), 100, ""), C(26750));
+  // Adding the half unit would leave the range of the type: a conversion error, nothing else.
+  EXPECT_THROW(RundeC(C(std::numeric_limits<std::int64_t>::max() - 10), 2, ""), EConvertError);
+}
+
+TEST_F(Rounding, RundeFTakesTheDecisionDigitFromTheFloat) {
+  volatile float a = 0.5f, b = 2.23f, x = 4.35f, y = 1.5f;
+  const float p1 = a * b;  // products in single precision, as the table builders form them
+  const float p2 = x * y;
+  const struct {
+    float wert;
+    int stellen;
+    long double want;
+  } cases[] = {
+      {2.345f, 2, 2.35L},   // just above 2,345
+      {-2.346f, 2, -2.35L},
+      {1.005f, 2, 1.00L},   // just below 1,005
+      {5.2f, 0, 5.0L},
+      {5.5f, 0, 6.0L},
+      {-5.5f, 0, -6.0L},
+      {p1, 2, 1.12L},
+      // 4,35 as a float lies below 4,35, so its product with 1,5 lies below 6,525 in every
+      // precision (in single precision it is 6,5249996): the decision digit is 4.
+      {p2, 2, 6.52L},
+      {0.0f, 2, 0.0L},
+      {1.5f, 8, 1.5L},
+      {12.3456f, 3, 12.346L},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RundeF(c.wert, static_cast<signed char>(c.stellen)), c.want) << c.wert << " / " << c.stellen;
+  EXPECT_EQ(RundeF(5.5f, -2), 6.0L);
+  const long double big = RundeF(3.0e38f, 2);
+  EXPECT_NEAR(static_cast<double>(big / 3.0e38L), 1.0, 1e-6);
+}
+
+TEST_F(Rounding, RundeFRefusesFactorsBeyond32Bits) {
+  ExpectError([] { (void)RundeF(1.0f, 9); }, "'10000000000' is not a valid integer value");
+  EXPECT_THROW((void)RundeF(1.0f, 127), EConvertError);
+  EXPECT_THROW((void)RundeF(std::numeric_limits<float>::quiet_NaN(), 2), EConvertError);
+  EXPECT_THROW((void)RundeF(std::numeric_limits<float>::infinity(), 2), EConvertError);
+}
+
+TEST_F(Rounding, HalfUnitNeedsTheDecimalComma) {
+  FormatSettings().DecimalSeparator = '.';
+  FormatSettings().ThousandSeparator = ',';
+  ExpectError([] { (void)RundeC(C(26750), 2, ""); }, "'0,005' is not a valid floating point value");
+  ExpectError([] { (void)RundeF(2.345f, 2); }, "'0,005' is not a valid floating point value");
+  // Without a half unit to add, the texts follow the locale and nothing fails.
+  EXPECT_EQ(RundeC(C(26749), 2, ""), C(26700));
+  EXPECT_EQ(RundeC(C(26750), 2, "B"), C(26700));
+  EXPECT_EQ(RundeF(1.005f, 2), 1.0L);
+}
+
+namespace {
+
+class IniLookup : public testing::Test {
+ protected:
+  TempDir dir_;
+  AnsiString ini_ = dir_.write("qxlocal.ini",
+                               "[DB_PATH]\r\n"
+                               "DatenBank=/srv/zantro/db/\r\n"
+                               "Leer=\r\n"
+                               "[Ohne]\r\n"
+                               "; only a comment\r\n"
+                               "no key here\r\n"
+                               "[Drucker]\r\n"
+                               "Name=Laser\r\n");
+  MessageRecorder rec_;
+};
+
+}  // namespace
+
+TEST_F(IniLookup, SucheIniEintragAnswersValuesOrWarns) {
+  const AnsiString missing = dir_.file("fehlt.ini");
+  const struct {
+    AnsiString datei, abschnitt, schluessel, want, message;
+  } cases[] = {
+      {ini_, "DB_PATH", "DatenBank", "/srv/zantro/db/", ""},
+      {ini_, "[DB_PATH]", "DatenBank", "/srv/zantro/db/", ""},
+      {ini_, "db_path", "DATENBANK", "/srv/zantro/db/", ""},
+      {ini_, "DB_PATH", "Leer", "", ""},
+      {ini_, "[Drucker]", "Name", "Laser", ""},
+      {missing, "DB_PATH", "DatenBank", "F#", missing + " wurde nicht gefunden!"},
+      {dir_.path(), "DB_PATH", "DatenBank", "F#", dir_.path() + " wurde nicht gefunden!"},
+      {ini_, "Fehlt", "DatenBank", "F#", ini_ + " hat keinen Dateiabschnitt Fehlt"},
+      {ini_, "[Fehlt]", "DatenBank", "F#", ini_ + " hat keinen Dateiabschnitt Fehlt"},
+      {ini_, "Ohne", "x", "F#", ini_ + " hat keinen Dateiabschnitt Ohne"},
+      {ini_, "[DB_PATH]", "Fehlt", "F#", ini_ + "\n\n[DB_PATH] hat keinen Schlüssel Fehlt"_cp},
+      {ini_, "DB_PATH", "", "F#", ini_ + "\n\n[DB_PATH] hat keinen Schlüssel "_cp},
+      {ini_, "[", "x", "F#", ini_ + " hat keinen Dateiabschnitt ["},
+  };
+  for (const auto& c : cases) {
+    rec_.clear();
+    EXPECT_EQ(SucheIniEintrag(c.datei, c.abschnitt, c.schluessel), c.want) << c.abschnitt << "/" << c.schluessel;
+    if (c.message.empty()) EXPECT_EQ(rec_.size(), 0u) << c.abschnitt << "/" << c.schluessel;
+    else ExpectMessage(rec_, c.message);
+  }
+}
+
+TEST_F(IniLookup, EmptySectionIsARangeError) {
+  ExpectError([&] { (void)SucheIniEintrag(ini_, "", "DatenBank"); }, "Range check error");
+  ExpectError([&] { (void)SaveIniEintrag(ini_, "", "k", "v"); }, "Range check error");
+  ExpectError([&] { (void)SaveIniEintrag(dir_.file("fehlt.ini"), "", "k", "v"); }, "Range check error");
+  EXPECT_EQ(rec_.size(), 0u);
+}
+
+TEST_F(IniLookup, DamagedFilesNeverBreakTheLookup) {
+  const std::string longLine(100000, 'x');
+  const struct {
+    const char* what;
+    std::string bytes;
+    AnsiString want;
+  } cases[] = {
+      {"long line before the key", "[S]\r\n" + longLine + "\r\nK=1\r\n", "1"},
+      {"long value", "[S]\r\nK=" + longLine + "\r\n", longLine},
+      {"nul byte", std::string("[S]\r\n\0junk\r\nK=2\r\n", 17), "2"},
+      {"no final line break", "[S]\r\nK=3", "3"},
+      {"cr line ends", "[S]\rA=0\rK=4\r", "4"},
+      {"lf line ends", "[S]\nK=5\n", "5"},
+  };
+  for (const auto& c : cases) {
+    rec_.clear();
+    const AnsiString path = dir_.write("bad.ini", c.bytes);
+    EXPECT_EQ(SucheIniEintrag(path, "S", "K"), c.want) << c.what;
+    EXPECT_EQ(rec_.size(), 0u) << c.what;
+  }
+  const std::string keyless[] = {"", "[S]", "[S]\r\n\r\n", std::string("[S]\0K=1", 7), "[S]\r" + longLine};
+  for (const auto& bytes : keyless) {
+    rec_.clear();
+    const AnsiString path = dir_.write("bad.ini", bytes);
+    EXPECT_EQ(SucheIniEintrag(path, "S", "K"), "F#");
+    ExpectMessage(rec_, path + " hat keinen Dateiabschnitt S");
+  }
+}
+
+TEST_F(IniLookup, SaveIniEintragWritesIntoAnExistingFileOnly) {
+  EXPECT_TRUE(SaveIniEintrag(ini_, "[DB_PATH]", "datenbank", "/neu/"));
+  EXPECT_TRUE(SaveIniEintrag(ini_, "Drucker", "Schacht", "2"));
+  EXPECT_TRUE(SaveIniEintrag(ini_, "Neu", "k", "v"));
+  EXPECT_EQ(ReadFileBytes(ini_),
+            "[DB_PATH]\r\n"
+            "DatenBank=/neu/\r\n"
+            "Leer=\r\n"
+            "[Ohne]\r\n"
+            "; only a comment\r\n"
+            "no key here\r\n"
+            "[Drucker]\r\n"
+            "Name=Laser\r\n"
+            "Schacht=2\r\n"
+            "[Neu]\r\n"
+            "k=v\r\n");
+  EXPECT_EQ(SucheIniEintrag(ini_, "DB_PATH", "DatenBank"), "/neu/");
+  EXPECT_EQ(rec_.size(), 0u);
+
+  const AnsiString missing = dir_.file("fehlt.ini");
+  EXPECT_FALSE(SaveIniEintrag(missing, "[DB_PATH]", "k", "v"));
+  ExpectMessage(rec_, missing + " wurde nicht gefunden!");
+  EXPECT_FALSE(FileExists(missing));
+}
+
+namespace {
+
+class Sprache : public testing::Test {
+ protected:
+  void SetUp() override { SetExeFolder(dir_.path()); }
+  void TearDown() override { SetExeFolder(""); }
+  TempDir dir_;
+  // The same ids in both files, so that the answer shows which file was read.
+  AnsiString first_ = dir_.write("sprache.ini",
+                                 "[5]\r\n5001=Rechnung\r\n[6]\r\n6001=sechs\r\n"
+                                 "[7]\r\n7001=wrong file\r\n[0]\r\n");
+  AnsiString second_ = dir_.write("sprache2.ini",
+                                  "[5]\r\n5001=wrong file\r\n[7]\r\n7001=Kostenplan\r\n[8]\r\n8001=Mahnung\r\n"
+                                  "[B]\r\nB12=Befund\r\n[\xC4]\r\n\xC4" "1=\xC4nderung\r\n[9]\r\n");
+  MessageRecorder rec_;
+};
+
+}  // namespace
+
+TEST_F(Sprache, GetmReadsTheFileByTheFirstCharacter) {
+  const struct {
+    AnsiString id, want;
+  } cases[] = {
+      {"5001", "Rechnung"},  {"6001", "sechs"},    {"7001", "Kostenplan"}, {"8001", "Mahnung"},
+      {"B12", "Befund"},     {"b12", "Befund"},     {"Ä1"_cp, "Änderung"_cp},
+      {"5999", ""},          // no such key
+      {"4001", ""},          // no such section
+      {"0001", ""},          // a section without keys
+      {"9001", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(getm(c.id), c.want) << c.id;
+  EXPECT_EQ(rec_.size(), 0u);
+  ExpectError([] { (void)getm(""); }, "Range check error");
+}
+
+TEST_F(Sprache, GetmWarnsWhenTheFileIsMissing) {
+  ASSERT_TRUE(DeleteFile(second_));
+  EXPECT_EQ(getm("8001"), "");
+  ExpectMessage(rec_, dir_.file("sprache2.ini") + " wurde nicht gefunden!");
+  rec_.clear();
+  EXPECT_EQ(getm("5001"), "Rechnung");
+  ASSERT_TRUE(DeleteFile(first_));
+  EXPECT_EQ(getm("5001"), "");
+  ExpectMessage(rec_, dir_.file("sprache.ini") + " wurde nicht gefunden!");
+}
