@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/AnsiString.h"
@@ -208,6 +209,10 @@ class TPSQLQuery {
 
  private:
   struct State;
+  void EnsureParsed() const;
+  std::unique_ptr<QueryResult> Run();
+  void ApplyFilter();
+
   std::unique_ptr<State> st_;
   AnsiString filterText_;
   TRowFilter filter_;

@@ -1,0 +1,445 @@
+// The connection and the queries over libpq.
+#include "db/PSQL.h"
+
+#include <charconv>
+
+#include "db/PgInternal.h"
+
+AnsiString DbMessage(std::string_view who, std::string_view text) {
+  if (who.empty()) return AnsiString(text);
+  return AnsiString(who) + ": " + AnsiString(text);
+}
+
+namespace {
+
+// The server's own words for a failed request: the primary message, else libpq's text of
+// the result or of the connection (a lost connection answers no result at all).
+AnsiString ServerMessage(const PGresult* r, PGconn* conn) {
+  const char* text = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  if (!text || !*text) text = r ? PQresultErrorMessage(r) : nullptr;
+  if ((!text || !*text) && conn) text = PQerrorMessage(conn);
+  AnsiString msg = Trim(Utf8ToCp1252(text ? text : ""));
+  return msg.empty() ? AnsiString("Unknown database error") : msg;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Connection
+
+PGconn* TPSQLDatabase::Impl::Conn(std::string_view who) {
+  if (!conn || PQstatus(conn.get()) != CONNECTION_OK) throw EDatabaseError(DbMessage(who, "Database not connected"));
+  return conn.get();
+}
+
+pgdb::Result TPSQLDatabase::Impl::Take(PGresult* raw, std::string_view who) {
+  pgdb::Result r(raw);
+  ++roundTrips;
+  const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) return r;
+  throw EDatabaseError(DbMessage(who, ServerMessage(r.get(), conn.get())));
+}
+
+TPSQLDatabase::TPSQLDatabase() : impl_(std::make_unique<Impl>()) {
+  Params.Add("connect_timeout=15");
+  Params.Add("sslmode=prefer");
+}
+
+TPSQLDatabase::~TPSQLDatabase() = default;
+
+bool TPSQLDatabase::Connected() const { return impl_->conn && PQstatus(impl_->conn.get()) == CONNECTION_OK; }
+
+void TPSQLDatabase::SetConnected(bool on) {
+  if (on == Connected()) return;
+  impl_->conn.reset();
+  impl_->statements.clear();
+  ++impl_->epoch;
+  if (!on) return;
+
+  // Keywords and values in UTF-8; a later entry of the same keyword replaces an earlier
+  // one, so the properties win over the parameter list.
+  std::vector<std::pair<std::string, std::string>> kv;
+  auto set = [&kv](std::string key, std::string value) {
+    for (auto& e : kv)
+      if (SameText(e.first, key)) {
+        e.second = std::move(value);
+        return;
+      }
+    kv.emplace_back(std::move(key), std::move(value));
+  };
+  for (const AnsiString& line : Params.Lines()) {
+    const std::size_t eq = line.find('=');
+    if (eq == AnsiString::npos) continue;
+    AnsiString key = AnsiLowerCase(Trim(std::string_view(line).substr(0, eq)));
+    if (key.empty() || key == "client_encoding") continue;
+    set(key, Cp1252ToUtf8(Trim(std::string_view(line).substr(eq + 1))));
+  }
+  if (!Host.empty()) set("host", Cp1252ToUtf8(Host));
+  char port[16];
+  set("port", std::string(port, std::to_chars(port, port + sizeof port, Port).ptr));
+  if (!DatabaseName.empty()) set("dbname", Cp1252ToUtf8(DatabaseName));
+  if (!UserName.empty()) set("user", Cp1252ToUtf8(UserName));
+  if (!UserPassword.empty()) set("password", Cp1252ToUtf8(UserPassword));
+  // Texts always travel as UTF-8 (converted here); dates and times in the ISO form the
+  // fields parse, whatever the database's own DateStyle says.
+  set("client_encoding", "UTF8");
+  std::string options = "-c DateStyle=ISO,YMD";
+  for (auto& e : kv)
+    if (e.first == "options") options += " " + e.second;
+  set("options", options);
+
+  std::vector<const char*> keys, values;
+  for (const auto& e : kv) {
+    if (e.second.empty()) continue;  // libpq's own default (PGPASSWORD, the password file, ...)
+    keys.push_back(e.first.c_str());
+    values.push_back(e.second.c_str());
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+
+  // expand_dbname 0: a database name is only ever a name, never a connection string.
+  std::unique_ptr<PGconn, decltype(&PQfinish)> c(PQconnectdbParams(keys.data(), values.data(), 0), &PQfinish);
+  if (!c) throw EDatabaseError("Out of memory while connecting to the database");
+  if (PQstatus(c.get()) != CONNECTION_OK) {
+    // libpq's text names host, port and user, never the password.
+    AnsiString msg = Trim(Utf8ToCp1252(PQerrorMessage(c.get())));
+    throw EDatabaseError(msg.empty() ? AnsiString("Connection to the database failed") : msg);
+  }
+  impl_->conn = std::move(c);
+  impl_->roundTrips = 0;
+}
+
+void TPSQLDatabase::Execute(const AnsiString& sql) {
+  PGconn* c = impl_->Conn("Database");
+  impl_->Take(PQexec(c, Cp1252ToUtf8(sql).c_str()), "Database");
+}
+
+void TPSQLDatabase::StartTransaction() {
+  if (InTransaction()) throw EDatabaseError("A transaction is already active");
+  Execute("BEGIN");
+}
+
+void TPSQLDatabase::Commit() {
+  PGconn* c = impl_->Conn("Database");
+  const pgdb::Result r = impl_->Take(PQexec(c, "COMMIT"), "Database");
+  // The server ends a failed transaction with ROLLBACK even when asked to commit: that is
+  // no success.
+  if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK")
+    throw EDatabaseError("The transaction failed and was rolled back");
+}
+
+void TPSQLDatabase::Rollback() { Execute("ROLLBACK"); }
+
+bool TPSQLDatabase::InTransaction() const {
+  if (!Connected()) return false;
+  const PGTransactionStatusType s = PQtransactionStatus(impl_->conn.get());
+  return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+std::uint64_t TPSQLDatabase::RoundTrips() const { return impl_->roundTrips; }
+
+// ---------------------------------------------------------------------------------------
+// Results
+
+QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), queryName(std::move(name)) {
+  rows = PQntuples(res.get());
+  cols = PQnfields(res.get());
+  names.reserve(static_cast<std::size_t>(cols));
+  types.reserve(static_cast<std::size_t>(cols));
+  for (int c = 0; c < cols; ++c) {
+    names.push_back(Utf8ToCp1252(PQfname(res.get(), c)));
+    types.push_back(PQftype(res.get(), c));
+    index.emplace(AnsiLowerCase(names.back()), c);  // the first column of a name wins
+  }
+}
+
+int QueryResult::Find(std::string_view name) const {
+  const auto it = index.find(AnsiLowerCase(name));
+  return it == index.end() ? -1 : it->second;
+}
+
+void QueryResult::ThrowNotFound(std::string_view name) const {
+  throw EDatabaseError(DbMessage(queryName, "Field '" + AnsiString(name) + "' not found"));
+}
+
+bool QueryResult::IsNull(int row, int col) const { return PQgetisnull(res.get(), row, col) != 0; }
+
+std::string_view QueryResult::Raw(int row, int col) const {
+  return {PQgetvalue(res.get(), row, col), static_cast<std::size_t>(PQgetlength(res.get(), row, col))};
+}
+
+TField TRecord::FieldByName(std::string_view name) const {
+  const int c = result_->Find(name);
+  if (c < 0) result_->ThrowNotFound(name);
+  return TField(result_, c, row_);
+}
+
+// ---------------------------------------------------------------------------------------
+// SQL text
+
+void TQuerySQL::Add(const AnsiString& line) {
+  lines_.Add(line);
+  owner_.SQLChanged();
+}
+
+void TQuerySQL::Clear() {
+  lines_.Clear();
+  owner_.SQLChanged();
+}
+
+void TQuerySQL::SetText(const AnsiString& text) {
+  lines_.SetText(text);
+  owner_.SQLChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Query
+
+struct TPSQLQuery::State {
+  bool parsed = false;
+  std::string wireSql;  // UTF-8, parameters as $n
+  std::vector<std::unique_ptr<TParam>> params;
+
+  bool wantPrepared = false;
+  const TPSQLDatabase* stmtDatabase = nullptr;
+  std::uint64_t stmtEpoch = 0;
+  std::string stmtName;
+
+  std::unique_ptr<QueryResult> result;
+  std::vector<int> visible;  // rows of the result that pass the filter
+  int pos = -1;              // index into visible
+  bool eof = true;
+  bool bof = true;
+  int rowsAffected = 0;
+};
+
+TPSQLQuery::TPSQLQuery(TPSQLDatabase* database, AnsiString name)
+    : Database(database), Name(std::move(name)), SQL(*this), st_(std::make_unique<State>()) {}
+
+TPSQLQuery::~TPSQLQuery() = default;
+
+void TPSQLQuery::SQLChanged() {
+  Close();
+  st_->parsed = false;
+  st_->wantPrepared = false;
+  st_->stmtDatabase = nullptr;
+  st_->stmtName.clear();
+}
+
+// Parameters that keep their name across a change of the SQL keep their value.
+void TPSQLQuery::EnsureParsed() const {
+  State& st = *st_;
+  if (st.parsed) return;
+  pgdb::RewrittenSql rw = pgdb::RewriteParams(Cp1252ToUtf8(SQL.Text()));
+  std::vector<std::unique_ptr<TParam>> params;
+  for (const AnsiString& n : rw.names) {
+    std::unique_ptr<TParam> p;
+    for (auto& old : st.params)
+      if (old && SameText(old->Name, n)) {
+        p = std::move(old);
+        p->Name = n;
+        break;
+      }
+    params.push_back(p ? std::move(p) : std::make_unique<TParam>(n));
+  }
+  st.params = std::move(params);
+  st.wireSql = std::move(rw.text);
+  st.parsed = true;
+}
+
+int TPSQLQuery::ParamCount() const {
+  EnsureParsed();
+  return static_cast<int>(st_->params.size());
+}
+
+TParam& TPSQLQuery::Params(int index) {
+  EnsureParsed();
+  if (index < 0 || index >= static_cast<int>(st_->params.size())) throw ERangeError();
+  return *st_->params[static_cast<std::size_t>(index)];
+}
+
+TParam& TPSQLQuery::ParamByName(std::string_view name) {
+  EnsureParsed();
+  for (auto& p : st_->params)
+    if (SameText(p->Name, name)) return *p;
+  throw EDatabaseError(DbMessage(Name, "Parameter '" + AnsiString(name) + "' not found"));
+}
+
+void TPSQLQuery::ClearParams() {
+  EnsureParsed();
+  for (auto& p : st_->params) p->Clear();
+}
+
+bool TPSQLQuery::Prepared() const {
+  return st_->wantPrepared && Database && st_->stmtDatabase == Database &&
+         st_->stmtEpoch == Database->impl().epoch && Database->Connected();
+}
+
+namespace {
+
+TPSQLDatabase::Impl& DatabaseOf(TPSQLDatabase* db, const AnsiString& who) {
+  if (!db) throw EDatabaseError(DbMessage(who, "No database"));
+  return db->impl();
+}
+
+}  // namespace
+
+void TPSQLQuery::Prepare() {
+  TPSQLDatabase::Impl& db = DatabaseOf(Database, Name);
+  PGconn* conn = db.Conn(Name);
+  EnsureParsed();
+  if (Trim(st_->wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
+  st_->wantPrepared = true;
+  if (Prepared()) return;
+  auto it = db.statements.find(st_->wireSql);
+  if (it == db.statements.end()) {
+    std::string stmt = "tplmerge_" + std::to_string(++db.statementCounter);
+    db.Take(PQprepare(conn, stmt.c_str(), st_->wireSql.c_str(), 0, nullptr), Name);
+    it = db.statements.emplace(st_->wireSql, std::move(stmt)).first;
+  }
+  st_->stmtName = it->second;
+  st_->stmtDatabase = Database;
+  st_->stmtEpoch = db.epoch;
+}
+
+// One round trip with the current parameter values: on the prepared statement when the
+// query was prepared (prepared again after a reconnect), else as a one-off statement.
+std::unique_ptr<QueryResult> TPSQLQuery::Run() {
+  TPSQLDatabase::Impl& db = DatabaseOf(Database, Name);
+  PGconn* conn = db.Conn(Name);
+  EnsureParsed();
+  State& st = *st_;
+  if (Trim(st.wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
+  if (st.wantPrepared && !Prepared()) Prepare();
+  std::vector<const char*> values;
+  values.reserve(st.params.size());
+  for (const auto& p : st.params) values.push_back(p->IsNull() ? nullptr : p->Wire().c_str());
+  const int n = static_cast<int>(values.size());
+  pgdb::Result r =
+      st.wantPrepared
+          ? db.Take(PQexecPrepared(conn, st.stmtName.c_str(), n, values.data(), nullptr, nullptr, 0), Name)
+          : db.Take(PQexecParams(conn, st.wireSql.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0), Name);
+  return std::make_unique<QueryResult>(std::move(r), Name);
+}
+
+// Which rows pass the filter; the cursor goes to the first of them.
+void TPSQLQuery::ApplyFilter() {
+  State& st = *st_;
+  st.visible.clear();
+  const QueryResult* r = st.result.get();
+  for (int row = 0; row < r->rows; ++row)
+    if (!filtered_ || !filter_ || filter_(TRecord(r, row))) st.visible.push_back(row);
+  st.pos = st.visible.empty() ? -1 : 0;
+  st.bof = true;
+  st.eof = st.visible.empty();
+}
+
+void TPSQLQuery::Open() {
+  if (Active()) return;
+  st_->result = Run();
+  try {
+    ApplyFilter();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TPSQLQuery::Close() {
+  st_->result.reset();
+  st_->visible.clear();
+  st_->pos = -1;
+  st_->eof = st_->bof = true;
+}
+
+bool TPSQLQuery::Active() const { return st_->result != nullptr; }
+
+void TPSQLQuery::ExecSQL() {
+  Close();
+  const std::unique_ptr<QueryResult> r = Run();
+  const char* n = PQcmdTuples(r->res.get());
+  int v = 0;
+  std::from_chars(n, n + std::char_traits<char>::length(n), v);
+  st_->rowsAffected = v;
+}
+
+int TPSQLQuery::RowsAffected() const { return st_->rowsAffected; }
+
+namespace {
+
+[[noreturn]] void ThrowClosed(const AnsiString& who) {
+  throw EDatabaseError(DbMessage(who, "Cannot perform this operation on a closed dataset"));
+}
+
+}  // namespace
+
+void TPSQLQuery::First() {
+  if (!Active()) ThrowClosed(Name);
+  st_->pos = st_->visible.empty() ? -1 : 0;
+  st_->bof = true;
+  st_->eof = st_->visible.empty();
+}
+
+void TPSQLQuery::Next() {
+  if (!Active()) ThrowClosed(Name);
+  if (st_->pos + 1 < static_cast<int>(st_->visible.size())) {
+    ++st_->pos;
+    st_->bof = false;
+    st_->eof = false;
+  } else {
+    // The last row stays current, as in the class library.
+    st_->eof = true;
+  }
+}
+
+void TPSQLQuery::Prior() {
+  if (!Active()) ThrowClosed(Name);
+  if (st_->pos > 0) {
+    --st_->pos;
+    st_->bof = false;
+    st_->eof = false;
+  } else {
+    st_->bof = true;
+  }
+}
+
+void TPSQLQuery::Last() {
+  if (!Active()) ThrowClosed(Name);
+  st_->pos = static_cast<int>(st_->visible.size()) - 1;
+  st_->eof = true;
+  st_->bof = st_->visible.empty();
+}
+
+bool TPSQLQuery::Eof() const { return !Active() || st_->eof; }
+bool TPSQLQuery::Bof() const { return !Active() || st_->bof; }
+
+int TPSQLQuery::RecordCount() const { return Active() ? static_cast<int>(st_->visible.size()) : 0; }
+
+TField TPSQLQuery::FieldByName(std::string_view name) const {
+  if (!Active()) ThrowClosed(Name);
+  const QueryResult* r = st_->result.get();
+  const int c = r->Find(name);
+  if (c < 0) r->ThrowNotFound(name);
+  return TField(r, c, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+}
+
+TField TPSQLQuery::Fields(int index) const {
+  if (!Active()) ThrowClosed(Name);
+  const QueryResult* r = st_->result.get();
+  if (index < 0 || index >= r->cols) throw ERangeError();
+  return TField(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+}
+
+int TPSQLQuery::FieldCount() const { return Active() ? st_->result->cols : 0; }
+
+void TPSQLQuery::SetFilter(AnsiString text, TRowFilter predicate) {
+  filterText_ = std::move(text);
+  filter_ = std::move(predicate);
+  if (Active() && filtered_) ApplyFilter();
+}
+
+void TPSQLQuery::SetFiltered(bool on) {
+  if (on == filtered_) return;
+  filtered_ = on;
+  if (Active()) ApplyFilter();
+}

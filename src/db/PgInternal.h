@@ -1,0 +1,95 @@
+// Internals of the database components shared by the files of src/db: the owners of the
+// libpq handles, the fetched rows of one Open, the SQL parameter rewriter and the text
+// forms of the server's values. Only src/db includes this header (it pulls in libpq-fe.h).
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/PSQL.h"
+
+namespace pgdb {
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+// The one owner of a PGresult. Made only by TPSQLDatabase::Impl::Take.
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Type OIDs of the built-in types the fields convert (pg_type.oid, fixed since forever).
+namespace oid {
+constexpr Oid Bool = 16, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Float4 = 700, Float8 = 701,
+              BpChar = 1042, VarChar = 1043, Date = 1082, Time = 1083, Timestamp = 1114,
+              TimestampTz = 1184, Numeric = 1700;
+}
+
+// The SQL of a query with ":name" parameters replaced by "$1 ...".
+struct RewrittenSql {
+  std::string text;                // the SQL as sent, with $n
+  std::vector<AnsiString> names;   // parameter names in order of first appearance
+};
+// Parameters are ':' followed by a letter or '_' and further letters, digits or '_'.
+// String literals ('...', E'...'), quoted names ("..."), dollar-quoted text, comments
+// and "::" casts are copied unchanged. A name repeated (without regard to case) gets the
+// number of its first appearance.
+RewrittenSql RewriteParams(std::string_view sql);
+
+// Server text forms (DateStyle ISO) to the class library's values. Each answers false
+// when the text is not of the form, so that the caller raises its own error.
+bool ParseIsoDate(std::string_view s, TDateTime& out);       // "2024-03-01"
+bool ParseIsoTime(std::string_view s, double& dayFraction);  // "10:30:00[.ffffff]"
+bool ParseIsoTimestamp(std::string_view s, TDateTime& out);  // date, blank, time[, zone]
+// Exact decimal text of a numeric ("-12.3400") as Currency, beyond four decimals rounded
+// half away from zero; false for NaN, infinities and values outside Currency.
+bool DecimalToCurrency(std::string_view s, Currency& out);
+// Exact decimal text rounded to a whole number, ties to even; false outside 32 bits.
+bool DecimalToInt(std::string_view s, int& out);
+// Exact decimal text in the locale's form, without trailing zeros ("12,5", "100").
+AnsiString DecimalToText(std::string_view s, char decimalSeparator);
+
+}  // namespace pgdb
+
+// The fetched rows of one Open, with the column lookup built once.
+struct QueryResult {
+  pgdb::Result res;
+  AnsiString queryName;            // for error messages
+  int rows = 0;
+  int cols = 0;
+  std::vector<AnsiString> names;   // column names as the server gives them, in CP1252
+  std::vector<Oid> types;
+  std::unordered_map<std::string, int> index;  // lower-case name -> first column of that name
+
+  explicit QueryResult(pgdb::Result r, AnsiString name);
+  int Find(std::string_view name) const;  // -1 when there is no such column
+  // EDatabaseError "<query>: Field '<name>' not found".
+  [[noreturn]] void ThrowNotFound(std::string_view name) const;
+  bool IsNull(int row, int col) const;
+  std::string_view Raw(int row, int col) const;
+};
+
+struct TPSQLDatabase::Impl {
+  std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
+  std::uint64_t roundTrips = 0;
+  // Bumped on every connect and disconnect, so that a query knows when its prepared
+  // statement died with the old connection.
+  std::uint64_t epoch = 0;
+  // Statements prepared on this connection: SQL as sent -> statement name.
+  std::unordered_map<std::string, std::string> statements;
+  std::uint64_t statementCounter = 0;
+
+  // The open connection; EDatabaseError "<who>: Database not connected" otherwise.
+  PGconn* Conn(std::string_view who);
+  // Takes ownership of what a libpq request answered, counts the round trip and checks
+  // the status: every request of the components goes through here. A failure raises
+  // EDatabaseError "<who>: <server message>" (the result is freed on the way).
+  pgdb::Result Take(PGresult* raw, std::string_view who);
+};
+
+// "<who>: <text>", or the text alone when the component has no name.
+AnsiString DbMessage(std::string_view who, std::string_view text);

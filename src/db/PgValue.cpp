@@ -1,0 +1,460 @@
+// Values between the server's text forms and the class library's types: reading fields,
+// writing parameters.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "db/PgInternal.h"
+#include "platform/FormatSettings.h"
+#include "platform/NumText.h"
+
+namespace pgdb {
+
+namespace {
+
+bool Digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
+  if (pos + n > s.size()) return false;
+  int v = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const char c = s[pos + k];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+// The class library puts the time of day on the far side of the date from zero, so a
+// date before 30.12.1899 is negative and its time makes it more negative.
+TDateTime Compose(TDateTime date, double dayFraction) {
+  return TDateTime(date.Val < 0 ? date.Val - dayFraction : date.Val + dayFraction);
+}
+
+// Sign, integer digits and fraction digits of a plain decimal text ("-12.340").
+struct Decimal {
+  bool negative = false;
+  std::string_view whole;
+  std::string_view frac;
+};
+
+bool SplitDecimal(std::string_view s, Decimal& d) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    d.negative = s[i] == '-';
+    ++i;
+  }
+  const std::size_t dot = s.find('.', i);
+  d.whole = s.substr(i, dot == std::string_view::npos ? std::string_view::npos : dot - i);
+  d.frac = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+  if (d.whole.empty() && d.frac.empty()) return false;
+  for (char c : d.whole)
+    if (c < '0' || c > '9') return false;
+  for (char c : d.frac)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseIsoDate(std::string_view s, TDateTime& out) {
+  // The year may have more than four digits; EncodeDate refuses those.
+  const std::size_t dash = s.find('-', 1);
+  if (dash == std::string_view::npos || dash < 4 || dash > 6) return false;
+  int y = 0, m = 0, d = 0;
+  if (!Digits(s, 0, dash, y) || s.size() != dash + 6 || s[dash + 3] != '-' || !Digits(s, dash + 1, 2, m) ||
+      !Digits(s, dash + 4, 2, d))
+    return false;
+  return TryEncodeDate(y, m, d, out);
+}
+
+bool ParseIsoTime(std::string_view s, double& dayFraction) {
+  int h = 0, mi = 0, sec = 0;
+  if (s.size() < 8 || !Digits(s, 0, 2, h) || s[2] != ':' || !Digits(s, 3, 2, mi) || s[5] != ':' ||
+      !Digits(s, 6, 2, sec))
+    return false;
+  int ms = 0;
+  std::size_t i = 8;
+  if (i < s.size() && s[i] == '.') {
+    // Milliseconds, further digits cut off.
+    ++i;
+    int scale = 100;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      ms += (s[i] - '0') * scale;
+      scale /= 10;
+      ++i;
+    }
+  }
+  // A zone ("+01", "-05:30") may follow a time with time zone; the wall time is kept.
+  if (i < s.size() && s[i] != '+' && s[i] != '-') return false;
+  if (mi > 59 || sec > 59 || h > 24 || (h == 24 && (mi || sec || ms))) return false;
+  dayFraction = ((h * 60.0 + mi) * 60.0 + sec) * 1000.0 + ms;
+  dayFraction /= 86400000.0;
+  return true;
+}
+
+bool ParseIsoTimestamp(std::string_view s, TDateTime& out) {
+  const std::size_t blank = s.find(' ');
+  if (blank == std::string_view::npos) return false;
+  TDateTime date;
+  double time = 0;
+  if (!ParseIsoDate(s.substr(0, blank), date) || !ParseIsoTime(s.substr(blank + 1), time)) return false;
+  out = Compose(date, time);
+  return true;
+}
+
+bool DecimalToCurrency(std::string_view s, Currency& out) {
+  Decimal d;
+  if (!SplitDecimal(s, d)) return false;
+  constexpr std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  std::uint64_t count = 0;
+  std::size_t lead = 0;
+  while (lead < d.whole.size() && d.whole[lead] == '0') ++lead;
+  if (d.whole.size() - lead > 15) return false;
+  for (std::size_t k = lead; k < d.whole.size(); ++k) count = count * 10 + static_cast<unsigned>(d.whole[k] - '0');
+  for (std::size_t k = 0; k < 4; ++k) count = count * 10 + (k < d.frac.size() ? static_cast<unsigned>(d.frac[k] - '0') : 0u);
+  // Beyond four decimals: half away from zero, on the digits, never through a double.
+  if (d.frac.size() > 4 && d.frac[4] >= '5') ++count;
+  if (count > limit + (d.negative ? 1 : 0)) return false;
+  out = Currency::FromCount(d.negative ? static_cast<std::int64_t>(0 - count) : static_cast<std::int64_t>(count));
+  return true;
+}
+
+bool DecimalToInt(std::string_view s, int& out) {
+  Decimal d;
+  if (!SplitDecimal(s, d)) return false;
+  std::size_t lead = 0;
+  while (lead < d.whole.size() && d.whole[lead] == '0') ++lead;
+  if (d.whole.size() - lead > 10) return false;
+  long long v = 0;
+  for (std::size_t k = lead; k < d.whole.size(); ++k) v = v * 10 + (d.whole[k] - '0');
+  // Round the fraction: above one half up, exactly one half to the even neighbour.
+  if (!d.frac.empty() && d.frac[0] >= '5') {
+    bool above = d.frac[0] > '5';
+    for (std::size_t k = 1; !above && k < d.frac.size(); ++k) above = d.frac[k] != '0';
+    if (above || v % 2 == 1) ++v;
+  }
+  if (d.negative) v = -v;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+AnsiString DecimalToText(std::string_view s, char decimalSeparator) {
+  Decimal d;
+  if (!SplitDecimal(s, d)) return AnsiString(s);  // NaN and the infinities as the server writes them
+  std::size_t lead = 0;
+  while (lead + 1 < d.whole.size() && d.whole[lead] == '0') ++lead;
+  std::string_view whole = d.whole.substr(lead);
+  std::string_view frac = d.frac;
+  while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
+  AnsiString out;
+  const bool zero = whole.find_first_not_of('0') == std::string_view::npos && frac.empty();
+  if (d.negative && !zero) out.push_back('-');
+  out.append(whole.empty() ? std::string_view("0") : whole);
+  if (!frac.empty()) {
+    out.push_back(decimalSeparator);
+    out.append(frac);
+  }
+  return out;
+}
+
+}  // namespace pgdb
+
+// ---------------------------------------------------------------------------------------
+// Fields
+
+namespace {
+
+enum class Kind { Bool, Int, Int8, Numeric, Float, Date, Time, Timestamp, Text };
+
+Kind KindOf(Oid type) {
+  namespace o = pgdb::oid;
+  switch (type) {
+    case o::Bool: return Kind::Bool;
+    case o::Int2: case o::Int4: return Kind::Int;
+    case o::Int8: return Kind::Int8;
+    case o::Numeric: return Kind::Numeric;
+    case o::Float4: case o::Float8: return Kind::Float;
+    case o::Date: return Kind::Date;
+    case o::Time: return Kind::Time;
+    case o::Timestamp: case o::TimestampTz: return Kind::Timestamp;
+    default: return Kind::Text;
+  }
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  // from_chars reads "NaN", "Infinity" and "-Infinity" of the server as well.
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseInt64(std::string_view s, long long& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Nearest whole number, ties to even, as the class library's Round.
+bool RoundToInt(double v, int& out) {
+  if (!std::isfinite(v)) return false;
+  double r = std::round(v);
+  if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
+  if (r < std::numeric_limits<int>::min() || r > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(r);
+  return true;
+}
+
+[[noreturn]] void BadValue(std::string_view text, const char* what) {
+  throw EConvertError("'" + AnsiString(text) + "' is not a valid " + what);
+}
+
+}  // namespace
+
+AnsiString TField::FieldName() const { return result_ ? result_->names[static_cast<std::size_t>(column_)] : AnsiString(); }
+
+TFieldType TField::DataType() const {
+  if (!result_) return TFieldType::ftUnknown;
+  namespace o = pgdb::oid;
+  switch (result_->types[static_cast<std::size_t>(column_)]) {
+    case o::Bool: return TFieldType::ftBoolean;
+    case o::Int2: return TFieldType::ftSmallint;
+    case o::Int4: return TFieldType::ftInteger;
+    case o::Int8: return TFieldType::ftLargeint;
+    case o::Numeric: return TFieldType::ftBCD;
+    case o::Float4: case o::Float8: return TFieldType::ftFloat;
+    case o::Date: return TFieldType::ftDate;
+    case o::Time: return TFieldType::ftTime;
+    case o::Timestamp: case o::TimestampTz: return TFieldType::ftDateTime;
+    default: return TFieldType::ftString;
+  }
+}
+
+bool TField::IsNull() const { return !result_ || row_ < 0 || result_->IsNull(row_, column_); }
+
+AnsiString TField::AsString() const {
+  if (IsNull()) return {};
+  const std::string_view raw = result_->Raw(row_, column_);
+  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+    case Kind::Bool: return raw == "t" ? "True" : "False";
+    case Kind::Int: case Kind::Int8: return AnsiString(raw);
+    case Kind::Numeric: return pgdb::DecimalToText(raw, FormatSettings().DecimalSeparator);
+    case Kind::Float: {
+      double v = 0;
+      return ParseDouble(raw, v) ? FloatToStr(v) : AnsiString(raw);
+    }
+    // A value the class library cannot hold (infinity, a year past 9999) shows as the
+    // server writes it.
+    case Kind::Date: {
+      TDateTime dt;
+      return pgdb::ParseIsoDate(raw, dt) ? DateToStr(dt) : AnsiString(raw);
+    }
+    case Kind::Time: {
+      double t = 0;
+      return pgdb::ParseIsoTime(raw, t) ? TimeToStr(TDateTime(t)) : AnsiString(raw);
+    }
+    case Kind::Timestamp: {
+      TDateTime dt;
+      return pgdb::ParseIsoTimestamp(raw, dt) ? DateTimeToStr(dt) : AnsiString(raw);
+    }
+    case Kind::Text: break;
+  }
+  return Utf8ToCp1252(raw);
+}
+
+int TField::AsInteger() const {
+  if (IsNull()) return 0;
+  const std::string_view raw = result_->Raw(row_, column_);
+  int v = 0;
+  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+    case Kind::Bool: return raw == "t" ? 1 : 0;
+    case Kind::Int: case Kind::Int8: {
+      long long w = 0;
+      if (!ParseInt64(raw, w) || w < std::numeric_limits<int>::min() || w > std::numeric_limits<int>::max())
+        BadValue(raw, "integer value");
+      return static_cast<int>(w);
+    }
+    case Kind::Numeric:
+      if (!pgdb::DecimalToInt(raw, v)) BadValue(raw, "integer value");
+      return v;
+    case Kind::Float: {
+      double d = 0;
+      if (!ParseDouble(raw, d) || !RoundToInt(d, v)) BadValue(raw, "integer value");
+      return v;
+    }
+    default: return StrToInt(AsString());
+  }
+}
+
+Currency TField::AsCurrency() const {
+  if (IsNull()) return {};
+  const std::string_view raw = result_->Raw(row_, column_);
+  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+    case Kind::Int: case Kind::Int8: case Kind::Numeric: {
+      Currency c;
+      if (!pgdb::DecimalToCurrency(raw, c)) BadValue(raw, "floating point value");
+      return c;
+    }
+    case Kind::Float: {
+      double d = 0;
+      if (!ParseDouble(raw, d)) BadValue(raw, "floating point value");
+      return Currency::FromDouble(d);
+    }
+    case Kind::Bool: return Currency(raw == "t" ? 1 : 0);
+    default: return StrToCurr(AsString());
+  }
+}
+
+double TField::AsFloat() const {
+  if (IsNull()) return 0.0;
+  const std::string_view raw = result_->Raw(row_, column_);
+  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+    case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: {
+      double d = 0;
+      if (!ParseDouble(raw, d)) BadValue(raw, "floating point value");
+      return d;
+    }
+    case Kind::Bool: return raw == "t" ? 1.0 : 0.0;
+    case Kind::Date: case Kind::Time: case Kind::Timestamp: return AsDateTime().Val;
+    case Kind::Text: break;
+  }
+  return static_cast<double>(StrToFloat(AsString()));
+}
+
+TDateTime TField::AsDateTime() const {
+  if (IsNull()) return {};
+  const std::string_view raw = result_->Raw(row_, column_);
+  TDateTime dt;
+  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+    case Kind::Date:
+      if (!pgdb::ParseIsoDate(raw, dt)) BadValue(raw, "date");
+      return dt;
+    case Kind::Time: {
+      double t = 0;
+      if (!pgdb::ParseIsoTime(raw, t)) BadValue(raw, "time");
+      return TDateTime(t);
+    }
+    case Kind::Timestamp:
+      if (!pgdb::ParseIsoTimestamp(raw, dt)) BadValue(raw, "date and time");
+      return dt;
+    default: return StrToDateTime(AsString());
+  }
+}
+
+bool TField::AsBoolean() const {
+  if (IsNull()) return false;
+  const std::string_view raw = result_->Raw(row_, column_);
+  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+    case Kind::Bool: return raw == "t";
+    case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: return AsFloat() != 0.0;
+    default: break;
+  }
+  const AnsiString s = Trim(AsString());
+  static constexpr const char* yes[] = {"True", "T", "Yes", "Y", "1"};
+  static constexpr const char* no[] = {"False", "F", "No", "N", "0", ""};
+  for (const char* w : yes)
+    if (SameText(s, w)) return true;
+  for (const char* w : no)
+    if (SameText(s, w)) return false;
+  BadValue(s, "boolean value");
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameters
+
+namespace {
+
+void AppendInt(std::string& out, long long v, int width = 0) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  for (auto n = r.ptr - buf; n < width; ++n) out.push_back('0');
+  out.append(buf, r.ptr);
+}
+
+std::string IsoDate(TDateTime v) {
+  int y = 0, m = 0, d = 0;
+  DecodeDate(v, y, m, d);
+  std::string s;
+  AppendInt(s, y, 4);
+  s.push_back('-');
+  AppendInt(s, m, 2);
+  s.push_back('-');
+  AppendInt(s, d, 2);
+  return s;
+}
+
+}  // namespace
+
+void TParam::Clear() {
+  null_ = true;
+  wire_.clear();
+}
+
+void TParam::SetAsInteger(int v) {
+  wire_.clear();
+  AppendInt(wire_, v);
+  null_ = false;
+}
+
+void TParam::SetAsSmallInt(int v) { SetAsInteger(v); }
+
+void TParam::SetAsString(const AnsiString& v) {
+  wire_ = Cp1252ToUtf8(v);
+  null_ = false;
+}
+
+void TParam::SetAsBoolean(bool v) {
+  wire_ = v ? "true" : "false";
+  null_ = false;
+}
+
+void TParam::SetAsFloat(double v) {
+  if (std::isnan(v)) {
+    wire_ = "NaN";
+  } else if (std::isinf(v)) {
+    wire_ = v < 0 ? "-Infinity" : "Infinity";
+  } else {
+    // The shortest text that reads back as the same double; never the C locale's printf.
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    wire_.assign(buf, r.ptr);
+  }
+  null_ = false;
+}
+
+void TParam::SetAsCurrency(Currency v) {
+  const std::int64_t count = v.Count();
+  const std::uint64_t mag = count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+  wire_.clear();
+  if (count < 0) wire_.push_back('-');
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, mag / 10000);
+  wire_.append(buf, r.ptr);
+  wire_.push_back('.');
+  r = std::to_chars(buf, buf + sizeof buf, mag % 10000);
+  for (auto n = r.ptr - buf; n < 4; ++n) wire_.push_back('0');
+  wire_.append(buf, r.ptr);
+  null_ = false;
+}
+
+void TParam::SetAsDate(TDateTime v) {
+  wire_ = IsoDate(v);
+  null_ = false;
+}
+
+void TParam::SetAsDateTime(TDateTime v) {
+  int h = 0, mi = 0, s = 0, ms = 0;
+  DecodeTime(v, h, mi, s, ms);
+  std::string w = IsoDate(v);
+  w.push_back(' ');
+  AppendInt(w, h, 2);
+  w.push_back(':');
+  AppendInt(w, mi, 2);
+  w.push_back(':');
+  AppendInt(w, s, 2);
+  if (ms != 0) {
+    w.push_back('.');
+    AppendInt(w, ms, 3);
+  }
+  wire_ = std::move(w);
+  null_ = false;
+}
