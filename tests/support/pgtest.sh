@@ -14,7 +14,9 @@
 #   PG_BIN         the server's programs
 #
 # Run as root (as in CI) the server runs as the user "postgres" (or "nobody"), since the
-# server refuses to run as root; run as an ordinary user it runs as that user.
+# server refuses to run as root; run as an ordinary user it runs as that user. The socket
+# folder is open to the server's owner only (root passes anyway): other local users reach
+# the server only over TCP, with the password.
 set -euo pipefail
 
 cmd=${1:-}
@@ -37,6 +39,11 @@ as_owner() {
   else
     "$@"
   fi
+}
+
+# A value in single quotes for the state file, a quote inside written as '\''.
+shell_quote() {
+  printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
 }
 
 stop_server() {
@@ -63,13 +70,11 @@ case "$cmd" in
       if id postgres >/dev/null 2>&1; then owner=postgres; else owner=nobody; fi
     fi
     run=$(mktemp -d /tmp/tplmerge-pg.XXXXXX)
-    chmod 755 "$run"
-    [ "$(id -u)" = 0 ] && chown "$owner" "$run"
+    chmod 700 "$run"
+    if [ "$(id -u)" = 0 ]; then chown "$owner" "$run"; fi
+    # A failed start leaves no server and no folder behind.
+    trap 'as_owner "$bin/pg_ctl" -D "$run/data" -m immediate -w stop >/dev/null 2>&1 || true; rm -rf "$run"' EXIT
     password=${TPLMERGE_TEST_DB_PASSWORD:-$(head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' | head -c 10)}
-    pwfile=$run/pw
-    printf '%s\n' "$password" > "$pwfile"
-    [ "$(id -u)" = 0 ] && chown "$owner" "$pwfile"
-    chmod 600 "$pwfile"
     as_owner "$bin/initdb" -D "$run/data" -U postgres -E UTF8 --no-locale \
       --auth-local=trust --auth-host=scram-sha-256 >"$run/initdb.log" 2>&1 \
       || { cat "$run/initdb.log" >&2; exit 1; }
@@ -80,6 +85,7 @@ case "$cmd" in
 listen_addresses = '127.0.0.1'
 port = $port
 unix_socket_directories = '$run'
+unix_socket_permissions = 0700
 max_connections = 300
 fsync = off
 synchronous_commit = off
@@ -94,23 +100,28 @@ CONF
     done
     [ -n "$started" ] || { cat "$run/server.log" >&2; exit 1; }
     psql() { "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$run" -p "$port" -U postgres "$@"; }
-    # The password goes through psql's variable quoting, never into the command line.
-    psql -d postgres -v pw="$password" <<'SQL' >/dev/null
+    # The password reaches psql through its environment and its variable quoting, never
+    # through a command line or the SQL text.
+    TPLMERGE_PGTEST_PW=$password psql -d postgres <<'SQL' >/dev/null
+\getenv pw TPLMERGE_PGTEST_PW
 CREATE ROLE zantro LOGIN PASSWORD :'pw';
 CREATE DATABASE practice_template OWNER zantro;
 SQL
     PGOPTIONS='-c client_min_messages=warning' psql -d practice_template -c 'SET ROLE zantro' -f "$schema" >/dev/null \
       || { echo "pgtest: loading the schema failed" >&2; exit 1; }
-    rm -f "$pwfile"
-    cat > "$state/env" <<ENV
-PG_SOCKET_DIR='$run'
-PG_PORT='$port'
-PG_PASSWORD='$password'
-PG_BIN='$bin'
-PG_RUN_DIR='$run'
-PG_OWNER='$owner'
-ENV
-    chmod 600 "$state/env"
+    (
+      umask 077
+      {
+        echo "PG_SOCKET_DIR=$(shell_quote "$run")"
+        echo "PG_PORT=$(shell_quote "$port")"
+        echo "PG_PASSWORD=$(shell_quote "$password")"
+        echo "PG_BIN=$(shell_quote "$bin")"
+        echo "PG_RUN_DIR=$(shell_quote "$run")"
+        echo "PG_OWNER=$(shell_quote "$owner")"
+      } > "$state/env.new"
+    )
+    mv "$state/env.new" "$state/env"
+    trap - EXIT
     echo "pgtest: server on 127.0.0.1:$port, sockets in $run"
     ;;
   stop)
