@@ -38,6 +38,10 @@ void MeldeVariable(const AnsiString& name) {
   }
 }
 
+// The four data symbols are defined with their forms and the data module; naming them
+// here keeps those objects in the library even where no code of it calls them yet.
+[[gnu::used]] void* const kDatenSymbole[] = {&_FormUnterschrift, &_FormEingText, &_FormVorbereit, &_DatModRText};
+
 }  // namespace
 
 extern "C" {
