@@ -1,0 +1,213 @@
+// The record-card entry and the patient read of the data module against the test server:
+// the two rows it writes, its failures (which leave nothing behind) and several
+// workstations writing at the same moment.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "support/DataFixture.h"
+
+namespace {
+
+const char* const kTreatmentColumns =
+    "be_pat_nr, be_datum, be_uhrzeit, be_behandler_abk, be_benutzer_abk, be_zahn, be_leistungsziffer, be_kuerzel, "
+    "be_flaeche, be_leistungsart, be_abrechnungs_art, be_anzahl, be_einfachsatz_punkte, be_faktor, "
+    "be_faktorbegr_id, be_id_bemerk, be_bemerk, be_id_leist_beschr, be_sitzungs_nr, be_rechnungs_nr, be_notfall, "
+    "be_abgerechnet, be_plan_nr, be_material, be_zuschlag, be_fehler_nr, be_kas_gruppe, be_charge, be_abr_abk";
+
+TDateTime Datum() { return EncodeDate(2024, 5, 6); }
+TDateTime Zeit() { return TDateTime(EncodeDate(2024, 5, 6).Val + EncodeTime(10, 30, 0, 0).Val); }
+
+class DataModuleKartei : public DataFixture {
+ protected:
+  bool Save(int patNr, const AnsiString& text) { return dm->SaveKarteiEintrag(patNr, text, Datum(), Zeit(), "MW"); }
+  std::string Count(const char* table) { return scalar(std::string("SELECT count(*) FROM ") + table); }
+};
+
+TEST_F(DataModuleKartei, NoEntryForPatientNumberZeroOrLess) {
+  for (const int nr : {0, -3}) {
+    messages->clear();
+    EXPECT_FALSE(Save(nr, "Text"));
+    ASSERT_EQ(messages->size(), 1u);
+    EXPECT_EQ(messages->messages()[0].text, "Für den Patienten Nr."_cp + std::to_string(nr) +
+                                                " kann kein Eintrag in die Kartei erstellt werden!");
+    EXPECT_EQ(messages->messages()[0].caption, "TDatModRText::SaveKarteiEintrag");
+    EXPECT_EQ(messages->messages()[0].flags, MB_ICONSTOP);
+  }
+  EXPECT_EQ(Count("bemerk_liste"), "0");
+  EXPECT_EQ(Count("behandlung"), "0");
+}
+
+TEST_F(DataModuleKartei, WritesTheNoteAndTheTreatmentRow) {
+  dm->AbrAbk = "abr2";
+  ASSERT_TRUE(Save(7, "Füllung erneuert"_cp));
+  EXPECT_EQ(messages->size(), 0u);
+  // The first note of an empty list gets the id 1; the mark stands right before the text.
+  EXPECT_EQ(rows("SELECT id_bemerk, bemerk, rechnung, color_nr FROM bemerk_liste"),
+            (Rows{{"1", "[@]Füllung erneuert", "f", "0"}}));
+  EXPECT_EQ(rows(std::string("SELECT ") + kTreatmentColumns + " FROM behandlung"),
+            (Rows{{"7", "2024-05-06", "2024-05-06 10:30:00", "", "MW", "", "", "", "", "0", "1", "0", "0.0000",
+                   "0.0000", "0", "1", "", "0", "1", "0", "f", "t", "0", "0", "0.0000", "0", "", "", "2"}}));
+  EXPECT_FALSE(dm->DatabaseRT.InTransaction());
+}
+
+TEST_F(DataModuleKartei, TakesTheNextIdAndTheBillerCharacter) {
+  exec("INSERT INTO bemerk_liste (id_bemerk, bemerk, rechnung, color_nr) VALUES (41, 'alt', true, 3)");
+  const struct {
+    const char* abrAbk;
+    const char* zeichen;
+    const char* id;
+  } cases[] = {{"abr1", "1", "42"}, {"abrX9", "X", "43"}, {"ab", "", "44"}, {"", "", "45"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.abrAbk);
+    dm->AbrAbk = c.abrAbk;
+    ASSERT_TRUE(Save(7, c.abrAbk));
+    EXPECT_EQ(rows(std::string("SELECT be_abr_abk FROM behandlung WHERE be_id_bemerk = ") + c.id),
+              (Rows{{c.zeichen}}));
+    EXPECT_EQ(scalar(std::string("SELECT bemerk FROM bemerk_liste WHERE id_bemerk = ") + c.id),
+              std::string("[@]") + c.abrAbk);
+  }
+}
+
+TEST_F(DataModuleKartei, AFailedTreatmentRowLeavesNoNoteBehind) {
+  const struct {
+    const char* what;
+    const char* breakIt;
+    const char* repair;
+    const char* inMessage;
+  } cases[] = {
+      {"column missing", "ALTER TABLE behandlung DROP COLUMN be_charge",
+       "ALTER TABLE behandlung ADD COLUMN be_charge text", "be_charge"},
+      {"constraint violated", "ALTER TABLE behandlung ADD CONSTRAINT nur_negativ CHECK (be_pat_nr < 0)",
+       "ALTER TABLE behandlung DROP CONSTRAINT nur_negativ", "nur_negativ"},
+  };
+  dm->AbrAbk = "abr1";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec(c.breakIt);
+    messages->clear();
+    EXPECT_FALSE(Save(7, "Eintrag"));
+    ASSERT_EQ(messages->size(), 1u);
+    EXPECT_EQ(messages->messages()[0].caption, "Error: SaveToBehandl");
+    EXPECT_EQ(messages->messages()[0].flags, MB_OK);
+    EXPECT_NE(messages->messages()[0].text.find(c.inMessage), std::string::npos) << messages->messages()[0].text;
+    EXPECT_EQ(Count("bemerk_liste"), "0");
+    EXPECT_EQ(Count("behandlung"), "0");
+    EXPECT_FALSE(dm->DatabaseRT.InTransaction());
+
+    // The connection is usable again and the failed entry used up no id.
+    exec(c.repair);
+    messages->clear();
+    ASSERT_TRUE(Save(7, "Eintrag"));
+    EXPECT_EQ(messages->size(), 0u);
+    EXPECT_EQ(rows("SELECT n.id_bemerk FROM bemerk_liste n JOIN behandlung b ON b.be_id_bemerk = n.id_bemerk"),
+              (Rows{{"1"}}));
+    exec("DELETE FROM behandlung; DELETE FROM bemerk_liste");
+  }
+}
+
+TEST_F(DataModuleKartei, AFailedNoteWritesNothing) {
+  exec("DROP TABLE bemerk_liste");
+  EXPECT_FALSE(Save(7, "Eintrag"));
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "Error: GetIdBemerk");
+  EXPECT_EQ(messages->messages()[0].flags, MB_OK);
+  EXPECT_NE(messages->messages()[0].text.find("bemerk_liste"), std::string::npos);
+  EXPECT_EQ(Count("behandlung"), "0");
+  EXPECT_FALSE(dm->DatabaseRT.InTransaction());
+}
+
+TEST_F(DataModuleKartei, NoValidNextIdWritesNothing) {
+  for (const char* largest : {"2147483647", "-5"}) {
+    SCOPED_TRACE(largest);
+    exec(std::string("DELETE FROM bemerk_liste; INSERT INTO bemerk_liste (id_bemerk) VALUES (") + largest + ")");
+    messages->clear();
+    EXPECT_FALSE(Save(7, "Eintrag"));
+    EXPECT_EQ(messages->size(), 0u);
+    EXPECT_EQ(Count("bemerk_liste"), "1");
+    EXPECT_EQ(Count("behandlung"), "0");
+    EXPECT_FALSE(dm->DatabaseRT.InTransaction());
+  }
+}
+
+// Eight workstations, each with its own module and connection, add 50 entries each at
+// the same moment: every entry gets an id of its own and its treatment row.
+TEST_F(DataModuleKartei, SeveralWorkstationsAtOnce) {
+  constexpr int kProcesses = 8;
+  constexpr int kEntries = 50;
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The child never touches the parent's module or connection and leaves by _exit.
+      ::close(gate[1]);
+      SetMessageSink(nullptr);
+      char b;
+      while (::read(gate[0], &b, 1) > 0) {
+      }
+      int failures = 0;
+      auto* own = new TDatModRText();
+      if (!own->NamenZuord(&own->DatabaseRT, pg->name(), workDir(), workDir(), true)) ::_exit(2);
+      own->AbrAbk = "abr1";
+      for (int i = 0; i < kEntries; ++i) {
+        const AnsiString text = "Eintrag " + std::to_string(p) + "/" + std::to_string(i);
+        if (!own->SaveKarteiEintrag(100 + p, text, Datum(), Zeit(), "MW")) ++failures;
+      }
+      delete own;
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);  // all start now
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  }
+  EXPECT_EQ(rows("SELECT count(*), count(DISTINCT id_bemerk), min(id_bemerk), max(id_bemerk), count(DISTINCT bemerk)"
+                 " FROM bemerk_liste"),
+            (Rows{{"400", "400", "1", "400", "400"}}));
+  EXPECT_EQ(rows("SELECT count(*), count(DISTINCT be_id_bemerk) FROM behandlung"), (Rows{{"400", "400"}}));
+  // Each treatment row points to the note its own process wrote.
+  EXPECT_EQ(scalar("SELECT count(*) FROM behandlung b JOIN bemerk_liste n ON n.id_bemerk = b.be_id_bemerk"
+                   " WHERE n.bemerk LIKE '[@]Eintrag ' || (b.be_pat_nr - 100) || '/%'"),
+            "400");
+}
+
+TEST_F(DataModuleKartei, GetPatient) {
+  exec(
+      "INSERT INTO patient (pa_pat_nr, pa_name, pa_vorname, pa_geb_datum) VALUES"
+      " (7, 'Müller', 'Jürgen', '1980-02-29')");
+  AnsiString name = "vorher", vorname = "vorher";
+  TDateTime geb(123.0);
+  EXPECT_FALSE(dm->GetPatient(8, name, geb, vorname));
+  EXPECT_EQ(name, "vorher");
+  EXPECT_EQ(vorname, "vorher");
+  EXPECT_EQ(geb, TDateTime(123.0));
+  EXPECT_FALSE(dm->Query1.Active());
+
+  EXPECT_TRUE(dm->GetPatient(7, name, geb, vorname));
+  EXPECT_EQ(name, "Müller"_cp);
+  EXPECT_EQ(vorname, "Jürgen"_cp);
+  EXPECT_EQ(geb, EncodeDate(1980, 2, 29));
+  EXPECT_FALSE(dm->Query1.Active());
+  EXPECT_EQ(messages->size(), 0u);
+
+  exec("DROP TABLE patient");
+  name = "vorher";
+  EXPECT_FALSE(dm->GetPatient(7, name, geb, vorname));
+  EXPECT_EQ(name, "vorher");
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "Error: TDatModRText::GetPatient");
+  EXPECT_EQ(messages->messages()[0].flags, MB_OK);
+}
+
+}  // namespace
