@@ -50,7 +50,8 @@ TPSQLDatabase::~TPSQLDatabase() = default;
 bool TPSQLDatabase::Connected() const { return impl_->conn && PQstatus(impl_->conn.get()) == CONNECTION_OK; }
 
 void TPSQLDatabase::SetConnected(bool on) {
-  if (on == Connected()) return;
+  if (on && Connected()) return;
+  if (!on && !impl_->conn) return;
   impl_->conn.reset();
   impl_->statements.clear();
   ++impl_->epoch;
@@ -109,9 +110,10 @@ void TPSQLDatabase::SetConnected(bool on) {
   impl_->roundTrips = 0;
 }
 
+// The connection has no component name: its messages are the server's alone.
 void TPSQLDatabase::Execute(const AnsiString& sql) {
-  PGconn* c = impl_->Conn("Database");
-  impl_->Take(PQexec(c, Cp1252ToUtf8(sql).c_str()), "Database");
+  PGconn* c = impl_->Conn({});
+  impl_->Take(PQexec(c, Cp1252ToUtf8(sql).c_str()), {});
 }
 
 void TPSQLDatabase::StartTransaction() {
@@ -120,8 +122,8 @@ void TPSQLDatabase::StartTransaction() {
 }
 
 void TPSQLDatabase::Commit() {
-  PGconn* c = impl_->Conn("Database");
-  const pgdb::Result r = impl_->Take(PQexec(c, "COMMIT"), "Database");
+  PGconn* c = impl_->Conn({});
+  const pgdb::Result r = impl_->Take(PQexec(c, "COMMIT"), {});
   // The server ends a failed transaction with ROLLBACK even when asked to commit: that is
   // no success.
   if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK")

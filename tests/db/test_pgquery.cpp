@@ -459,6 +459,13 @@ TEST_F(PgQueryTest, ConnectionErrorsCarryNoPasswordOrConnectionString) {
     EXPECT_EQ(msg.find("dbname="), std::string::npos) << c.what << ": " << msg;
     EXPECT_EQ(msg, Trim(msg)) << c.what;
   }
+
+  // A database name is a name only, never read as connection settings.
+  TPSQLDatabase other;
+  pg->Fill(other);
+  other.DatabaseName = "nix port=1 host=/nowhere";
+  const std::string msg = MessageOf([&] { other.SetConnected(true); });
+  EXPECT_NE(msg.find("database \"nix port=1 host=/nowhere\" does not exist"), std::string::npos) << msg;
 }
 
 TEST_F(PgQueryTest, WithoutAPasswordLibpqTakesItFromTheEnvironment) {
@@ -642,7 +649,10 @@ TEST_F(PgQueryTest, TransactionsCommitRollBackAndReportAFailedCommit) {
   EXPECT_FALSE(db->InTransaction());
   EXPECT_EQ(pg->scalar("select count(*) from bemerk_liste"), "1");
 
-  EXPECT_THROW(db->Execute("select * from no_such_table"), EDatabaseError);
+  EXPECT_EQ(MessageOf([&] { db->Execute("select * from no_such_table"); }),
+            "relation \"no_such_table\" does not exist");
+  db->Close();
+  EXPECT_EQ(MessageOf([&] { db->Execute("select 1"); }), "Database not connected");
 }
 
 }  // namespace
