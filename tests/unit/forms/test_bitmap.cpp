@@ -106,7 +106,8 @@ TEST(BmpFile, WritesTheHeadersAndBottomUpRowsPaddedToFourBytes) {
 
 TEST(BmpFile, ReadsTopDownRowsAndThirtyTwoBitPixels) {
   // 2 x 2, 32 bits (no padding), height -2: the first row in the file is the top one.
-  const std::string rows = std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8) + std::string("\x07\x08\x09\x00\x0A\x0B\x0C\x00", 8);
+  using namespace std::string_literals;
+  const std::string rows = "\x01\x02\x03\x00\x04\x05\x06\x00"s "\x07\x08\x09\x00\x0A\x0B\x0C\x00"s;
   TempDir dir;
   const AnsiString path = dir.write("td.bmp", HandMadeBmp(2, -2, 32, rows));
   TBitmap bmp;

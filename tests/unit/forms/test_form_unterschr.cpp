@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -161,7 +162,8 @@ TEST_F(SignaturePad, OkWithoutAStrokeSavesAWhiteSurface) {
 }
 
 TEST_F(SignaturePad, EveryOtherWayOutSavesNothing) {
-  const std::string earlier = std::string("BM\0\0 an earlier signature \xFF\x01", 30);
+  using namespace std::string_literals;
+  const std::string earlier = "BM\0\0 an earlier signature \xFF\x01"s;
   const struct {
     const char* what;
     bool driver;
