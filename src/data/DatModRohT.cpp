@@ -158,8 +158,9 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
       if (prepare) query.Prepare();
     };
     setUp(QueryQxSyst, "select value from qxsyst where section=:section and key=:key", true);
-    setUp(TableVersNachw, "select * from kr_schein order by ks_pat_nr, ks_datum", false);
-    setUp(TableVersStat, "select * from versichertenstatus order by vs_pat_nr, vs_ab_datum", false);
+    // Not the all-patients statements of old: until the first context is loaded the
+    // per-patient queries select the rows of patient 0, that is none.
+    SetPerPatientQueries(PatNr, RechnNr);
     setUp(TableBemerk, "select * from bemerk_liste where id_bemerk=:id_bemerk", true);
     QueryAdres.SQL.Add(
         "select anschr_zus,strasse,land_code,plz,ort,tel1,tel2,tel3,fax,email from id_adres,plz_liste,ort_liste ");

@@ -112,6 +112,10 @@ class TDatModRText {
   void OpenRechnung();
   void LoadPatData(int patNr, int rechnNr);
   void LoadAbrechnerData();
+  // Gives the four per-patient queries (treatment rows of the invoice and of the patient,
+  // insurance cards, insurance status) the SQL for this patient, closed. They never select
+  // another patient's rows: the connection step points them at patient 0.
+  void SetPerPatientQueries(int patNr, int rechnNr);
 
   // --- Keyed lookups: true when the query holds a row; it stays open on it ---------------
   bool SucheBema(const AnsiString& ziffer);

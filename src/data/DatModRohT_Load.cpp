@@ -62,6 +62,21 @@ AnsiString PlaceLine(const TPSQLQuery& adres, bool keepD) {
 
 void TDatModRText::OpenRechnung() { TableRechnung.Open(); }
 
+void TDatModRText::SetPerPatientQueries(int patNr, int rechnNr) {
+  // The treatment rows carry the biller by the fourth character of its abbreviation.
+  const AnsiString abrChar = SubString(AbrAbk, 4, 1);
+  SetSql(TableBehandlung, kSqlBehandlung);
+  TableBehandlung.ParamByName("be_pat_nr").SetAsInteger(patNr);
+  TableBehandlung.ParamByName("be_rechnungs_nr").SetAsInteger(rechnNr);
+  TableBehandlung.ParamByName("be_abr_abk").SetAsString(abrChar);
+  SetSql(TableBehandlungP, kSqlBehandlungP);
+  TableBehandlungP.ParamByName("be_pat_nr").SetAsInteger(patNr);
+  SetSql(TableVersNachw, kSqlVersNachw);
+  TableVersNachw.ParamByName("ks_pat_nr").SetAsInteger(patNr);
+  SetSql(TableVersStat, kSqlVersStat);
+  TableVersStat.ParamByName("vs_pat_nr").SetAsInteger(patNr);
+}
+
 void TDatModRText::LoadPatData(int patNr, int rechnNr) {
   // Nothing of the previous patient may survive a load that stops half way: the members are
   // emptied and the per-patient queries pointed at the new number before anything is read.
@@ -75,21 +90,9 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
          &RechnAnAnredeAdresse, &RechnAnTitel, &RechnAnName, &RechnAnVorname, &RechnAnTVName,
          &RechnAnGebDat, &RechnAnAnschrZus, &RechnAnStrasse, &RechnAnOrt});
 
-  // The treatment rows carry the biller by the fourth character of its abbreviation.
-  const AnsiString abrChar = SubString(AbrAbk, 4, 1);
-
   // Also for a number without a patient row: the builders then find that number's rows
   // (none), never those of the patient before.
-  SetSql(TableBehandlung, kSqlBehandlung);
-  TableBehandlung.ParamByName("be_pat_nr").SetAsInteger(patNr);
-  TableBehandlung.ParamByName("be_rechnungs_nr").SetAsInteger(rechnNr);
-  TableBehandlung.ParamByName("be_abr_abk").SetAsString(abrChar);
-  SetSql(TableBehandlungP, kSqlBehandlungP);
-  TableBehandlungP.ParamByName("be_pat_nr").SetAsInteger(patNr);
-  SetSql(TableVersNachw, kSqlVersNachw);
-  TableVersNachw.ParamByName("ks_pat_nr").SetAsInteger(patNr);
-  SetSql(TableVersStat, kSqlVersStat);
-  TableVersStat.ParamByName("vs_pat_nr").SetAsInteger(patNr);
+  SetPerPatientQueries(patNr, rechnNr);
 
   SetSql(TablePatient, kSqlPatient);
   TablePatient.ParamByName("pa_pat_nr").SetAsInteger(patNr);

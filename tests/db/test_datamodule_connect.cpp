@@ -138,8 +138,9 @@ TEST_F(DataModuleConnected, SetsUpEveryStatementAndPreparesTheKeyedOnes) {
   } cases[] = {
       {dm->QueryQxSyst, {"select value from qxsyst where section=:section and key=:key"}, true,
        "select value from qxsyst where section=$1 and key=$2"},
-      {dm->TableVersNachw, {"select * from kr_schein order by ks_pat_nr, ks_datum"}, false, nullptr},
-      {dm->TableVersStat, {"select * from versichertenstatus order by vs_pat_nr, vs_ab_datum"}, false, nullptr},
+      {dm->TableVersNachw, {"select * from kr_schein where ks_pat_nr=:ks_pat_nr order by ks_datum"}, false, nullptr},
+      {dm->TableVersStat,
+       {"select * from versichertenstatus where vs_pat_nr=:vs_pat_nr order by vs_pat_nr, vs_ab_datum"}, false, nullptr},
       {dm->TableBemerk, {"select * from bemerk_liste where id_bemerk=:id_bemerk"}, true,
        "select * from bemerk_liste where id_bemerk=$1"},
       {dm->QueryAdres,
@@ -199,8 +200,10 @@ TEST_F(DataModuleConnected, SetsUpEveryStatementAndPreparesTheKeyedOnes) {
     prepared += c.prepared ? 1 : 0;
   }
   EXPECT_EQ(prepared, 26);
-  for (TPSQLQuery* q : {&dm->TableBehandlung, &dm->TableBehandlungP, &dm->TablePatient, &dm->Query1})
-    EXPECT_EQ(q->SQL.Count(), 0) << q->Name;
+  // The treatment queries already select the rows of patient 0 (none of anyone's).
+  EXPECT_EQ(dm->TableBehandlung.ParamByName("be_pat_nr").Wire(), "0");
+  EXPECT_EQ(dm->TableBehandlungP.ParamByName("be_pat_nr").Wire(), "0");
+  for (TPSQLQuery* q : {&dm->TablePatient, &dm->Query1}) EXPECT_EQ(q->SQL.Count(), 0) << q->Name;
 
   // What the server holds, asked over the module's own connection.
   dm->Query1.SQL.Add("select statement from pg_prepared_statements");

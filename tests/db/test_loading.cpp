@@ -197,6 +197,16 @@ TEST_F(LoadTest, PerPatientQueriesSelectThePatientsRowsInOrder) {
   }
 }
 
+TEST_F(LoadTest, BeforeTheFirstLoadThePerPatientQueriesSelectNoOnesRows) {
+  perPatientRows();
+  exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Eins'), (2, 'Zwei');");
+  // Right after the connection step, as a builder would open them.
+  EXPECT_TRUE(column(dm->TableBehandlung, "be_pat_nr").empty());
+  EXPECT_TRUE(column(dm->TableBehandlungP, "be_pat_nr").empty());
+  EXPECT_TRUE(column(dm->TableVersNachw, "ks_pat_nr").empty());
+  EXPECT_TRUE(column(dm->TableVersStat, "vs_pat_nr").empty());
+}
+
 TEST_F(LoadTest, UnknownPatientGivesEmptyMembersAndNoRowsOfAnyPatient) {
   perPatientRows();
   exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Eins'), (2, 'Zwei');" +
