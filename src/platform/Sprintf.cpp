@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Spec {
+struct Directive {
   bool left = false, zero = false, plus = false, space = false;
   std::size_t width = 0;
   long precision = -1;  // none
@@ -22,10 +22,10 @@ struct Spec {
 }
 
 // Pads `body` (after an optional sign or prefix `lead`) to the field width.
-void Emit(AnsiString& out, const Spec& spec, std::string_view lead, std::string_view body, bool zeroPad) {
+void Emit(AnsiString& out, const Directive& dir, std::string_view lead, std::string_view body, bool zeroPad) {
   const std::size_t len = lead.size() + body.size();
-  const std::size_t fill = spec.width > len ? spec.width - len : 0;
-  if (spec.left) {
+  const std::size_t fill = dir.width > len ? dir.width - len : 0;
+  if (dir.left) {
     out.append(lead);
     out.append(body);
     out.append(fill, ' ');
@@ -40,17 +40,17 @@ void Emit(AnsiString& out, const Spec& spec, std::string_view lead, std::string_
   }
 }
 
-std::string_view SignLead(const Spec& spec, bool negative) {
+std::string_view SignLead(const Directive& dir, bool negative) {
   if (negative) return "-";
-  if (spec.plus) return "+";
-  if (spec.space) return " ";
+  if (dir.plus) return "+";
+  if (dir.space) return " ";
   return "";
 }
 
 // An int argument of %u or %x is read as the C function reads its unsigned int; with
 // "l" modifiers the full 64 bits count.
-unsigned long long AsUnsigned(long long v, const Spec& spec) {
-  if (spec.length == 0 && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<unsigned>::max())
+unsigned long long AsUnsigned(long long v, const Directive& dir) {
+  if (dir.length == 0 && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<unsigned>::max())
     return static_cast<unsigned>(v);
   return static_cast<unsigned long long>(v);
 }
@@ -65,21 +65,21 @@ std::string Digits(unsigned long long v, int base, bool upper) {
   return s;
 }
 
-void Integer(AnsiString& out, const Spec& spec, bool negative, std::string digits) {
-  if (spec.precision >= 0) {
-    if (spec.precision == 0 && digits == "0") digits.clear();
-    if (digits.size() < static_cast<std::size_t>(spec.precision))
-      digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+void Integer(AnsiString& out, const Directive& dir, bool negative, std::string digits) {
+  if (dir.precision >= 0) {
+    if (dir.precision == 0 && digits == "0") digits.clear();
+    if (digits.size() < static_cast<std::size_t>(dir.precision))
+      digits.insert(0, static_cast<std::size_t>(dir.precision) - digits.size(), '0');
   }
-  Emit(out, spec, SignLead(spec, negative), digits, spec.zero && spec.precision < 0);
+  Emit(out, dir, SignLead(dir, negative), digits, dir.zero && dir.precision < 0);
 }
 
-void Fixed(AnsiString& out, const Spec& spec, double v) {
-  const long prec = spec.precision < 0 ? 6 : spec.precision;
+void Fixed(AnsiString& out, const Directive& dir, double v) {
+  const long prec = dir.precision < 0 ? 6 : dir.precision;
   const bool negative = std::signbit(v);
   const double mag = std::fabs(v);
   if (!std::isfinite(mag)) {
-    Emit(out, spec, SignLead(spec, negative && !std::isnan(v)), std::isnan(v) ? "nan" : "inf", false);
+    Emit(out, dir, SignLead(dir, negative && !std::isnan(v)), std::isnan(v) ? "nan" : "inf", false);
     return;
   }
   // Correctly rounded from the exact binary value, as the C function writes it.
@@ -87,7 +87,7 @@ void Fixed(AnsiString& out, const Spec& spec, double v) {
   const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::fixed,
                                static_cast<int>(prec));
   buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
-  Emit(out, spec, SignLead(spec, negative), buf, spec.zero);
+  Emit(out, dir, SignLead(dir, negative), buf, dir.zero);
 }
 
 }  // namespace
@@ -112,13 +112,13 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
       ++i;
       continue;
     }
-    Spec spec;
+    Directive dir;
     for (; i < format.size(); ++i) {
       const char f = format[i];
-      if (f == '-') spec.left = true;
-      else if (f == '0') spec.zero = true;
-      else if (f == '+') spec.plus = true;
-      else if (f == ' ') spec.space = true;
+      if (f == '-') dir.left = true;
+      else if (f == '0') dir.zero = true;
+      else if (f == '+') dir.plus = true;
+      else if (f == ' ') dir.space = true;
       else break;
     }
     auto number = [&]() {
@@ -129,13 +129,13 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
       }
       return v;
     };
-    spec.width = number();
+    dir.width = number();
     if (i < format.size() && format[i] == '.') {
       ++i;
-      spec.precision = static_cast<long>(number());
+      dir.precision = static_cast<long>(number());
     }
     while (i < format.size() && (format[i] == 'l' || format[i] == 'h')) {
-      if (format[i] == 'l') ++spec.length;
+      if (format[i] == 'l') ++dir.length;
       ++i;
     }
     if (i >= format.size()) Bad(format);
@@ -145,9 +145,9 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
         const auto* s = std::get_if<std::string_view>(&arg());
         if (!s) Bad(format);
         std::string_view v = *s;
-        if (spec.precision >= 0 && v.size() > static_cast<std::size_t>(spec.precision))
-          v = v.substr(0, static_cast<std::size_t>(spec.precision));
-        Emit(out, spec, "", v, false);
+        if (dir.precision >= 0 && v.size() > static_cast<std::size_t>(dir.precision))
+          v = v.substr(0, static_cast<std::size_t>(dir.precision));
+        Emit(out, dir, "", v, false);
         break;
       }
       case 'd':
@@ -157,7 +157,7 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
         const bool negative = *v < 0;
         const unsigned long long mag = negative ? 0 - static_cast<unsigned long long>(*v)
                                                 : static_cast<unsigned long long>(*v);
-        Integer(out, spec, negative, Digits(mag, 10, false));
+        Integer(out, dir, negative, Digits(mag, 10, false));
         break;
       }
       case 'u':
@@ -165,23 +165,23 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
       case 'X': {
         const auto* v = std::get_if<long long>(&arg());
         if (!v) Bad(format);
-        Spec unsignedSpec = spec;
-        unsignedSpec.plus = unsignedSpec.space = false;
-        Integer(out, unsignedSpec, false, Digits(AsUnsigned(*v, spec), conv == 'u' ? 10 : 16, conv == 'X'));
+        Directive unsignedDir = dir;
+        unsignedDir.plus = unsignedDir.space = false;
+        Integer(out, unsignedDir, false, Digits(AsUnsigned(*v, dir), conv == 'u' ? 10 : 16, conv == 'X'));
         break;
       }
       case 'c': {
         const auto* v = std::get_if<long long>(&arg());
         if (!v) Bad(format);
         const char ch = static_cast<char>(static_cast<unsigned char>(*v & 0xFF));
-        Emit(out, spec, "", std::string_view(&ch, 1), false);
+        Emit(out, dir, "", std::string_view(&ch, 1), false);
         break;
       }
       case 'f':
       case 'F': {
         const auto* v = std::get_if<double>(&arg());
         if (!v) Bad(format);
-        Fixed(out, spec, *v);
+        Fixed(out, dir, *v);
         break;
       }
       default:
