@@ -204,7 +204,9 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
     }
     TableLml.Prepare();
 
-    QmLeitungDatei = dbDir + "Extra" + PathDelim + "qmleitung.txt";
+    // The database folder comes from the engine object as the key's raw text, with or
+    // without its final separator; the folder rule gives exactly one.
+    QmLeitungDatei = AddBackslash(dbDir) + "Extra" + PathDelim + "qmleitung.txt";
 
     TableRechnung.Params(0).SetAsInteger(0);
     TableRechnung.Params(1).SetAsString(AbrAbk);

@@ -468,3 +468,21 @@ TEST_F(DataModuleConfig, NoSecretInAMessageOrOnStandardError) {
 }
 
 }  // namespace
+
+TEST_F(DataModuleConfig, GuidelinePathHasOneSeparatorWhateverTheDatabaseFolder) {
+  // The engine object hands the database folder over as the key's raw text.
+  const struct {
+    AnsiString dbDir;
+    AnsiString want;
+  } cases[] = {
+      {"/praxis/db", "/praxis/db/Extra/qmleitung.txt"},
+      {"/praxis/db/", "/praxis/db/Extra/qmleitung.txt"},
+  };
+  writeLocalIni(defaultLocalIni());
+  writeSystIni(defaultSystIni());
+  for (const auto& c : cases) {
+    dm = std::make_unique<TDatModRText>();
+    ASSERT_TRUE(dm->NamenZuord(&dm->DatabaseRT, "", c.dbDir, workDir(), true)) << c.dbDir;
+    EXPECT_EQ(dm->QmLeitungDatei, c.want);
+  }
+}
