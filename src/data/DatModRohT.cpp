@@ -65,6 +65,13 @@ void TDatModRText::DataModuleDestroy() {
   TableRechnung.Close();
 }
 
+void NewStatement(TPSQLQuery& query, std::initializer_list<AnsiString> lines) {
+  query.Close();
+  query.SQL.Clear();
+  query.ClearParams();
+  for (const AnsiString& line : lines) query.SQL.Add(line);
+}
+
 AnsiString TDatModRText::AddBackslash(const AnsiString& dir) {
   AnsiString s = Trim(dir);
   if (!s.empty() && s.back() != PathDelim) s.push_back(PathDelim);

@@ -4,6 +4,8 @@
 // recipient and biller.
 #pragma once
 
+#include <initializer_list>
+
 #include "db/PSQL.h"
 #include "platform/AnsiString.h"
 #include "platform/Currency.h"
@@ -155,6 +157,10 @@ class TDatModRText {
   // Shows the free-text picker; the text on OK, else the empty text.
   AnsiString GetEingText(const AnsiString& fuer);
 };
+
+// Gives a shared query (Query1, the per-patient queries) a statement of its own: closed,
+// the SQL and the parameter values of its last user gone, then `lines` as its SQL.
+void NewStatement(TPSQLQuery& query, std::initializer_list<AnsiString> lines);
 
 // The one data module. The host sees this variable as the data symbol _DatModRText.
 extern "C" __attribute__((visibility("default"))) TDatModRText* DatModRText __asm__("_DatModRText");

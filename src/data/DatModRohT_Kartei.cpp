@@ -36,12 +36,6 @@ class TransactionGuard {
   bool done_ = false;
 };
 
-void NewStatement(TPSQLQuery& query) {
-  query.Close();
-  query.SQL.Clear();
-  query.ClearParams();
-}
-
 }  // namespace
 
 bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTime datum, TDateTime zeit,
@@ -61,8 +55,7 @@ bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTim
     transaction = std::make_unique<TransactionGuard>(DatabaseRT);
     DatabaseRT.Execute("LOCK TABLE bemerk_liste IN SHARE ROW EXCLUSIVE MODE");
 
-    NewStatement(Query1);
-    Query1.SQL.Add("select max(id_bemerk) from bemerk_liste");
+    NewStatement(Query1, {"select max(id_bemerk) from bemerk_liste"});
     Query1.Open();
     const long long next = static_cast<long long>(Query1.Fields(0).AsInteger()) + 1;
     Query1.Close();
@@ -70,9 +63,8 @@ bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTim
     if (next <= 0 || next > INT_MAX) return false;
     idBemerk = static_cast<int>(next);
 
-    NewStatement(Query1);
-    Query1.SQL.Add("INSERT INTO bemerk_liste (id_bemerk, bemerk, rechnung, color_nr) ");
-    Query1.SQL.Add("VALUES (:id_bemerk, :bemerk, :rechnung, :color_nr) ");
+    NewStatement(Query1, {"INSERT INTO bemerk_liste (id_bemerk, bemerk, rechnung, color_nr) ",
+                          "VALUES (:id_bemerk, :bemerk, :rechnung, :color_nr) "});
     Query1.Prepare();
     Query1.Params(0).SetAsInteger(idBemerk);
     Query1.Params(1).SetAsString("[@]" + text);
@@ -86,20 +78,19 @@ bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTim
   }
 
   try {
-    NewStatement(Query1);
-    Query1.SQL.Add("INSERT INTO behandlung (be_pat_nr, be_datum, be_uhrzeit,");
-    Query1.SQL.Add("be_behandler_abk, be_benutzer_abk, be_zahn, be_leistungsziffer, be_kuerzel, be_flaeche, ");
-    Query1.SQL.Add("be_leistungsart, be_abrechnungs_art, be_anzahl, be_einfachsatz_punkte, be_faktor, ");
-    Query1.SQL.Add("be_faktorbegr_id, be_id_bemerk, be_bemerk, be_id_leist_beschr, be_sitzungs_nr, be_rechnungs_nr, ");
-    Query1.SQL.Add("be_notfall, be_abgerechnet, be_plan_nr, be_material, be_zuschlag, be_fehler_nr, ");
-    Query1.SQL.Add("be_kas_gruppe, be_charge, be_abr_abk) ");
-    Query1.SQL.Add("VALUES (:be_pat_nr, :be_datum, :be_uhrzeit,");
-    Query1.SQL.Add(":be_behandler_abk, :be_benutzer_abk, :be_zahn, :be_leistungsziffer, :be_kuerzel, :be_flaeche, ");
-    Query1.SQL.Add(":be_leistungsart, :be_abrechnungs_art, :be_anzahl, :be_einfachsatz_punkte, :be_faktor, ");
-    Query1.SQL.Add(
-        ":be_faktorbegr_id, :be_id_bemerk, :be_bemerk, :be_id_leist_beschr, :be_sitzungs_nr, :be_rechnungs_nr, ");
-    Query1.SQL.Add(":be_notfall, :be_abgerechnet, :be_plan_nr, :be_material, :be_zuschlag, :be_fehler_nr, ");
-    Query1.SQL.Add(":be_kas_gruppe, :be_charge, :be_abr_abk)");
+    NewStatement(Query1,
+                 {"INSERT INTO behandlung (be_pat_nr, be_datum, be_uhrzeit,",
+                  "be_behandler_abk, be_benutzer_abk, be_zahn, be_leistungsziffer, be_kuerzel, be_flaeche, ",
+                  "be_leistungsart, be_abrechnungs_art, be_anzahl, be_einfachsatz_punkte, be_faktor, ",
+                  "be_faktorbegr_id, be_id_bemerk, be_bemerk, be_id_leist_beschr, be_sitzungs_nr, be_rechnungs_nr, ",
+                  "be_notfall, be_abgerechnet, be_plan_nr, be_material, be_zuschlag, be_fehler_nr, ",
+                  "be_kas_gruppe, be_charge, be_abr_abk) ",
+                  "VALUES (:be_pat_nr, :be_datum, :be_uhrzeit,",
+                  ":be_behandler_abk, :be_benutzer_abk, :be_zahn, :be_leistungsziffer, :be_kuerzel, :be_flaeche, ",
+                  ":be_leistungsart, :be_abrechnungs_art, :be_anzahl, :be_einfachsatz_punkte, :be_faktor, ",
+                  ":be_faktorbegr_id, :be_id_bemerk, :be_bemerk, :be_id_leist_beschr, :be_sitzungs_nr, :be_rechnungs_nr, ",
+                  ":be_notfall, :be_abgerechnet, :be_plan_nr, :be_material, :be_zuschlag, :be_fehler_nr, ",
+                  ":be_kas_gruppe, :be_charge, :be_abr_abk)"});
     Query1.Prepare();
     int p = 0;
     Query1.Params(p++).SetAsInteger(patNr);
@@ -144,9 +135,7 @@ bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTim
 
 bool TDatModRText::GetPatient(int patNr, AnsiString& name, TDateTime& gebDatum, AnsiString& vorname) {
   try {
-    Query1.Close();
-    Query1.SQL.Clear();
-    Query1.SQL.Add("select pa_name, pa_vorname, pa_geb_datum from patient where pa_pat_nr=:pa_pat_nr");
+    NewStatement(Query1, {"select pa_name, pa_vorname, pa_geb_datum from patient where pa_pat_nr=:pa_pat_nr"});
     Query1.Params(0).SetAsInteger(patNr);
     Query1.Open();
     bool found = false;

@@ -32,13 +32,6 @@ constexpr const char* kSqlBank =
 // The day from which the insurance-card status values are filled with "0".
 constexpr int kFillYear = 2018, kFillMonth = 7, kFillDay = 1;
 
-void SetSql(TPSQLQuery& q, const char* sql) {
-  q.Close();
-  q.SQL.Clear();
-  q.ClearParams();
-  q.SQL.Add(sql);
-}
-
 void Clear(std::initializer_list<AnsiString*> members) {
   for (AnsiString* m : members) m->clear();
 }
@@ -65,15 +58,15 @@ void TDatModRText::OpenRechnung() { TableRechnung.Open(); }
 void TDatModRText::SetPerPatientQueries(int patNr, int rechnNr) {
   // The treatment rows carry the biller by the fourth character of its abbreviation.
   const AnsiString abrChar = SubString(AbrAbk, 4, 1);
-  SetSql(TableBehandlung, kSqlBehandlung);
+  NewStatement(TableBehandlung, {kSqlBehandlung});
   TableBehandlung.ParamByName("be_pat_nr").SetAsInteger(patNr);
   TableBehandlung.ParamByName("be_rechnungs_nr").SetAsInteger(rechnNr);
   TableBehandlung.ParamByName("be_abr_abk").SetAsString(abrChar);
-  SetSql(TableBehandlungP, kSqlBehandlungP);
+  NewStatement(TableBehandlungP, {kSqlBehandlungP});
   TableBehandlungP.ParamByName("be_pat_nr").SetAsInteger(patNr);
-  SetSql(TableVersNachw, kSqlVersNachw);
+  NewStatement(TableVersNachw, {kSqlVersNachw});
   TableVersNachw.ParamByName("ks_pat_nr").SetAsInteger(patNr);
-  SetSql(TableVersStat, kSqlVersStat);
+  NewStatement(TableVersStat, {kSqlVersStat});
   TableVersStat.ParamByName("vs_pat_nr").SetAsInteger(patNr);
 }
 
@@ -94,7 +87,7 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
   // (none), never those of the patient before.
   SetPerPatientQueries(patNr, rechnNr);
 
-  SetSql(TablePatient, kSqlPatient);
+  NewStatement(TablePatient, {kSqlPatient});
   TablePatient.ParamByName("pa_pat_nr").SetAsInteger(patNr);
   TablePatient.Open();
 
@@ -107,7 +100,7 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
   const TPSQLQuery& pat = TablePatient;
   // A salutation by its code, through Query1; true when a row was found.
   auto sucheAnrede = [this](int code) {
-    SetSql(Query1, kSqlAnrede);
+    NewStatement(Query1, {kSqlAnrede});
     Query1.ParamByName("num_anrede").SetAsInteger(code);
     Query1.Open();
     return Query1.RecordCount() >= 1;
@@ -164,7 +157,7 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
   // Bank connection.
   const int idBank = pat.FieldByName("pa_id_bank").AsInteger();
   if (idBank > 0) {
-    SetSql(Query1, kSqlBank);
+    NewStatement(Query1, {kSqlBank});
     Query1.ParamByName("id_bank").SetAsInteger(idBank);
     Query1.Open();
     PatIBAN = Text(Query1, "iban");

@@ -25,14 +25,6 @@ bool Lookup(TPSQLQuery& query, int key) {
   return query.RecordCount() >= 1;
 }
 
-// Query1 with a new statement and no parameters left from its last user.
-void NewStatement(TPSQLQuery& query, const AnsiString& sql) {
-  query.Close();
-  query.SQL.Clear();
-  query.ClearParams();
-  query.SQL.Add(sql);
-}
-
 // The plan tables a laboratory slip may refer to. The name goes into the statement's
 // text, so it must be one of these and nothing else.
 constexpr std::array<std::string_view, 3> kPlanTables = {"par_plan", "kfo_plan", "kfb"};
@@ -70,7 +62,7 @@ bool TDatModRText::OpenPlanTable(const AnsiString& tabelle, int patNr, int planN
   for (const std::string_view name : kPlanTables) known = known || tabelle == name;
   if (!known) throw EDatabaseError("OpenPlanTable: '" + tabelle + "' is no plan table");
 
-  NewStatement(Query1, "select * from " + tabelle + " where pat_nr=:pat_nr and plan_nr=:plan_nr");
+  NewStatement(Query1, {"select * from " + tabelle + " where pat_nr=:pat_nr and plan_nr=:plan_nr"});
   Query1.Params(0).SetAsInteger(patNr);
   Query1.Params(1).SetAsInteger(planNr);
   Query1.Open();
@@ -78,7 +70,7 @@ bool TDatModRText::OpenPlanTable(const AnsiString& tabelle, int patNr, int planN
 }
 
 AnsiString TDatModRText::GetAnzahlung() {
-  NewStatement(Query1, "select * from anzahlung where anz_pat_nr=:anz_pat_nr");
+  NewStatement(Query1, {"select * from anzahlung where anz_pat_nr=:anz_pat_nr"});
   Query1.Params(0).SetAsInteger(PatNr);
   Query1.Open();
   Currency summe;
@@ -94,7 +86,7 @@ AnsiString TDatModRText::GetAnzahlung() {
 }
 
 AnsiString TDatModRText::GetBehandlerName(const AnsiString& abk) {
-  NewStatement(Query1, "select * from behandler where beh_abk=:beh_abk");
+  NewStatement(Query1, {"select * from behandler where beh_abk=:beh_abk"});
   Query1.Params(0).SetAsString(abk);
   Query1.Open();
   AnsiString name;

@@ -85,10 +85,8 @@ void TFormEingText::LadeTexte() {
     TPSQLQuery& query;
     ~CloseQuery() { query.Close(); }
   } closeQuery{query};
-  query.Close();
-  query.SQL.Clear();
-  query.ClearParams();
-  query.SQL.Add("select text_abk, text_beschr from text_kat where text_gruppe = :text_gruppe order by text_abk");
+  NewStatement(query,
+               {"select text_abk, text_beschr from text_kat where text_gruppe = :text_gruppe order by text_abk"});
   query.ParamByName("text_gruppe").SetAsInteger(RadioGroup1.ItemIndex() + 1);
   query.Open();
   query.First();
