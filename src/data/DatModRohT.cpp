@@ -19,8 +19,6 @@ namespace {
 constexpr const char* kDefaultUser = "zantro";
 constexpr const char* kDefaultSslMode = "prefer";
 
-AnsiString ExceptionText(const std::exception& e) { return e.what(); }
-
 // Replaces (or adds) the "key=value" entry of a connection parameter list.
 void SetConnectionParam(TStringList& params, const AnsiString& key, const AnsiString& value) {
   const AnsiString prefix = key + "=";
@@ -127,7 +125,7 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
       const AnsiString sslSetting = Trim(syst.ReadString("DatenBank", "SSLMode", ""));
       if (!sslSetting.empty()) sslMode = sslSetting;
     } catch (const std::exception& e) {
-      MessageBox(ExceptionText(e), captionBase + "(3)", MB_ICONSTOP);
+      MessageBox(e.what(), captionBase + "(3)", MB_ICONSTOP);
       return false;
     }
 
@@ -140,7 +138,7 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
       SetConnectionParam(DatabaseRT.Params, "sslmode", sslMode);
       DatabaseRT.SetConnected(true);
     } catch (const std::exception& e) {
-      MessageBox(ExceptionText(e), captionBase + "(4)", MB_ICONSTOP);
+      MessageBox(e.what(), captionBase + "(4)", MB_ICONSTOP);
       return false;
     }
   } else {
@@ -154,7 +152,7 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
       }
       DatabaseRT.SetConnected(true);
     } catch (const std::exception& e) {
-      MessageBox(ExceptionText(e), "PSQL Connected = false", MB_ICONSTOP);
+      MessageBox(e.what(), "PSQL Connected = false", MB_ICONSTOP);
       return false;
     }
   }
@@ -228,7 +226,7 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
     BegruendVZ = SucheSystEintrag("SYSTEM", "BegruendVZ", "");
     BemerkVZ = SucheSystEintrag("SYSTEM", "BemerkVZ", "");
   } catch (const std::exception& e) {
-    MessageBox(ExceptionText(e), captionBase + "(6)", MB_ICONSTOP);
+    MessageBox(e.what(), captionBase + "(6)", MB_ICONSTOP);
     return false;
   }
   return true;

@@ -85,11 +85,8 @@ TRohtextReplace::~TRohtextReplace() {
   DatMod = nullptr;
 }
 
-AnsiString TRohtextReplace::AddBackslash(const AnsiString& dir) {
-  AnsiString d = Trim(dir);
-  if (!d.empty() && d.back() != PathDelim) d += PathDelim;
-  return d;
-}
+// The engine object and the data module follow the same folder rule.
+AnsiString TRohtextReplace::AddBackslash(const AnsiString& dir) { return TDatModRText::AddBackslash(dir); }
 
 void TRohtextReplace::SetArbVerz(const AnsiString& value) {
   ArbVerz = AddBackslash(value);
