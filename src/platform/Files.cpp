@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -35,6 +37,11 @@ std::vector<std::string_view> Components(std::string_view folder) {
   }
   return parts;
 }
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 AnsiString& ExeFolderOverride() {
   static AnsiString folder;
@@ -127,6 +134,46 @@ AnsiString ExtractRelativePath(const AnsiString& baseName, const AnsiString& fil
     out += PathDelim;
   }
   return out + ExtractFileName(fileName);
+}
+
+bool ReadFileContent(const AnsiString& path, std::string& bytes, int& err) {
+  bytes.clear();
+  if (!Usable(path)) {
+    err = ENOENT;
+    return false;
+  }
+  FilePtr f(std::fopen(path.c_str(), "rb"));
+  if (!f) {
+    err = errno;
+    return false;
+  }
+  errno = 0;
+  char buf[65536];
+  for (;;) {
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
+    bytes.append(buf, n);
+    if (n < sizeof buf) break;
+  }
+  // A folder opens on Linux; the read then fails with EISDIR.
+  if (std::ferror(f.get())) {
+    err = errno != 0 ? errno : EIO;
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+void WriteFileContent(const AnsiString& path, std::string_view bytes) {
+  const auto fail = [&](int err) {
+    throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
+  };
+  if (!Usable(path)) fail(ENOENT);
+  FilePtr f(std::fopen(path.c_str(), "wb"));
+  if (!f) fail(errno);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) fail(errno != 0 ? errno : EIO);
+  // The data may only reach the disk at the close; its failure is a failed write.
+  if (std::fclose(f.release()) != 0) fail(errno != 0 ? errno : EIO);
 }
 
 AnsiString ExeFolder() {

@@ -1,6 +1,9 @@
 // Files and folders, with the class library's names. Paths are 8-bit text used as bytes.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "AnsiString.h"
 
 // The platform's path separator: '/' here, '\' on Windows.
@@ -21,6 +24,13 @@ AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
 // or names a file in that folder): folder names compared without regard to case, ".."
 // for each level up; `fileName` unchanged when the two share no root.
 AnsiString ExtractRelativePath(const AnsiString& baseName, const AnsiString& fileName);
+
+// The whole content of a file as bytes. False, with the error number in `err`, when it
+// cannot be read (missing, a folder, a path holding a NUL).
+bool ReadFileContent(const AnsiString& path, std::string& bytes, int& err);
+// Replaces the content of a file with `bytes`; EInOutError "Cannot create file ..." when
+// it cannot be written, the failed close included.
+void WriteFileContent(const AnsiString& path, std::string_view bytes);
 
 // The folder of the host's executable, with a trailing separator. Tests may replace it;
 // an empty text restores the real folder.

@@ -1,21 +1,13 @@
 // TIniFile: reads and writes INI files the way the Windows profile functions do.
 #include "platform/IniFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <unordered_set>
 #include <utility>
 
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 enum class LineKind { Other, Section, Key };
 
@@ -84,10 +76,6 @@ std::vector<AnsiString> SplitKeepingLineEnds(std::string_view text) {
 
 bool HoldsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-[[noreturn]] void CannotWrite(const AnsiString& path, int err) {
-  throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
-}
-
 }  // namespace
 
 TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) { Reload(); }
@@ -95,29 +83,15 @@ TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) { Reloa
 void TIniFile::Reload() {
   lines_.clear();
   // A file that is missing or cannot be read holds no sections, as for the profile functions.
-  if (fileName_.empty() || fileName_.find('\0') != AnsiString::npos) return;
-  FilePtr f(std::fopen(fileName_.c_str(), "rb"));
-  if (!f) return;
   std::string bytes;
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    bytes.append(buf, n);
-    if (n < sizeof buf) break;
-  }
-  if (std::ferror(f.get())) return;
-  lines_ = SplitKeepingLineEnds(bytes);
+  int err = 0;
+  if (ReadFileContent(fileName_, bytes, err)) lines_ = SplitKeepingLineEnds(bytes);
 }
 
 void TIniFile::Save() const {
-  if (fileName_.empty() || fileName_.find('\0') != AnsiString::npos) CannotWrite(fileName_, ENOENT);
   AnsiString text;
   for (const auto& l : lines_) text += l;
-  FilePtr f(std::fopen(fileName_.c_str(), "wb"));
-  if (!f) CannotWrite(fileName_, errno);
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size()) CannotWrite(fileName_, errno != 0 ? errno : EIO);
-  if (std::fclose(f.release()) != 0) CannotWrite(fileName_, errno != 0 ? errno : EIO);
+  WriteFileContent(fileName_, text);
 }
 
 int TIniFile::FindSection(std::string_view section) const {

@@ -1,12 +1,10 @@
 // TStringList: line list with the class library's text form and file loading.
 #include "platform/StringList.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -16,35 +14,6 @@ namespace {
 
 [[noreturn]] void CannotOpen(const AnsiString& path, int err) {
   throw EInOutError("Cannot open file \"" + path + "\". " + std::strerror(err));
-}
-
-[[noreturn]] void CannotCreate(const AnsiString& path, int err) {
-  throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
-}
-
-// A path that holds a NUL would name a different file once it reaches the C library.
-bool UsablePath(const AnsiString& path) { return !path.empty() && path.find('\0') == AnsiString::npos; }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string ReadAll(const AnsiString& path) {
-  if (!UsablePath(path)) CannotOpen(path, ENOENT);
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) CannotOpen(path, errno);
-  std::string bytes;
-  errno = 0;
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    bytes.append(buf, n);
-    if (n < sizeof buf) break;
-  }
-  // A folder opens on Linux; the read then fails with EISDIR.
-  if (std::ferror(f.get())) CannotOpen(path, errno != 0 ? errno : EIO);
-  return bytes;
 }
 
 // UTF-16 code units to CP1252; what the code page lacks (and a broken pair) becomes '?'.
@@ -153,7 +122,9 @@ void TStringList::SetText(std::string_view text) {
 }
 
 void TStringList::LoadFromFile(const AnsiString& path) {
-  const std::string bytes = ReadAll(path);
+  std::string bytes;
+  int err = 0;
+  if (!ReadFileContent(path, bytes, err)) CannotOpen(path, err);
   const std::string_view b(bytes);
   if (b.starts_with("\xEF\xBB\xBF")) SetText(Utf8ToCp1252(b.substr(3)));
   else if (b.starts_with("\xFF\xFE")) SetText(Utf16ToCp1252(b.substr(2), false));
@@ -161,13 +132,4 @@ void TStringList::LoadFromFile(const AnsiString& path) {
   else SetText(b);
 }
 
-void TStringList::SaveToFile(const AnsiString& path) const {
-  if (!UsablePath(path)) CannotCreate(path, ENOENT);
-  const AnsiString text = Text();
-  FilePtr f(std::fopen(path.c_str(), "wb"));
-  if (!f) CannotCreate(path, errno);
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size()) CannotCreate(path, errno != 0 ? errno : EIO);
-  // The data may only reach the disk at the close; its failure is a failed write.
-  if (std::fclose(f.release()) != 0) CannotCreate(path, errno != 0 ? errno : EIO);
-}
+void TStringList::SaveToFile(const AnsiString& path) const { WriteFileContent(path, Text()); }
