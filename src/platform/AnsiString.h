@@ -83,6 +83,11 @@ std::string Cp1252ToUtf8(std::string_view text);
 
 // Trimming drops bytes up to 0x20 (blanks and control characters), compared unsigned.
 AnsiString Trim(std::string_view s);
+// Trim as a view into `s`.
+std::string_view TrimView(std::string_view s);
+// Only the blanks at both ends, as a view into `s`: the readers of number and date texts
+// skip nothing else.
+std::string_view TrimBlanks(std::string_view s);
 AnsiString TrimLeft(std::string_view s);
 AnsiString TrimRight(std::string_view s);
 

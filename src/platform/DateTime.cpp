@@ -123,12 +123,6 @@ bool ReadNumber(std::string_view s, std::size_t& pos, int maxLen, int& value, in
   return len > 0;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The order of day, month and year in the locale's short date ("dmy", "mdy", "ymd").
 std::string DateOrder() {
   std::string order;

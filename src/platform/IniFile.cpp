@@ -17,14 +17,6 @@ struct ParsedLine {
   std::string_view value;  // key value, trimmed and unquoted
 };
 
-bool Blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The line without its line end (CR LF, LF or CR).
 std::string_view Body(std::string_view raw) {
   if (raw.ends_with("\r\n")) raw.remove_suffix(2);

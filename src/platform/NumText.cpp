@@ -139,14 +139,6 @@ AnsiString General(Decimal d, int precision) {
   return out;
 }
 
-bool IsBlank(char c) { return c == ' '; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void NotAFloat(std::string_view s) {
