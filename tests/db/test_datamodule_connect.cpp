@@ -1,16 +1,15 @@
 // The data module's construction and its connection step against the test server: the
 // configuration files it reads, the statements it sets up and prepares, its messages, the
 // slip order, the RechnSave flag and the practice settings, and that no secret leaves it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "support/DataFixture.h"
+#include "support/StderrCapture.h"
 
 namespace {
 
@@ -26,32 +25,6 @@ const char* const kLmlByCounter = "select * from lab_mat_leistung where lml_lfd_
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
-
-// fd 2 into a file while it lives.
-class StderrCapture {
- public:
-  explicit StderrCapture(const std::string& path) : path_(path) {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 2);
-    ::close(fd);
-  }
-  ~StderrCapture() { Stop(); }
-  std::string Stop() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      ::dup2(saved_, 2);
-      ::close(saved_);
-      saved_ = -1;
-    }
-    return ReadFileBytes(path_);
-  }
-
- private:
-  std::string path_;
-  int saved_ = -1;
-};
 
 // ---------------------------------------------------------------------------------------
 // Construction
@@ -456,9 +429,9 @@ TEST_F(DataModuleConfig, NoSecretInAMessageOrOnStandardError) {
     if (c.dropTable) exec("DROP TABLE IF EXISTS anrede");
     std::string err;
     {
-      StderrCapture capture(work->file("stderr.txt"));
+      StderrCapture capture;
       EXPECT_FALSE(connect());
-      err = capture.Stop();
+      err = capture.Text();
     }
     EXPECT_TRUE(Contains(err, "tplmerge: tplmerge.dll - TDatModRText::NamenZuord (")) << err;
     EXPECT_FALSE(Contains(err, c.password)) << err;

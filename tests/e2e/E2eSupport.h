@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/StderrCapture.h"
+
 #ifndef TPLMERGE_LIBRARY_PATH
 #error "TPLMERGE_LIBRARY_PATH must name the built libtplmerge.so"
 #endif
@@ -38,41 +40,7 @@ F* Export(const char* name) {
 }
 
 // The messages of the library's default sink: one line each on standard error.
-class StderrCapture {
- public:
-  StderrCapture() {
-    ::fflush(stderr);
-    file_ = ::tmpfile();
-    saved_ = ::dup(2);
-    if (file_ == nullptr || saved_ < 0 || ::dup2(::fileno(file_), 2) < 0)
-      throw std::runtime_error("cannot capture standard error");
-  }
-  ~StderrCapture() { Restore(); if (file_ != nullptr) ::fclose(file_); }
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-
-  // Everything written since the capture began; ends the capture.
-  std::string Text() {
-    Restore();
-    std::string out;
-    ::rewind(file_);
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = ::fread(buf, 1, sizeof buf, file_)) > 0) out.append(buf, n);
-    return out;
-  }
-
- private:
-  void Restore() {
-    if (saved_ < 0) return;
-    ::fflush(stderr);
-    ::dup2(saved_, 2);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  FILE* file_ = nullptr;
-  int saved_ = -1;
-};
+using ::StderrCapture;
 
 // A fresh folder with a trailing "/", removed with its contents.
 class TempFolder {
