@@ -17,21 +17,13 @@
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
 #include "support/PgTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 // Days since 30.12.1899 of 1 March 2024 and the fraction of 14:05:09.
 constexpr double kMarch1st2024 = 45352.0;
 constexpr double k140509 = (14 * 3600 + 5 * 60 + 9) / 86400.0;
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EDatabaseError& e) {
-    return e.Message;
-  }
-  return "<no EDatabaseError>";
-}
 
 class PgQueryTest : public PgDatabaseTest {
  protected:
@@ -87,7 +79,7 @@ TEST_F(PgQueryTest, NamedParametersReachTheServer) {
   EXPECT_EQ(q->FieldByName("cast_text").AsString(), "x::y");
   EXPECT_EQ(q->FieldByName("quoted").AsInteger(), 7);
 
-  EXPECT_EQ(MessageOf([&] { q->ParamByName("zz"); }), "Query1: Parameter 'zz' not found");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { q->ParamByName("zz"); }), "Query1: Parameter 'zz' not found");
   EXPECT_THROW(q->Params(2), ERangeError);
 }
 
@@ -208,10 +200,10 @@ TEST_F(FieldConversionTest, NamesIgnoreCaseAndAnUnknownNameIsNamed) {
   EXPECT_EQ(q.FieldByName("Be_pat_nr").FieldName(), "be_pat_nr");
   EXPECT_EQ(q.Fields(0).FieldName(), "be_pat_nr");
   EXPECT_EQ(q.FieldCount(), 29);
-  EXPECT_EQ(MessageOf([&] { q.FieldByName("be_nope"); }), "TableBehandlung: Field 'be_nope' not found");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { q.FieldByName("be_nope"); }), "TableBehandlung: Field 'be_nope' not found");
   EXPECT_THROW(q.Fields(29), ERangeError);
   q.Close();
-  EXPECT_EQ(MessageOf([&] { q.FieldByName("be_pat_nr"); }),
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { q.FieldByName("be_pat_nr"); }),
             "TableBehandlung: Cannot perform this operation on a closed dataset");
 }
 
@@ -375,7 +367,7 @@ TEST_F(PgQueryTest, APreparedQueryOpensAgainAfterAReconnect) {
   q->Prepare();
   db->SetConnected(false);
   EXPECT_FALSE(q->Prepared());
-  EXPECT_EQ(MessageOf([&] { q->Open(); }), "TablePatient: Database not connected");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { q->Open(); }), "TablePatient: Database not connected");
   db->SetConnected(true);
   EXPECT_EQ(db->RoundTrips(), 0u);
   q->ParamByName("nr").SetAsInteger(1);
@@ -403,13 +395,13 @@ TEST_F(PgQueryTest, AChangeOfTheSqlUnprepares) {
 
 TEST_F(PgQueryTest, AFailingStatementNamesTheQuery) {
   auto q = Query("TableGhost", {"select * from no_such_table where id=:id"});
-  const std::string prep = MessageOf([&] { q->Prepare(); });
+  const std::string prep = MessageOf<EDatabaseError>([&] { q->Prepare(); });
   EXPECT_EQ(prep.rfind("TableGhost: ", 0), 0u) << prep;
   EXPECT_NE(prep.find("no_such_table"), std::string::npos) << prep;
   EXPECT_FALSE(q->Prepared());
 
   auto open = Query("TableGhost", {"select * from no_such_table"});
-  const std::string msg = MessageOf([&] { open->Open(); });
+  const std::string msg = MessageOf<EDatabaseError>([&] { open->Open(); });
   EXPECT_EQ(msg.rfind("TableGhost: ", 0), 0u) << msg;
   EXPECT_NE(msg.find("no_such_table"), std::string::npos) << msg;
   EXPECT_FALSE(open->Active());
@@ -417,7 +409,7 @@ TEST_F(PgQueryTest, AFailingStatementNamesTheQuery) {
   auto bad = Query("Query1", {"select 1/0 as v"});
   EXPECT_THROW(bad->Open(), EDatabaseError);
   auto empty = Query("Query1", {});
-  EXPECT_EQ(MessageOf([&] { empty->Open(); }), "Query1: No SQL statement available");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { empty->Open(); }), "Query1: No SQL statement available");
 
   // The connection carries on.
   auto ok = Query("Query1", {"select 1 as v"});
@@ -451,7 +443,7 @@ TEST_F(PgQueryTest, ConnectionErrorsCarryNoPasswordOrConnectionString) {
     pg->Fill(other);
     other.Port = c.port;
     other.UserPassword = c.password;
-    const std::string msg = MessageOf([&] { other.SetConnected(true); });
+    const std::string msg = MessageOf<EDatabaseError>([&] { other.SetConnected(true); });
     EXPECT_FALSE(other.Connected()) << c.what;
     EXPECT_NE(msg.find(c.expect), std::string::npos) << c.what << ": " << msg;
     EXPECT_EQ(msg.find(c.password), std::string::npos) << c.what << ": " << msg;
@@ -464,7 +456,7 @@ TEST_F(PgQueryTest, ConnectionErrorsCarryNoPasswordOrConnectionString) {
   TPSQLDatabase other;
   pg->Fill(other);
   other.DatabaseName = "nix port=1 host=/nowhere";
-  const std::string msg = MessageOf([&] { other.SetConnected(true); });
+  const std::string msg = MessageOf<EDatabaseError>([&] { other.SetConnected(true); });
   EXPECT_NE(msg.find("database \"nix port=1 host=/nowhere\" does not exist"), std::string::npos) << msg;
 }
 
@@ -561,7 +553,7 @@ TEST_F(PgQueryTest, NavigationOnRowsAndOnAnEmptyResult) {
   EXPECT_EQ(e->FieldByName("pa_pat_nr").AsInteger(), 0);
   EXPECT_EQ(e->FieldByName("pa_geb_datum").AsDateTime(), TDateTime());
   EXPECT_FALSE(e->FieldByName("pa_bankeinzug").AsBoolean());
-  EXPECT_EQ(MessageOf([&] { e->FieldByName("nope"); }), "TablePatient: Field 'nope' not found");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { e->FieldByName("nope"); }), "TablePatient: Field 'nope' not found");
 }
 
 TEST_F(PgQueryTest, FilterStaysAcrossCloseAndOpenUntilSwitchedOff) {
@@ -611,7 +603,7 @@ TEST_F(PgQueryTest, FilterStaysAcrossCloseAndOpenUntilSwitchedOff) {
   q->Close();
   q->SetFilter("bad", [](const TRecord& r) { return r.FieldByName("nix").AsBoolean(); });
   q->SetFiltered(true);
-  EXPECT_EQ(MessageOf([&] { q->Open(); }), "TableZePlanLeist: Field 'nix' not found");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { q->Open(); }), "TableZePlanLeist: Field 'nix' not found");
   EXPECT_FALSE(q->Active());
 }
 
@@ -649,10 +641,10 @@ TEST_F(PgQueryTest, TransactionsCommitRollBackAndReportAFailedCommit) {
   EXPECT_FALSE(db->InTransaction());
   EXPECT_EQ(pg->scalar("select count(*) from bemerk_liste"), "1");
 
-  EXPECT_EQ(MessageOf([&] { db->Execute("select * from no_such_table"); }),
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { db->Execute("select * from no_such_table"); }),
             "relation \"no_such_table\" does not exist");
   db->Close();
-  EXPECT_EQ(MessageOf([&] { db->Execute("select 1"); }), "Database not connected");
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { db->Execute("select 1"); }), "Database not connected");
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
-// Helpers of the tests: a recorder for the library's messages and temporary folders.
+// Helpers of the tests: a recorder for the library's messages, a scripted user for the
+// dialogs, the number and date settings kept for one test, exception messages, and
+// temporary folders.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/AnsiString.h"
+#include "platform/DialogDriver.h"
 #include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
 
 struct RecordedMessage {
   AnsiString text;
@@ -29,6 +35,43 @@ class MessageRecorder {
   std::vector<RecordedMessage> messages_;
   MessageSink previous_;
 };
+
+// Installs a dialog driver while it lives and puts the former one back.
+class ScopedDriver {
+ public:
+  explicit ScopedDriver(TDialogDriver driver) : previous_(SetDialogDriver(std::move(driver))) {}
+  ~ScopedDriver() { SetDialogDriver(std::move(previous_)); }
+  ScopedDriver(const ScopedDriver&) = delete;
+  ScopedDriver& operator=(const ScopedDriver&) = delete;
+
+ private:
+  TDialogDriver previous_;
+};
+
+// Puts the number and date settings back as they were when it was made; a test may change
+// FormatSettings() freely while it lives.
+class KeepFormatSettings {
+ public:
+  KeepFormatSettings() = default;
+  ~KeepFormatSettings() { FormatSettings() = saved_; }
+  KeepFormatSettings(const KeepFormatSettings&) = delete;
+  KeepFormatSettings& operator=(const KeepFormatSettings&) = delete;
+
+ private:
+  TFormatSettings saved_ = FormatSettings();
+};
+
+// The message of the exception of kind E that `f` raises, or "<no exception>" when it
+// raises none (another kind goes on to the test).
+template <typename E = Exception, typename F>
+std::string MessageOf(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.Message;
+  }
+  return "<no exception>";
+}
 
 // A fresh folder below the system's temporary folder, removed with everything in it.
 class TempDir {

@@ -18,18 +18,6 @@
 
 namespace {
 
-// Installs a dialog driver for one test and puts the former one back.
-class ScopedDriver {
- public:
-  explicit ScopedDriver(TDialogDriver driver) : previous_(SetDialogDriver(std::move(driver))) {}
-  ~ScopedDriver() { SetDialogDriver(std::move(previous_)); }
-  ScopedDriver(const ScopedDriver&) = delete;
-  ScopedDriver& operator=(const ScopedDriver&) = delete;
-
- private:
-  TDialogDriver previous_;
-};
-
 using Script = std::function<void(TFormUnterschrift&)>;
 
 class SignaturePad : public ::testing::Test {

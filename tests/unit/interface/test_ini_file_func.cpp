@@ -23,22 +23,11 @@ void ExpectMessage(const MessageRecorder& rec, const AnsiString& text) {
   EXPECT_EQ(rec.messages()[0].flags, MB_OK);
 }
 
-template <typename F>
-void ExpectError(F f, const std::string& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, message);
-  }
-}
-
 // Every case runs in the practice's German locale unless it changes it itself.
 class Rounding : public testing::Test {
  protected:
   void SetUp() override { FormatSettings() = TFormatSettings::German(); }
-  void TearDown() override { FormatSettings() = saved_; }
-  TFormatSettings saved_ = FormatSettings();
+  KeepFormatSettings keep_;
 };
 
 }  // namespace
@@ -120,7 +109,7 @@ TEST_F(Rounding, RundeFTakesTheDecisionDigitFromTheFloat) {
 }
 
 TEST_F(Rounding, RundeFRefusesFactorsBeyond32Bits) {
-  ExpectError([] { (void)RundeF(1.0f, 9); }, "'10000000000' is not a valid integer value");
+  EXPECT_EQ(MessageOf([] { (void)RundeF(1.0f, 9); }), "'10000000000' is not a valid integer value");
   EXPECT_THROW((void)RundeF(1.0f, 127), EConvertError);
   EXPECT_THROW((void)RundeF(std::numeric_limits<float>::quiet_NaN(), 2), EConvertError);
   EXPECT_THROW((void)RundeF(std::numeric_limits<float>::infinity(), 2), EConvertError);
@@ -129,8 +118,8 @@ TEST_F(Rounding, RundeFRefusesFactorsBeyond32Bits) {
 TEST_F(Rounding, HalfUnitNeedsTheDecimalComma) {
   FormatSettings().DecimalSeparator = '.';
   FormatSettings().ThousandSeparator = ',';
-  ExpectError([] { (void)RundeC(C(26750), 2, ""); }, "'0,005' is not a valid floating point value");
-  ExpectError([] { (void)RundeF(2.345f, 2); }, "'0,005' is not a valid floating point value");
+  EXPECT_EQ(MessageOf([] { (void)RundeC(C(26750), 2, ""); }), "'0,005' is not a valid floating point value");
+  EXPECT_EQ(MessageOf([] { (void)RundeF(2.345f, 2); }), "'0,005' is not a valid floating point value");
   // Without a half unit to add, the texts follow the locale and nothing fails.
   EXPECT_EQ(RundeC(C(26749), 2, ""), C(26700));
   EXPECT_EQ(RundeC(C(26750), 2, "B"), C(26700));
@@ -184,9 +173,9 @@ TEST_F(IniLookup, SucheIniEintragAnswersValuesOrWarns) {
 }
 
 TEST_F(IniLookup, EmptySectionIsARangeError) {
-  ExpectError([&] { (void)SucheIniEintrag(ini_, "", "DatenBank"); }, "Range check error");
-  ExpectError([&] { (void)SaveIniEintrag(ini_, "", "k", "v"); }, "Range check error");
-  ExpectError([&] { (void)SaveIniEintrag(dir_.file("fehlt.ini"), "", "k", "v"); }, "Range check error");
+  EXPECT_EQ(MessageOf([&] { (void)SucheIniEintrag(ini_, "", "DatenBank"); }), "Range check error");
+  EXPECT_EQ(MessageOf([&] { (void)SaveIniEintrag(ini_, "", "k", "v"); }), "Range check error");
+  EXPECT_EQ(MessageOf([&] { (void)SaveIniEintrag(dir_.file("fehlt.ini"), "", "k", "v"); }), "Range check error");
   EXPECT_EQ(rec_.size(), 0u);
 }
 
@@ -276,7 +265,7 @@ TEST_F(Sprache, GetmReadsTheFileByTheFirstCharacter) {
   };
   for (const auto& c : cases) EXPECT_EQ(getm(c.id), c.want) << c.id;
   EXPECT_EQ(rec_.size(), 0u);
-  ExpectError([] { (void)getm(""); }, "Range check error");
+  EXPECT_EQ(MessageOf([] { (void)getm(""); }), "Range check error");
 }
 
 TEST_F(Sprache, GetmWarnsWhenTheFileIsMissing) {

@@ -10,6 +10,7 @@
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -25,20 +26,10 @@ class DateTimeTest : public ::testing::Test {
   }
   void TearDown() override {
     SetClock({});
-    FormatSettings() = saved_;
     unsetenv("TPLMERGE_CLOCK");
   }
-  TFormatSettings saved_ = FormatSettings();
+  KeepFormatSettings keep_;
 };
-
-std::string ConvertMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EConvertError& e) {
-    return e.Message;
-  }
-  return "no EConvertError";
-}
 
 }  // namespace
 
@@ -198,8 +189,8 @@ TEST_F(DateTimeTest, StrToDateInTheShortDateOrder) {
     EXPECT_FALSE(TryStrToDate(text, v)) << text;
     EXPECT_EQ(v.Val, 5.0) << text;
   }
-  EXPECT_EQ(ConvertMessage([] { StrToDate("31.02.2026"); }), "'31.02.2026' is not a valid date");
-  EXPECT_EQ(ConvertMessage([] { StrToDate("abc"); }), "'abc' is not a valid date");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToDate("31.02.2026"); }), "'31.02.2026' is not a valid date");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToDate("abc"); }), "'abc' is not a valid date");
 }
 
 TEST_F(DateTimeTest, TwoDigitYearsFollowTheClock) {
@@ -237,9 +228,9 @@ TEST_F(DateTimeTest, StrToDateTimeWithAndWithoutTime) {
     EXPECT_FALSE(TryStrToDateTime(text, v)) << text;
     EXPECT_EQ(v.Val, 5.0) << text;
   }
-  EXPECT_EQ(ConvertMessage([] { StrToDateTime("abc"); }), "'abc' is not a valid date and time");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToDateTime("abc"); }), "'abc' is not a valid date and time");
   EXPECT_EQ(StrToTime("9:30"), EncodeTime(9, 30, 0, 0));
-  EXPECT_EQ(ConvertMessage([] { StrToTime("26.12.2026"); }), "'26.12.2026' is not a valid time");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToTime("26.12.2026"); }), "'26.12.2026' is not a valid time");
 }
 
 TEST_F(DateTimeTest, ClockIsReplaceable) {

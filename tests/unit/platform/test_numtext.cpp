@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumText.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -18,18 +19,8 @@ using F = TFloatFormat;
 // Restores the settings a test changes.
 class NumTextTest : public ::testing::Test {
  protected:
-  void TearDown() override { FormatSettings() = saved_; }
-  TFormatSettings saved_ = FormatSettings();
+  KeepFormatSettings keep_;
 };
-
-std::string ConvertMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EConvertError& e) {
-    return e.Message;
-  }
-  return "no EConvertError";
-}
 
 }  // namespace
 
@@ -120,8 +111,8 @@ TEST_F(NumTextTest, StrToCurrRefusesOtherText) {
     EXPECT_EQ(v.Count(), 77) << text;
     EXPECT_THROW(StrToCurr(text), EConvertError) << text;
   }
-  EXPECT_EQ(ConvertMessage([] { StrToCurr("abc"); }), "'abc' is not a valid floating point value");
-  EXPECT_EQ(ConvertMessage([] { StrToCurr("1.234,5"); }), "'1.234,5' is not a valid floating point value");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToCurr("abc"); }), "'abc' is not a valid floating point value");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToCurr("1.234,5"); }), "'1.234,5' is not a valid floating point value");
 }
 
 TEST_F(NumTextTest, FloatToStrFBySignificantDigits) {
@@ -184,5 +175,5 @@ TEST_F(NumTextTest, StrToFloatInTheLocale) {
     EXPECT_FALSE(TryStrToFloat(text, v)) << text;
     EXPECT_EQ(v, 7) << text;
   }
-  EXPECT_EQ(ConvertMessage([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
 }
