@@ -38,6 +38,39 @@ void MeldeVariable(const AnsiString& name) {
   }
 }
 
+// A text answer of the engine object into the host's buffer: the empty text without the
+// engine object or after a failure.
+template <typename F>
+void SchreibeAntwort(char* puffer, F antwort) {
+  if (puffer == nullptr) return;
+  AnsiString text;
+  try {
+    if (g_Replace != nullptr) text = antwort(*g_Replace);
+  } catch (...) {
+    text.clear();
+  }
+  Schreibe(puffer, text);
+}
+
+// A document name and its record-card text; both buffers are written, empty on false.
+template <typename F>
+bool SchreibeDokName(char* pfad, char* karteiText, F erzeuge) {
+  AnsiString p, k;
+  bool ok = false;
+  try {
+    ok = erzeuge(*g_Replace, p, k);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    p.clear();
+    k.clear();
+  }
+  Schreibe(pfad, p);
+  Schreibe(karteiText, k);
+  return ok;
+}
+
 // The four data symbols are defined with their forms and the data module; naming them
 // here keeps those objects in the library even where no code of it calls them yet.
 [[gnu::used]] void* const kDatenSymbole[] = {&_FormUnterschrift, &_FormEingText, &_FormVorbereit, &_DatModRText};
@@ -161,39 +194,17 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
 
 TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* quelle, char* pfad, char* karteiText) {
   if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
-  AnsiString p, k;
-  bool ok = false;
-  try {
-    ok = g_Replace->CreateZantroDocName(patNr, quelle, p, k);
-  } catch (...) {
-    ok = false;
-  }
-  if (!ok) {
-    p.clear();
-    k.clear();
-  }
-  Schreibe(pfad, p);
-  Schreibe(karteiText, k);
-  return ok;
+  return SchreibeDokName(pfad, karteiText, [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
+    return e.CreateZantroDocName(patNr, quelle, p, k);
+  });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL Create_QXArchiv_DocName(int patNr, const char* quelle, char* pfad, char* karteiText,
                                                         bool vorhanden) {
   if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
-  AnsiString p, k;
-  bool ok = false;
-  try {
-    ok = g_Replace->CreateArchivDocName(patNr, quelle, p, k, vorhanden);
-  } catch (...) {
-    ok = false;
-  }
-  if (!ok) {
-    p.clear();
-    k.clear();
-  }
-  Schreibe(pfad, p);
-  Schreibe(karteiText, k);
-  return ok;
+  return SchreibeDokName(pfad, karteiText, [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
+    return e.CreateArchivDocName(patNr, quelle, p, k, vorhanden);
+  });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL AddKarteiEintrag(int patNr, const char* text, const char* datum, const char* zeit,
@@ -216,14 +227,7 @@ TPLMERGE_API bool TPLMERGE_CALL AddKarteiEintrag(int patNr, const char* text, co
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetEmailAddresse(int patNr, char* puffer) {
-  if (puffer == nullptr) return;
-  AnsiString email;
-  try {
-    if (g_Replace != nullptr) email = g_Replace->GetEmailAddresse(patNr);
-  } catch (...) {
-    email.clear();
-  }
-  Schreibe(puffer, email);
+  SchreibeAntwort(puffer, [&](TRohtextReplace& e) { return e.GetEmailAddresse(patNr); });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetPatient(int patNr, char* name, char* vorname, char* gebDatum) {
@@ -243,40 +247,19 @@ TPLMERGE_API bool TPLMERGE_CALL GetPatient(int patNr, char* name, char* vorname,
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerName(char* puffer) {
-  if (puffer == nullptr) return;
-  AnsiString drucker;
-  try {
-    if (g_Replace != nullptr) {
-      drucker = g_Replace->GetDruckerName();
-      // The configured name goes out untrimmed; only an empty or blank one falls back.
-      if (drucker.find_first_not_of(' ') == AnsiString::npos) drucker = g_Replace->GetStandardDrucker();
-    }
-  } catch (...) {
-    drucker.clear();
-  }
-  Schreibe(puffer, drucker);
+  SchreibeAntwort(puffer, [](TRohtextReplace& e) {
+    const AnsiString drucker = e.GetDruckerName();
+    // The configured name goes out untrimmed; only an empty or blank one falls back.
+    return drucker.find_first_not_of(' ') == AnsiString::npos ? e.GetStandardDrucker() : drucker;
+  });
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht1(char* puffer) {
-  if (puffer == nullptr) return;
-  AnsiString schacht;
-  try {
-    if (g_Replace != nullptr) schacht = g_Replace->GetDruckerSchacht1();
-  } catch (...) {
-    schacht.clear();
-  }
-  Schreibe(puffer, schacht);
+  SchreibeAntwort(puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht1(); });
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht2(char* puffer) {
-  if (puffer == nullptr) return;
-  AnsiString schacht;
-  try {
-    if (g_Replace != nullptr) schacht = g_Replace->GetDruckerSchacht2();
-  } catch (...) {
-    schacht.clear();
-  }
-  Schreibe(puffer, schacht);
+  SchreibeAntwort(puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht2(); });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetDruckerDuplex(void) {
