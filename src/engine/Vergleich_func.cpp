@@ -9,11 +9,6 @@ Vergleich::Vergleich()
       StrichMinus(AnsiString(82, ' ') + AnsiString(8, '-')),
       StrichStern(AnsiString(82, ' ') + AnsiString(8, '*')) {}
 
-Vergleich::~Vergleich() {
-  FktBegrText.clear();
-  FktBegrNr.clear();
-}
-
 // The placeholder lists are not built yet: every name is unknown to the engine.
 AnsiString Vergleich::GetVarText(const AnsiString& /*name*/) { return "#@novar#"; }
 

@@ -11,7 +11,7 @@
 class Vergleich {
  public:
   Vergleich();
-  ~Vergleich();
+  ~Vergleich() = default;
   Vergleich(const Vergleich&) = delete;
   Vergleich& operator=(const Vergleich&) = delete;
 
