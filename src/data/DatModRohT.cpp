@@ -31,7 +31,7 @@ void SetConnectionParam(TStringList& params, const AnsiString& key, const AnsiSt
   params.Add(prefix + value);
 }
 
-// A text as an integer, or `deflt` when it is none.
+// Whether a setting read as an integer is not 0; a text that is no integer counts as `deflt`.
 bool IntSettingNotZero(const AnsiString& value, int deflt) { return StrToIntDef(value, deflt) != 0; }
 
 }  // namespace
