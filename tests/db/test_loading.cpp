@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "data/DatModRohT.h"
+#include "interface/RohtextReplace.h"
 #include "platform/DateTime.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "support/DataFixture.h"
 
 namespace {
@@ -741,6 +745,53 @@ TEST_F(LoadTest, DistrictCodeHasTwoCharactersAndIsReadOnEveryLoad) {
     load(999, 0, "abr9");
     EXPECT_EQ(dm->KzvBezirk, c.bezirk) << (c.value ? c.value : "<no row>") << " without biller";
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The engine object's Update on a connected data module
+
+TEST_F(LoadTest, UpdateGoesOnAfterAFailedInvoiceQueryAndFailsWithTheLoad) {
+  exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster');" + BillerInsert("abr2", "B2"));
+  // The preparation form finds its qxlocal.ini in the work folder.
+  SetExeFolder(workDir());
+  TRohtextReplace engine;
+  SetExeFolder("");
+  ASSERT_NE(engine.DatMod, nullptr);
+  ASSERT_TRUE(engine.DatMod->NamenZuord(&engine.DatMod->DatabaseRT, pg->name(), workDir(), workDir(), true));
+  ASSERT_EQ(messages->size(), 0u);
+  engine.ArbVerz = workDir();
+  engine.SetPatNr(5);
+  engine.SetRechnNr(7);
+  engine.SetAbrAbk("abr2");
+  engine.SetFormArt(11);
+  engine.SetZusatzText("Zusatz");
+
+  // The invoice query, closed as a builder may leave it, meets a missing table: shown, and
+  // the context is loaded all the same.
+  engine.DatMod->TableRechnung.Close();
+  exec("DROP TABLE rechnung");
+  EXPECT_TRUE(engine.Update());
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "TRohtextReplace::Update");
+  EXPECT_EQ(messages->messages()[0].flags, MB_ICONSTOP);
+  EXPECT_NE(messages->messages()[0].text.find("rechnung"), AnsiString::npos) << messages->messages()[0].text;
+  EXPECT_EQ(engine.DatMod->PatNr, 5);
+  EXPECT_EQ(engine.DatMod->RechnNr, 7);
+  EXPECT_EQ(engine.DatMod->Nr2, 11);
+  EXPECT_EQ(engine.DatMod->ZusatzText, "Zusatz");
+  EXPECT_EQ(engine.DatMod->PatName, "Muster");
+  EXPECT_EQ(engine.DatMod->AbrName, "B2-ab_name");
+
+  // A failing load answers false after its own message.
+  messages->clear();
+  exec("DROP TABLE patient");
+  EXPECT_FALSE(engine.Update());
+  ASSERT_EQ(messages->size(), 2u);
+  for (const RecordedMessage& m : messages->messages()) {
+    EXPECT_EQ(m.caption, "TRohtextReplace::Update");
+    EXPECT_EQ(m.flags, MB_ICONSTOP);
+  }
+  EXPECT_NE(messages->messages()[1].text.find("patient"), AnsiString::npos) << messages->messages()[1].text;
 }
 
 // ---------------------------------------------------------------------------------------
