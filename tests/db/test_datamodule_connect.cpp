@@ -232,6 +232,16 @@ TEST_F(DataModuleConfig, FindsThePracticeFileWithOrWithoutTrailingSeparatorAndDe
   }
 }
 
+TEST_F(DataModuleConfig, AMissingOrNonNumericPortIsTheDefaultPort) {
+  writeLocalIni(localIni(workDir()));
+  for (const char* port : {"", "Port=\r\n", "Port=abc\r\n", "Port=54 32\r\n"}) {
+    SCOPED_TRACE(port);
+    writeSystIni("[DatenBank]\r\nAlias=" + pg->name() + "\r\n" + port + "[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    connect();  // the test server does not listen there; only the port the module tried counts
+    EXPECT_EQ(dm->DatabaseRT.Port, 5432);
+  }
+}
+
 TEST_F(DataModuleConfig, EachFailureShowsItsMessage) {
   const AnsiString empty = work->mkdir("leer");
   const struct {
@@ -260,6 +270,10 @@ TEST_F(DataModuleConfig, EachFailureShowsItsMessage) {
       {"no such database", localIni(workDir()),
        "[DatenBank]\r\nAlias=gibtsnicht\r\nPort=" + std::to_string(pg->port()) + "\r\n", nullptr, kCaption4,
        "gibtsnicht", false},
+      // An empty alias goes on as the empty name; libpq then takes the user's name, and no
+      // database of that name is there.
+      {"empty Alias", localIni(workDir()), "[DatenBank]\r\nAlias=\r\nPort=" + std::to_string(pg->port()) + "\r\n",
+       [] { ::unsetenv("PGDATABASE"); }, kCaption4, "database \"zantro\" does not exist", false},
       {"missing table", localIni(workDir()), systIni(""), [this] { exec("DROP TABLE anrede"); }, kCaption6,
        "anrede", false},
   };
