@@ -39,7 +39,6 @@ bool IntSettingNotZero(const AnsiString& value, int deflt) { return StrToIntDef(
 TDatModRText::TDatModRText(void* /*owner*/) {
   // The fixed parameters of the connection; NamenZuord sets database, host, port and user.
   DatabaseRT.CharSet = "UTF8";
-  DatabaseRT.Params.Clear();
   DatabaseRT.Params.Add("connect_timeout=15");
   DatabaseRT.Params.Add(AnsiString("sslmode=") + kDefaultSslMode);
   SetDataFlag = true;

@@ -40,10 +40,7 @@ pgdb::Result TPSQLDatabase::Impl::Take(PGresult* raw, std::string_view who) {
   throw EDatabaseError(DbMessage(who, ServerMessage(r.get(), conn.get())));
 }
 
-TPSQLDatabase::TPSQLDatabase() : impl_(std::make_unique<Impl>()) {
-  Params.Add("connect_timeout=15");
-  Params.Add("sslmode=prefer");
-}
+TPSQLDatabase::TPSQLDatabase() : impl_(std::make_unique<Impl>()) {}
 
 TPSQLDatabase::~TPSQLDatabase() = default;
 

@@ -37,8 +37,7 @@ class TPSQLDatabase {
   AnsiString UserPassword;
   // "UTF8"; the client encoding is always UTF-8, the texts are converted at this boundary.
   AnsiString CharSet = "UTF8";
-  // Further "key=value" connection parameters; "connect_timeout=15" and
-  // "sslmode=prefer" after construction.
+  // Further "key=value" connection parameters (time-out, SSL mode ...); none of its own.
   TStringList Params;
 
   void SetConnected(bool on);

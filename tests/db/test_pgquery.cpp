@@ -477,7 +477,7 @@ TEST_F(PgQueryTest, WithoutAPasswordLibpqTakesItFromTheEnvironment) {
 TEST_F(PgQueryTest, ParamsGiveFurtherConnectionSettings) {
   TPSQLDatabase other;
   pg->Fill(other);
-  EXPECT_EQ(other.Params.Text(), "connect_timeout=15\r\nsslmode=prefer\r\n");
+  EXPECT_EQ(other.Params.Text(), "");  // the component brings none of its own
   other.Params.Add("application_name=first");
   other.Params.Add("application_name = second");
   other.Params.Add("options=-c work_mem=7MB");
