@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "interface/Ini_file_func.h"
+#include "platform/IniFunc.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"

@@ -1,7 +1,7 @@
 // The hidden preparation form.
 #include "forms/vorbereit.h"
 
-#include "interface/Ini_file_func.h"
+#include "platform/IniFunc.h"
 #include "platform/Files.h"
 
 TFormVorbereit* FormVorbereit = nullptr;

@@ -1,5 +1,5 @@
 // INI lookup with warnings, message texts of the language files and commercial rounding.
-#include "interface/Ini_file_func.h"
+#include "platform/IniFunc.h"
 
 #include <cmath>
 
