@@ -170,6 +170,9 @@ bool TRohtextReplace::Update() {
     DatMod->SetDataFlag = static_cast<unsigned char>(DataFlag) != 0;
     DatMod->Nr2 = FormArt;
     DatMod->ZusatzText = ZusatzText;
+    // Whatever the engine remembers of the previous context is stale from here on,
+    // also when the load fails.
+    if (Vergl != nullptr) Vergl->KontextGeaendert();
     DatMod->LoadPatData(PatNr, RechnNr);
     return true;
   } catch (const Exception& e) {

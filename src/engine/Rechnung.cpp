@@ -1,0 +1,20 @@
+// The invoice row that the invoice values share: TableRechnung serves as a one-row cache
+// that lasts one context.
+#include "data/DatModRohT.h"
+#include "engine/Vergleich_func.h"
+
+bool Vergleich::SucheRechnung(int rechnNr) {
+  TDatModRText& d = DM();
+  TPSQLQuery& q = d.TableRechnung;
+  // A closed query or one without a row is never the current invoice; a row from before
+  // the last context change may have changed in the database since.
+  if (rechnungGeprueft_ && q.Active() && !q.IsEmpty() && !q.Eof() &&
+      q.FieldByName("re_rechn_nr").AsInteger() == rechnNr && q.FieldByName("re_abrechner_abk").AsString() == d.AbrAbk)
+    return true;
+  q.Close();
+  q.Params(0).SetAsInteger(rechnNr);
+  q.Params(1).SetAsString(d.AbrAbk);
+  q.Open();
+  rechnungGeprueft_ = true;
+  return !q.IsEmpty();
+}

@@ -1,0 +1,79 @@
+// Language texts of the work folder and the word wrap that every table uses.
+#include "data/DatModRohT.h"
+#include "engine/Vergleich_func.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+bool IstTrennzeichen(char c) {
+  switch (c) {
+    case ' ': case '/': case '-': case ',': case '.': case ';': case ':': return true;
+    default: return false;
+  }
+}
+
+// Cuts `text` into lines of at most `breite` characters, at most `max` of them (negative:
+// no limit), and hands each trimmed line to `zeile`. A width below 1 would never end the
+// text: it gives no line.
+template <typename F>
+void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
+  if (breite < 1) return;
+  const auto w = static_cast<std::size_t>(breite);
+  int zeilen = 0;
+  std::string_view rest = text;
+  while (!rest.empty() && (max < 0 || zeilen < max)) {
+    std::size_t cut = rest.size();
+    if (rest.size() > w) {
+      cut = w;
+      for (std::size_t i = w; i >= 1; --i) {
+        if (IstTrennzeichen(rest[i - 1])) {
+          cut = i;
+          break;
+        }
+      }
+    }
+    zeile(Trim(rest.substr(0, cut)));
+    ++zeilen;
+    rest.remove_prefix(cut);
+  }
+}
+
+}  // namespace
+
+AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
+  if (schluessel.empty()) throw ERangeError();
+  const AnsiString abschnitt(1, schluessel.front());
+  const bool erste = static_cast<unsigned char>(schluessel.front()) < static_cast<unsigned char>('7');
+  const AnsiString datei = DM().ArbVerz + (erste ? "sprache.ini" : "sprache2.ini");
+  if (!FileExists(datei)) {
+    MessageBox(datei + " wurde nicht gefunden!", "Warnung", MB_OK);
+    return {};
+  }
+  const TIniFile ini(datei);
+  return ini.ReadString(abschnitt, schluessel, "");
+}
+
+void Vergleich::TextUmbruch(const AnsiString& text, AnsiString* zeilen, signed char maxZeilen, signed char breite) {
+  if (zeilen == nullptr || maxZeilen < 1) return;
+  for (int i = 0; i < maxZeilen; ++i) zeilen[i].clear();
+  int i = 0;
+  Umbrechen(text, breite, maxZeilen, [&](AnsiString z) { zeilen[i++] = std::move(z); });
+}
+
+void Vergleich::TextUmbruchListe(const AnsiString& text, TStrings* liste, signed char breite) {
+  liste->Clear();
+  Umbrechen(text, breite, -1, [&](const AnsiString& z) { liste->Add(z); });
+}
+
+AnsiString Vergleich::TextTrennen(const AnsiString& text) {
+  const auto p = text.find("^ ");
+  return p == AnsiString::npos ? text : text.substr(0, p);
+}
+
+bool Vergleich::IstDreistelligeNr(const AnsiString& text) {
+  int nummer = 0;
+  return text.size() == 3 && TryStrToInt(text, nummer) && nummer > 0;
+}

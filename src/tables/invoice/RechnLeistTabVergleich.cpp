@@ -1,0 +1,4 @@
+// The comparison of private fee positions with their statutory equivalents.
+#include "engine/Vergleich_func.h"
+
+void Vergleich::RechnLeistTabVergleich(int /*rechnNr*/, TStrings* /*out*/) {}

@@ -1,0 +1,114 @@
+// Language texts of the work folder, the word wrap and the small text tests every table
+// uses.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/Vergleich_func.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class EngineTexts : public EngineFixture {};
+
+TEST_F(EngineTexts, TheFirstCharacterChoosesFileAndSection) {
+  writeSprache("[2]\r\n200710=Rechnungsbetrag\r\n200710a=Gesamtbetrag, EUR\r\n[6]\r\n600119=Kennz1\r\n");
+  writeSprache("[7]\r\n700001=Sieben\r\n[A]\r\nA1=Buchstabe\r\n", "sprache2.ini");
+  Vergleich& v = vergleich();
+  const struct {
+    const char* id;
+    const char* text;
+  } cases[] = {
+      {"200710", "Rechnungsbetrag"}, {"200710a", "Gesamtbetrag, EUR"}, {"200710A", "Gesamtbetrag, EUR"},
+      {"600119", "Kennz1"},          {"700001", "Sieben"},             {"A1", "Buchstabe"},
+      {"a1", "Buchstabe"},           {"200711", ""},                   {"300001", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(v.GetSprachText(c.id), c.text) << c.id;
+  EXPECT_EQ(messages->size(), 0u);
+}
+
+TEST_F(EngineTexts, AMissingFileIsReportedOnEveryCall) {
+  writeSprache("[7]\r\n700001=Sieben\r\n", "sprache2.ini");
+  Vergleich& v = vergleich();
+  EXPECT_EQ(v.GetSprachText("200710"), "");
+  EXPECT_EQ(v.GetSprachText("200713"), "");
+  ASSERT_EQ(messages->size(), 2u);
+  for (const RecordedMessage& m : messages->messages()) {
+    EXPECT_EQ(m.caption, "Warnung");
+    EXPECT_EQ(m.text, workDir() + "sprache.ini wurde nicht gefunden!");
+    EXPECT_EQ(m.flags, 0u);  // an OK button, no icon
+  }
+  EXPECT_EQ(v.GetSprachText("700001"), "Sieben");
+}
+
+TEST_F(EngineTexts, AnEmptyIdIsARangeError) {
+  EXPECT_THROW(vergleich().GetSprachText(""), ERangeError);
+}
+
+TEST_F(EngineTexts, WordWrapCases) {
+  const AnsiString text41 = "Eine Phrase von 25 Zeich, Fuenfzehnbuchst";  // comma at 25, blank at 26
+  ASSERT_EQ(text41.size(), 41u);
+  const struct {
+    AnsiString text;
+    int breite;
+    int max;
+    std::vector<AnsiString> lines;
+  } cases[] = {
+      {text41, 30, 3, {"Eine Phrase von 25 Zeich,", "Fuenfzehnbuchst", ""}},
+      {"abcdefghijKLMNO", 10, 3, {"abcdefghij", "KLMNO", ""}},
+      // The rest after the first cut starts with a blank and has no other break within
+      // the width: the cut falls on that blank and gives an empty line.
+      {"abcde fghijklmnopq", 5, 4, {"abcde", "", "fghij", "klmno"}},
+      {"eins zwei drei vier", 5, 2, {"eins", "zwei"}},
+      {"a/b-c,d.e;f:g", 2, 7, {"a/", "b-", "c,", "d.", "e;", "f:", "g"}},
+      {"", 10, 2, {"", ""}},
+      {"text", 0, 2, {"", ""}},
+      {"  kurz  ", 10, 1, {"kurz"}},
+  };
+  Vergleich& v = vergleich();
+  for (const auto& c : cases) {
+    std::array<AnsiString, 8> z;
+    z.fill("alt");
+    v.TextUmbruch(c.text, z.data(), static_cast<signed char>(c.max), static_cast<signed char>(c.breite));
+    for (int i = 0; i < c.max; ++i) EXPECT_EQ(z[i], c.lines[i]) << c.text << " line " << i;
+    EXPECT_EQ(z[c.max], "alt") << "wrote past its lines: " << c.text;
+  }
+}
+
+TEST_F(EngineTexts, TheListFormHasNoLimitAndClearsTheList) {
+  Vergleich& v = vergleich();
+  TStringList l;
+  l.Add("alt");
+  v.TextUmbruchListe("eins zwei drei vier", &l, 5);
+  EXPECT_EQ(l.Text(), "eins\r\nzwei\r\ndrei\r\nvier\r\n");
+  v.TextUmbruchListe("", &l, 5);
+  EXPECT_EQ(l.Count(), 0);
+  v.TextUmbruchListe("text", &l, 0);
+  EXPECT_EQ(l.Count(), 0);
+}
+
+TEST_F(EngineTexts, TextTrennenAndIstDreistelligeNr) {
+  Vergleich& v = vergleich();
+  EXPECT_EQ(v.TextTrennen("ohne Marke"), "ohne Marke");
+  EXPECT_EQ(v.TextTrennen("^ am Anfang"), "");
+  EXPECT_EQ(v.TextTrennen("vorn ^ mitte ^ hinten"), "vorn ");
+  EXPECT_EQ(v.TextTrennen("kein^Blank"), "kein^Blank");
+  const struct {
+    const char* text;
+    bool drei;
+  } cases[] = {{"001", true}, {"010", true}, {"123", true}, {"000", false},
+               {"12", false}, {"1234", false}, {"12a", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(v.IstDreistelligeNr(c.text), c.drei) << c.text;
+}
+
+TEST_F(EngineTexts, TheHostSeesValuesBlocksAndUnknownNames) {
+  exec("INSERT INTO patient (pa_pat_nr, pa_name, pa_vorname) VALUES (1, 'Müller', 'Anna')");
+  setContext(1, 0);
+  EXPECT_EQ(ask("#PatName#"), (Answer{0, Cp("Müller\r\n")}));
+  EXPECT_EQ(ask("#PatNr#"), (Answer{0, "1\r\n"}));
+  EXPECT_EQ(ask("#patname#"), (Answer{2, ""}));
+  EXPECT_EQ(ask("#PatName# "), (Answer{2, ""}));
+  EXPECT_EQ(ask("#Unbekannt#"), (Answer{2, ""}));
+}
+
+}  // namespace
