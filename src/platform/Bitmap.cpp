@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::int32_t kPixelsPerMetre = 2835;  // 72 dpi
 constexpr std::uint32_t kBiRgb = 0;
 
 // Products of two coordinate distances need more than 64 bits.
@@ -88,8 +87,8 @@ void TBitmap::SaveToFile(const AnsiString& path) const {
   Put16(out, 24);
   Put32(out, kBiRgb);
   Put32(out, static_cast<std::uint32_t>(imageBytes));
-  Put32(out, static_cast<std::uint32_t>(kPixelsPerMetre));
-  Put32(out, static_cast<std::uint32_t>(kPixelsPerMetre));
+  Put32(out, static_cast<std::uint32_t>(PixelsPerMetre));
+  Put32(out, static_cast<std::uint32_t>(PixelsPerMetre));
   Put32(out, 0);
   Put32(out, 0);
   for (int y = height_ - 1; y >= 0; --y) {

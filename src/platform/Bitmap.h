@@ -94,6 +94,9 @@ class TBitmap {
 
   TCanvas& Canvas() { return canvas_; }
 
+  // The resolution SaveToFile writes for both axes; 72 dpi unless set.
+  int PixelsPerMetre = 2835;
+
   // A 24-bit BMP file; EInvalidGraphic for an empty bitmap, EInOutError when the file
   // cannot be written.
   void SaveToFile(const AnsiString& path) const;

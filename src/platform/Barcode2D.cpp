@@ -1,0 +1,59 @@
+// The QR-code component: libqrencode's symbol drawn module by module into a bitmap.
+#include "platform/Barcode2D.h"
+
+#include <qrencode.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// The byte capacity of version 40 at error correction L; anything longer is refused
+// before libqrencode sees its length as an int.
+constexpr std::size_t kMaxBytes = 2953;
+
+TBarcode2D_QRCode* g_giroCodeKomponente = nullptr;
+
+}  // namespace
+
+void TBarcode2D_QRCode::SetBarcode(const AnsiString& text) {
+  barcode_ = text;
+  if (Image == nullptr) return;
+  if (text.empty()) throw EInvalidGraphic("QR code: no text to encode");
+  const AnsiString zuLang = "QR code: the text of " + IntToStr(static_cast<long long>(text.size())) +
+                            " bytes needs a version above " + IntToStr(MaxVersion);
+  if (text.size() > kMaxBytes) throw EInvalidGraphic(zuLang);
+
+  errno = 0;
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+      QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
+                        QR_ECLEVEL_M),
+      &QRcode_free);
+  if (code == nullptr) {
+    if (errno == ERANGE) throw EInvalidGraphic(zuLang);
+    throw EInvalidGraphic("QR code: the text cannot be encoded");
+  }
+  if (code->version > MaxVersion) throw EInvalidGraphic(zuLang);
+
+  const int module = code->width;
+  const int seite = (module + 2 * QuietZone) * ModulePixel;
+  TBitmap& bild = Image->Picture.Bitmap;
+  bild.SetSize(0, 0);
+  bild.SetSize(seite, seite);  // all white
+  bild.PixelsPerMetre = PixelsPerMetre;
+  for (int y = 0; y < module; ++y)
+    for (int x = 0; x < module; ++x) {
+      // Bit 0 of a module's byte is its colour; the other bits say what part it is.
+      if ((code->data[static_cast<std::size_t>(y) * static_cast<std::size_t>(module) + static_cast<std::size_t>(x)] &
+           1) == 0)
+        continue;
+      const int left = (x + QuietZone) * ModulePixel;
+      const int top = (y + QuietZone) * ModulePixel;
+      for (int py = top; py < top + ModulePixel; ++py)
+        for (int px = left; px < left + ModulePixel; ++px) bild.SetPixel(px, py, clBlack);
+    }
+}
+
+TBarcode2D_QRCode* GiroCodeKomponente() { return g_giroCodeKomponente; }
+
+void SetGiroCodeKomponente(TBarcode2D_QRCode* komponente) { g_giroCodeKomponente = komponente; }
