@@ -1,7 +1,295 @@
-// The laboratory position list with its totals per VAT rate.
-#include "engine/Vergleich_func.h"
+// The laboratory position list of one slip: the positions in four groups with their
+// subtotals, then the net total, the VAT per rate, the gross total, the surcharge and the
+// VAT summary.
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
 
-Currency Vergleich::LabListeTab(int /*belegNr*/, TStrings* /*out*/, signed char /*laborArt*/, bool /*notizN*/, bool /*tab*/,
-                               bool /*inRechnung*/, bool /*schmalD*/, signed char /*aufrufModus*/) {
-  return {};
+#include "data/DatModRohT.h"
+#include "engine/Vergleich_func.h"
+#include "platform/IniFunc.h"
+#include "platform/NumText.h"
+#include "platform/Sprintf.h"
+
+namespace {
+
+// The list of all positions is every kind but the own laboratory's.
+constexpr signed char kEigenlabor = 1;
+
+enum class Form { Fest, Datum, Tab };
+
+AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFixed, 2); }
+
+// The rule above a subtotal or a total: eight characters under the amount column.
+AnsiString Regel(bool tab, char zeichen) {
+  return (tab ? AnsiString("\t \t \t \t \t \t") : AnsiString(79, ' ')) + AnsiString(8, zeichen);
+}
+
+// Subtotals, the net total, the VAT lines and the own laboratory's gross total.
+AnsiString SummenZeile(bool tab, const AnsiString& text, const AnsiString& betrag) {
+  return tab ? Sprintf("%-40s\t \t \t \t %s", text, betrag) : Sprintf("%-77s %9s", text, betrag);
+}
+
+// The totals of the list of all positions and the summary's caption: in the tab form one
+// field further right than SummenZeile.
+AnsiString GesamtZeile(bool tab, const AnsiString& text, const AnsiString& betrag) {
+  return tab ? Sprintf("%-40s\t \t \t \t \t%s", text, betrag) : Sprintf("%-77s %9s", text, betrag);
+}
+
+// The list shown while a template is laid out without a patient.
+void BeispielZeilen(TStrings& out, const AnsiString& linie80) {
+  out.Add("Zahn  Leistung Beschreibung                            Anzahl   Einzel    Gesamt");
+  out.Add(linie80);
+  out.Add("18    001 0    Modell                                  1      0.000,00 000000.00");
+  out.Add("17    012 0    Einstellung des ...                     2      0.000,00 000000.00");
+  out.Add("18    903      Gold                                    4      0.000,00 000000.00");
+  out.Add(linie80);
+  out.Add("Summe, EUR                                                             01.560,00");
+  out.Add("zzgl. 10% Laboraufschlag, EUR                                              60,00");
+  out.Add(linie80);
+  out.Add("Summe Gesamt, EUR                                                         60,00");
+}
+
+struct Zeitraum {
+  TDateTime von;
+  TDateTime bis;
+};
+
+// The date range that the additional text may carry in its characters 1-10 and 11-20.
+// Only the parsed dates go on: the text itself never becomes part of a filter.
+std::optional<Zeitraum> LeseZeitraum(const AnsiString& zusatz) {
+  if (zusatz.empty()) return std::nullopt;
+  Zeitraum z;
+  if (!TryStrToDate(SubString(zusatz, 1, 10), z.von) || !TryStrToDate(SubString(zusatz, 11, 10), z.bis))
+    return std::nullopt;
+  return z;
+}
+
+void FilterZeitraum(TPSQLQuery& lml, const Zeitraum& z) {
+  const double von = z.von.Val;
+  const double bis = z.bis.Val;
+  lml.SetFilter("lml_datum>='" + DateToStr(z.von) + "' and lml_datum<='" + DateToStr(z.bis) +
+                    "' and lml_ziffer<>'NEM'",
+                [von, bis](const TRecord& r) {
+                  const TField datum = r.FieldByName("lml_datum");
+                  if (datum.IsNull()) return false;
+                  const double tag = std::floor(datum.AsDateTime().Val);
+                  return tag >= von && tag <= bis && r.FieldByName("lml_ziffer").AsString() != "NEM";
+                });
+  lml.SetFiltered(true);
+}
+
+// The end of every list that reached the slip, an exception included: the four queries
+// closed, and the row filter of the positions off and empty, whoever set it.
+class BelegAbschluss {
+ public:
+  explicit BelegAbschluss(TDatModRText& d) : d_(d) {}
+  ~BelegAbschluss() {
+    d_.TableLmb.Close();
+    d_.TableLml.Close();
+    d_.TableLabBeschr.Close();
+    d_.TableBel.Close();
+    d_.TableLml.SetFiltered(false);
+    d_.TableLml.SetFilter({}, {});
+  }
+  BelegAbschluss(const BelegAbschluss&) = delete;
+  BelegAbschluss& operator=(const BelegAbschluss&) = delete;
+
+ private:
+  TDatModRText& d_;
+};
+
+struct Gruppe {
+  TStringList zeilen;
+  Currency summe;
+};
+
+// Group by position type: 1 laboratory services, 2 a further material, 3 metals, any
+// other value the last group.
+std::size_t GruppeVon(int typ) {
+  switch (typ) {
+    case 1: return 0;
+    case 2: return 1;
+    case 3: return 2;
+    default: return 3;
+  }
+}
+
+}  // namespace
+
+Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt, bool notizN, bool tab,
+                               bool inRechnung, bool schmalD, signed char aufrufModus) {
+  TDatModRText& d = DM();
+  const bool schreiben = aufrufModus != 3;
+  TStringList ohneAusgabe;
+  TStrings& ziel = out != nullptr ? *out : ohneAusgabe;
+
+  if (d.PatNr == 0 && schreiben) {
+    BeispielZeilen(ziel, Strich80);
+    return {};
+  }
+
+  const Form form = tab ? Form::Tab : schmalD ? Form::Datum : Form::Fest;
+  const auto breite = static_cast<signed char>(schmalD ? 31 : 40);
+  const bool eigenlabor = laborArt == kEigenlabor;
+
+  BelegAbschluss abschluss(d);
+  d.SucheLmb(belegNr);
+  d.SucheLml(belegNr);
+
+  if (schreiben) {
+    if (!tab) {
+      ziel.Add(GetSprachText(schmalD ? "200699a" : "200699"));
+      ziel.Add(StrichLang);
+    } else if (inRechnung) {
+      ziel.Add("Zahn\tLeist.\tKateg.\tBeschreibung\tEinfach\tAnzahl\t\tGesamt\tGr");
+    }
+  }
+
+  TPSQLQuery& lml = d.TableLml;
+  if (const auto zeitraum = LeseZeitraum(d.ZusatzText)) FilterZeitraum(lml, *zeitraum);
+
+  std::array<Gruppe, 4> gruppen;
+  std::map<int, Currency> nettoJeSatz;
+  TStringList katalogZeilen;
+
+  // The lines under a position: below the description, whatever they hold.
+  auto folgeZeile = [form](const AnsiString& text) {
+    switch (form) {
+      case Form::Fest: return Sprintf("%21s %s", "", text);
+      case Form::Datum: return Sprintf("%30s %s", "", text);
+      case Form::Tab: break;
+    }
+    return Sprintf("\t\t\t%s", text);
+  };
+
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    if (eigenlabor && lml.FieldByName("lml_labor").AsString() != "1") continue;
+    const AnsiString ziffer = lml.FieldByName("lml_ziffer").AsString();
+    const Currency einzel = lml.FieldByName("lml_einz_betr").AsCurrency();
+    // One look at the catalogue serves the charge test and the printed fields.
+    const bool katalog = d.SucheBel(ziffer);
+    if (einzel == Currency() && katalog && d.TableBel.FieldByName("bel_nur_charge").AsBoolean()) continue;
+
+    AnsiString beschr;
+    if (d.SucheLabBeschr(lml.FieldByName("lml_id_beschr").AsInteger()))
+      beschr = d.TableLabBeschr.FieldByName("leist_beschr").AsString();
+    std::array<AnsiString, 2> beschrZeilen;
+    TextUmbruch(beschr, beschrZeilen.data(), 2, breite);
+
+    AnsiString kateg;
+    AnsiString katalogText;
+    AnsiString nummer = ziffer;
+    if (katalog) {
+      kateg = d.TableBel.FieldByName("Bel_kateg").AsString();
+      katalogText = d.TableBel.FieldByName("Bel_text").AsString();
+      const AnsiString druck = d.TableBel.FieldByName("Bel_dr_zif").AsString();
+      if (!druck.empty()) nummer = druck;
+    }
+
+    Gruppe& g = gruppen[GruppeVon(lml.FieldByName("lml_typ").AsInteger())];
+    const TField anzahl = lml.FieldByName("lml_anzahl");
+    const Currency betrag = RundeC(einzel * anzahl.AsCurrency(), 2, "");
+    const Currency satz = lml.FieldByName("Lml_mwst").AsCurrency();
+    g.summe += betrag;
+    nettoJeSatz[static_cast<int>(satz.Count() / Currency::Scale)] += betrag;
+
+    AnsiString zahn = lml.FieldByName("lml_zahn").AsString();
+    const TField datumFeld = lml.FieldByName("Lml_datum");
+    // A position without a date prints the zero date, as every date formatted without a
+    // test does.
+    AnsiString datum = FormatDateTime("dd/mm/yy", datumFeld.AsDateTime());
+    const AnsiString einzelText = Geld(einzel);
+    const AnsiString anzahlText = FloatToStrF(anzahl.AsFloat(), TFloatFormat::ffFixed, 7, 2);
+    const AnsiString betragText = Geld(betrag);
+    const AnsiString satzText = CurrToStrF(satz, TFloatFormat::ffFixed, 0);
+
+    if (zahn.size() > 5) {
+      g.zeilen.Add(form == Form::Datum ? Sprintf("%8s %5s", datum, zahn) : zahn);
+      zahn.clear();
+      datum.clear();
+    }
+    switch (form) {
+      case Form::Fest:
+        g.zeilen.Add(Sprintf("%-5s %-9s %-5s %-40s  %7s %6s %8s %2s", zahn, nummer, kateg, beschrZeilen[0],
+                             einzelText, anzahlText, betragText, satzText));
+        break;
+      case Form::Datum:
+        g.zeilen.Add(Sprintf("%8s %-5s %-9s %-5s %-31s  %7s %6s %8s %2s", datum, zahn, nummer, kateg,
+                             beschrZeilen[0], einzelText, anzahlText, betragText, satzText));
+        break;
+      case Form::Tab:
+        g.zeilen.Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", zahn, nummer, kateg, beschrZeilen[0], einzelText,
+                             anzahlText, betragText, satzText));
+        break;
+    }
+
+    if (!beschrZeilen[1].empty()) g.zeilen.Add(folgeZeile(beschrZeilen[1]));
+    if (eigenlabor && !katalogText.empty()) {
+      TextUmbruchListe(katalogText, &katalogZeilen, 50);
+      for (const AnsiString& teil : katalogZeilen.Lines()) g.zeilen.Add(folgeZeile(teil));
+    }
+    if (notizN) {
+      const AnsiString notiz = lml.FieldByName("Lml_notiz").AsString();
+      if (!notiz.empty()) g.zeilen.Add(folgeZeile(notiz));
+    }
+  }
+
+  Currency netto;
+  static constexpr std::array<const char*, 4> kUeberschrift = {"200703", "200705", "200704", "200706"};
+  for (std::size_t i = 0; i < gruppen.size(); ++i) {
+    const Gruppe& g = gruppen[i];
+    netto += g.summe;
+    if (!schreiben || g.zeilen.Count() == 0) continue;
+    ziel.Add(GetSprachText(kUeberschrift[i]));
+    ziel.AddStrings(g.zeilen);
+    ziel.Add(Regel(tab, '_'));
+    ziel.Add(SummenZeile(tab, "      " + GetSprachText(i == 3 ? "200708" : "200701"), Geld(g.summe)));
+  }
+
+  // Net total, VAT per rate and the gross total.
+  if (schreiben) {
+    ziel.Add(Regel(tab, '-'));
+    ziel.Add(SummenZeile(tab, "Gesamtsumme netto, EUR", Geld(netto)));
+  }
+  std::map<int, Currency> ustJeSatz;
+  Currency brutto;
+  for (const auto& [satz, betrag] : nettoJeSatz) {
+    const Currency ust = RundeC(betrag * Currency(satz) / Currency(100), 2, "");
+    ustJeSatz[satz] = ust;
+    if (ust != Currency() && schreiben)
+      ziel.Add(SummenZeile(tab, "zzgl. " + IntToStr(satz) + " % USt., EUR", Geld(ust)));
+    brutto += betrag + ust;
+  }
+  if (!schreiben) return brutto;
+
+  if (eigenlabor) {
+    ziel.Add(Regel(tab, '-'));
+    ziel.Add(SummenZeile(tab, GetSprachText("200702"), Geld(brutto)));
+    ziel.Add(tab ? AnsiString("\t \t \t \t \t \t ") : AnsiString(" "));
+  } else {
+    ziel.Add("");
+    ziel.Add(GesamtZeile(tab, GetSprachText("200702"), Geld(brutto)));
+    const TField aufschlag = d.TableLmb.FieldByName("lmb_aufschlag");
+    // The surcharge is a percent of the gross total, left with its four decimals.
+    const Currency zuschlag = brutto / Currency(100) * Currency(aufschlag.AsInteger());
+    ziel.Add(tab ? GesamtZeile(tab, "zzgl. " + aufschlag.AsString() + "% Laboraufschlag", Geld(zuschlag))
+                 : Sprintf("zzgl. %2d%c Laboraufschlag %62s", aufschlag.AsInteger(), '%', Geld(zuschlag)));
+    ziel.Add(Regel(tab, '_'));
+    ziel.Add(GesamtZeile(tab, GetSprachText("200710a"), Geld(brutto + zuschlag)));
+    ziel.Add("");
+  }
+
+  if (nettoJeSatz.size() > 1) {
+    ziel.Add(GesamtZeile(tab, "Umsatzsteuer-Informationen:", ""));
+    const char* format = tab ? "%3s\t%8s\t%7s\t%9s" : "%3s  %8s  %7s  %9s";
+    ziel.Add(Sprintf(format, "%", "Netto", "USt.", "Brutto"));
+    ziel.Add(AnsiString(33, '-'));
+    for (const auto& [satz, betrag] : nettoJeSatz) {
+      const Currency ust = ustJeSatz[satz];
+      ziel.Add(Sprintf(format, IntToStr(satz) + "%", Geld(betrag), Geld(ust), Geld(betrag + ust)));
+    }
+  }
+  return brutto;
 }
