@@ -1,0 +1,35 @@
+// Small helpers of the value getters: the filler of the insurance-status fields and a
+// guard that closes a shared query on every way out.
+#pragma once
+
+#include "db/PSQL.h"
+#include "platform/AnsiString.h"
+#include "platform/DateTime.h"
+
+namespace werte {
+
+// The status fields have been filled with zeros since the card rules of 1 July 2018; the
+// day of the request decides, not the date of the document. A constant date, so that no
+// locale can read the cut-over differently.
+inline AnsiString StatusFueller() { return Date() >= EncodeDate(2018, 7, 1) ? "0" : " "; }
+
+// Closes the query when the scope ends, however it ends, so that the next user opens it
+// again with the SQL the context loading gave it.
+class SchliesseAmEnde {
+ public:
+  explicit SchliesseAmEnde(TPSQLQuery& q) : q_(q) {}
+  ~SchliesseAmEnde() { q_.Close(); }
+  SchliesseAmEnde(const SchliesseAmEnde&) = delete;
+  SchliesseAmEnde& operator=(const SchliesseAmEnde&) = delete;
+
+ private:
+  TPSQLQuery& q_;
+};
+
+// The text filled on the right with blanks to `breite` characters; a longer one stays.
+inline AnsiString Aufgefuellt(AnsiString s, std::size_t breite) {
+  if (s.size() < breite) s.append(breite - s.size(), ' ');
+  return s;
+}
+
+}  // namespace werte

@@ -1,0 +1,121 @@
+// Values of the engine as a host receives them from the loaded library: the text with CR LF
+// and kind 0, a block's kind 1, an unknown name's kind 2, at a clock fixed for the process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostSupport.h"
+#include "support/PgTest.h"
+
+namespace {
+
+using e2e::Buffer;
+using e2e::H;
+using e2e::Messages;
+using e2e::Str;
+using Lines = std::vector<std::string>;
+
+struct Antwort {
+  int typ = -1;
+  std::string text;
+  friend bool operator==(const Antwort&, const Antwort&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Antwort& a) { return os << a.typ << " \"" << a.text << '"'; }
+};
+
+class HostValues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pg = std::make_unique<PgTestDatabase>();
+    work = root.file("work/");
+    db = root.file("db");
+    e2e::MakeFolder(work);
+    e2e::MakeFolder(db);
+    e2e::WriteBytes(work + "qxlocal.ini",
+                    "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + db + "\r\nHost=127.0.0.1\r\n");
+    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
+                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
+    ::setenv("TPLMERGE_CLOCK", "2024-03-25 14:05:09", 1);
+  }
+  void TearDown() override {
+    H().closeDB();
+    ::unsetenv("PGPASSWORD");
+    ::unsetenv("TPLMERGE_CLOCK");
+  }
+
+  void Open(int patNr, int rechnNr) const {
+    const Lines msgs = Messages([&] {
+      EXPECT_TRUE(H().openDB(work.c_str()));
+      EXPECT_TRUE(H().setData(patNr, rechnNr, "abr1", 0, 0, ""));
+    });
+    EXPECT_EQ(msgs, Lines{e2e::WarnungExeIni()});
+  }
+
+  static Antwort Frage(const char* name) {
+    std::vector<char> buf = Buffer();
+    Antwort a;
+    const Lines msgs = Messages([&] { EXPECT_TRUE(H().getText(name, buf.data(), &a.typ)); });
+    EXPECT_EQ(msgs, Lines{}) << name;
+    a.text = Str(buf);
+    return a;
+  }
+
+  e2e::TempFolder root;
+  std::unique_ptr<PgTestDatabase> pg;
+  std::string work, db;
+};
+
+TEST_F(HostValues, ContextDateAndQuarterValues) {
+  pg->exec(
+      "INSERT INTO patient (pa_pat_nr, pa_titel, pa_name, pa_vorname, pa_rechn_an_name) VALUES"
+      " (5, 'Dr.', U&'M\\00FCller', 'Hans', 'Schmidt');"
+      "INSERT INTO abrechner (ab_abk, ab_iban1, ab_bank_blz1, ab_bank_kto_nr1) VALUES"
+      " ('abr1', 'DE12', '50010517', '0648489890')");
+  Open(5, 0);
+  const struct {
+    const char* name;
+    Antwort wert;
+  } cases[] = {
+      {"#Datum_Zeit#", {0, "25.03.2024 14:05:09\r\n"}},
+      {"#Monat_mmmm#", {0, "M\xE4rz\r\n"}},
+      {"#QuartalJahr#", {0, "I/2024\r\n"}},
+      {"#PatTVNameL#", {0, "f\xFCr Dr. Hans M\xFCller\r\n"}},
+      {"#AbrIban1#", {0, "DE12 5001 0517 0648 4898 90\r\n"}},
+      {"#PatNr#", {0, "5\r\n"}},
+      {"#PrGeb#", {0, "\r\n"}},
+      {"#LetzteUnters#", {0, "--.--.----\r\n"}},
+      // A block whose file is absent: kind 1 and no lines.
+      {"#AuftragNr#", {1, ""}},
+      {"#PatNR#", {2, ""}},
+      {"#Datum\xC3\x84" "1#", {2, ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Frage(c.name), c.wert) << c.name;
+}
+
+TEST_F(HostValues, OrthodonticAndQualityManagementValues) {
+  pg->exec(
+      "INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster');"
+      "INSERT INTO rechnung (re_rechn_nr, re_abrechner_abk, re_behandl_beginn) VALUES (3, 'abr1', '2023-05-15');"
+      "INSERT INTO versichertenstatus (vs_pat_nr, vs_ab_datum, vs_kas_nr, vs_kasnr_karte, vs_versicherten_nr,"
+      " vs_mart, vs_ergaen, vs_karte_art) VALUES (5, '2020-01-01', '123456789', '', 'A123456789', 1, '', '1');"
+      "INSERT INTO qxsyst VALUES ('SYSTEM', 'KZV_Bezirk', '3')");
+  Open(5, 3);
+  const std::string fehlt = db + "/Extra/qmleitung.txt ist nicht vorhanden!\r\n";
+  const struct {
+    const char* name;
+    Antwort wert;
+  } cases[] = {
+      {"#KKNrKfo#", {0, "10456789  A123456789   1000000\r\n"}},
+      {"#VsStatKfo#", {0, "10000\r\n"}},
+      {"#QKfo#", {0, "2/2023\r\n"}},
+      {"#Z7KfoKvkKopf#", {0, "003123456 999999991  25.03.24\r\n"}},
+      {"#QMOL#", {0, fehlt}},
+      {"#FreigDat#", {0, "--.--.----\r\n"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Frage(c.name), c.wert) << c.name;
+}
+
+}  // namespace
