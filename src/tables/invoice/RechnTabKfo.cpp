@@ -154,14 +154,13 @@ void Behandlungen(Vergleich& v, TDatModRText& d, Arbeit& a) {
     const int anzahl = be.FieldByName("be_anzahl").AsInteger();
     const Currency roh = be.FieldByName("be_einfachsatz_punkte").AsCurrency();
     const Currency wert = roh < Currency() ? -roh : roh;
-    const Currency produkt = Currency(anzahl) * wert;
-
     if (art == kFremdlabor) {
-      a.fremdSumme += produkt;
+      a.fremdSumme += Currency(anzahl) * wert;
       continue;
     }
     const bool material = art == kMaterial || roh < Currency();
     if (!material && !IstPunktArt(art)) continue;
+    const Currency produkt = Currency(anzahl) * wert;
 
     AnsiString ziffer = be.FieldByName("be_leistungsziffer").AsString();
     AnsiString edv = " ";
@@ -179,19 +178,20 @@ void Behandlungen(Vergleich& v, TDatModRText& d, Arbeit& a) {
       continue;
     }
 
-    const int ganz = GanzePunkte(produkt);
+    // The first list that names the fee number takes the row.
     const Currency faktor = be.FieldByName("be_faktor").AsCurrency();
     TStrings* liste = nullptr;
+    int* summe = nullptr;
     if (InListe(listeIp, ziffer)) {
       a.ipWert = faktor;
-      AddPunkte(a.ipPunkte, ganz);
       liste = &a.ip;
+      summe = &a.ipPunkte;
     } else if (InListe(listeNurNummer, ziffer)) {
       a.nurNummer.Add(Sprintf("%65s%-8s", "", ziffer));
       continue;
     } else if (InListe(listeKfo, ziffer)) {
-      AddPunkte(a.kfoPunkte, ganz);
       liste = &a.kfo;
+      summe = &a.kfoPunkte;
     } else if (SameText(ziffer, "KFO")) {
       a.kfoWert = faktor;
       continue;
@@ -199,9 +199,11 @@ void Behandlungen(Vergleich& v, TDatModRText& d, Arbeit& a) {
       continue;
     } else {
       a.kchWert = faktor;
-      AddPunkte(a.kchPunkte, ganz);
       liste = &a.kch;
+      summe = &a.kchPunkte;
     }
+    const int ganz = GanzePunkte(produkt);
+    AddPunkte(*summe, ganz);
     liesTexte(be);
     liste->Add(Sprintf("%-53s %-6s %3d %-8s %6s %9d", beschr[0], edv, anzahl, ziffer,
                        CurrToStrF(wert, TFloatFormat::ffFixed, 0), ganz));
