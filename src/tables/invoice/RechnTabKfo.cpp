@@ -27,11 +27,14 @@ constexpr signed char kBeschrBreite = 53;
 constexpr int kBeschrGedruckt = 10;
 constexpr signed char kBemerkBreite = 50;
 
-const char* const kKopfPunkte = "Beschreibung                                          EDV-Nr Anz Geb.-Nr. Punkte    Gesamt";
+const char* const kKopfPunkte =
+    "Beschreibung                                          EDV-Nr Anz Geb.-Nr. Punkte    Gesamt";
 const char* const kKopfSachkosten =
     "Beschreibung                                                 Anz Geb.-Nr Einfach    Gesamt";
-const char* const kKopfBel = "Beschreibung                                    BEL-Nr. Kateg.  Anz.  Einfach    Gesamt St";
-const char* const kKopfMat = "Beschreibung                                    MAT-Nr. Kateg.  Anz.  Einfach    Gesamt St";
+const char* const kKopfBel =
+    "Beschreibung                                    BEL-Nr. Kateg.  Anz.  Einfach    Gesamt St";
+const char* const kKopfMat =
+    "Beschreibung                                    MAT-Nr. Kateg.  Anz.  Einfach    Gesamt St";
 
 AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFixed, 2); }
 

@@ -32,9 +32,12 @@ const std::string kMinus = std::string(82, ' ') + std::string(8, '-');
 const std::string kStern = std::string(82, ' ') + std::string(8, '*');
 const std::string kKopfPunkte =
     "Beschreibung                                          EDV-Nr Anz Geb.-Nr. Punkte    Gesamt";
-const std::string kKopfSach = "Beschreibung                                                 Anz Geb.-Nr Einfach    Gesamt";
-const std::string kKopfBel = "Beschreibung                                    BEL-Nr. Kateg.  Anz.  Einfach    Gesamt St";
-const std::string kKopfMat = "Beschreibung                                    MAT-Nr. Kateg.  Anz.  Einfach    Gesamt St";
+const std::string kKopfSach =
+    "Beschreibung                                                 Anz Geb.-Nr Einfach    Gesamt";
+const std::string kKopfBel =
+    "Beschreibung                                    BEL-Nr. Kateg.  Anz.  Einfach    Gesamt St";
+const std::string kKopfMat =
+    "Beschreibung                                    MAT-Nr. Kateg.  Anz.  Einfach    Gesamt St";
 const std::string kBegleit = "BEGLEITLEISTUNGEN OHNE VERSICHERTENANTEIL";
 const std::string kKfo = Cp("KIEFERORTHOPÄDISCHE KOSTENERSTATTUNGSLEISTUNGEN");
 
@@ -124,7 +127,8 @@ class KfoRechnung : public EngineFixture {
     ++uhrzeit_;
     exec("INSERT INTO behandlung (be_pat_nr, be_rechnungs_nr, be_abr_abk, be_datum, be_uhrzeit, be_leistungsart, "
          "be_leistungsziffer, be_einfachsatz_punkte, be_anzahl, be_faktor, be_id_leist_beschr, be_id_bemerk) VALUES (" +
-         std::to_string(kPat) + ", " + std::to_string(kRechnung) + ", '1', '2023-02-01', '2023-02-01 08:00:00'::timestamp + interval '" +
+         std::to_string(kPat) + ", " + std::to_string(kRechnung) +
+         ", '1', '2023-02-01', '2023-02-01 08:00:00'::timestamp + interval '" +
          std::to_string(uhrzeit_) + " minutes', " + std::to_string(z.art) + ", " + Q(z.ziffer) + ", " + Q(z.punkte) +
          ", " + std::to_string(z.anzahl) + ", " + Q(z.faktor) + ", " + std::to_string(z.beschr) + ", " +
          std::to_string(z.bemerk) + ")");
