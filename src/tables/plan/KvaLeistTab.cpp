@@ -1,9 +1,371 @@
-// The cost-estimate table, its sample lines and its total.
+// The cost-estimate table with its factor-threshold variants, its sample lines, and the
+// total of a cost estimate for the simple placeholder.
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFunc.h"
+#include "platform/NumText.h"
+#include "platform/Sprintf.h"
+#include "tables/plan/FakultFilter.h"
 
-void Vergleich::KvaLeistTab(int /*planNr*/, TStrings* /*out*/, bool /*tab*/, signed char /*schwelle*/, bool /*einfachsatz*/,
-                            bool /*positionen*/) {}
+namespace {
 
-void Vergleich::GozRechnTabBeispiel(TStrings* /*out*/) {}
+// Teeth and description lines of one position.
+constexpr int kZeilen = 20;
+using Zeilen = std::array<AnsiString, kZeilen>;
 
-AnsiString Vergleich::GetKvaKostGesamt() { return {}; }
+// Catalogue groups: from 10 on material, 12 held back for the closing block.
+constexpr int kMaterialAb = 10;
+constexpr int kZurueckgestellt = 12;
+
+AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFixed, 2); }
+
+Currency AlsGeld(long double wert) { return Currency::FromDouble(static_cast<double>(wert)); }
+
+// GOZ amounts are rounded on the single-precision magnitude, counted, and given the sign
+// back; so a negative position rounds like its positive twin.
+Currency GozBetrag(float wert, int anzahl) {
+  const long double betrag = RundeF(std::fabs(wert), 2) * static_cast<long double>(anzahl);
+  return AlsGeld(wert < 0 ? -betrag : betrag);
+}
+
+// Every other catalogue rounds the money value of one unit, then counts it.
+Currency GeldBetrag(float wert, int anzahl) { return RundeC(AlsGeld(wert), 2, "") * Currency(anzahl); }
+
+// Four decimals with the trailing zeros blanked from the fourth character on, so that the
+// factor keeps its width ("2,3   ", "10,    ").
+AnsiString FaktorText(double faktor) {
+  AnsiString s = FloatToStrF(faktor, TFloatFormat::ffFixed, 7, 4);
+  for (std::size_t i = s.size(); i > 3 && s[i - 1] == '0'; --i) s[i - 1] = ' ';
+  return s;
+}
+
+struct Katalog {
+  bool gefunden = false;
+  AnsiString beschreibung;
+  signed char gruppe = 0;
+  AnsiString druckNr;
+};
+
+// The catalogue row of a position: "1" GOZ, "2" BBZ, every other value BEMA.
+Katalog SucheKatalog(TDatModRText& d, const AnsiString& katalog, const AnsiString& ziffer) {
+  struct Spalten {
+    TPSQLQuery& tabelle;
+    const char* beschreibung;
+    const char* gruppe;
+    const char* druckNr;
+  };
+  const auto lese = [&ziffer](const Spalten& s) {
+    Katalog k;
+    k.gefunden = true;
+    k.beschreibung = s.tabelle.FieldByName(s.beschreibung).AsString();
+    k.gruppe = static_cast<signed char>(s.tabelle.FieldByName(s.gruppe).AsInteger());
+    k.druckNr = s.tabelle.FieldByName(s.druckNr).AsString();
+    if (k.druckNr.empty()) k.druckNr = ziffer;
+    return k;
+  };
+  Katalog fehlt;
+  fehlt.druckNr = ziffer;
+  if (katalog == "1")
+    return d.SucheGoz(ziffer) ? lese({d.TableGoz, "goz_beschr", "goz_gruppe", "goz_dr_zif"}) : fehlt;
+  if (katalog == "2")
+    return d.SucheBbz(ziffer) ? lese({d.TableBbz, "bbz_beschr", "bbz_gruppe", "bbz_dr_zif"}) : fehlt;
+  return d.SucheBema(ziffer) ? lese({d.TableBema, "ba_beschr", "ba_grup", "ba_dr_zif"}) : fehlt;
+}
+
+// The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
+// names row 0), any other key a row of faktorbegr. Nothing when the row is missing.
+std::optional<AnsiString> Begruendung(TDatModRText& d, const AnsiString& schluessel) {
+  if (schluessel.empty()) return std::nullopt;
+  if (schluessel.front() == '~') {
+    const int nr = StrToIntDef(SubString(schluessel, 2, static_cast<long long>(schluessel.size())), 0);
+    if (!d.SucheFBegrListe(nr)) return std::nullopt;
+    return d.TableFBegrListe.FieldByName("fbegr").AsString();
+  }
+  if (!d.SucheFaktorbegr(schluessel)) return std::nullopt;
+  return d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
+}
+
+// Every way out of the table leaves its seven queries closed.
+class KvaAbschluss {
+ public:
+  explicit KvaAbschluss(TDatModRText& d) : d_(d) {}
+  ~KvaAbschluss() {
+    for (TPSQLQuery* q : {&d_.TableZePlan, &d_.TableZePlanLeist, &d_.TableGoz, &d_.TableBbz, &d_.TableBema,
+                          &d_.TableFaktorbegr, &d_.TableFBegrListe})
+      q->Close();
+  }
+  KvaAbschluss(const KvaAbschluss&) = delete;
+  KvaAbschluss& operator=(const KvaAbschluss&) = delete;
+
+ private:
+  TDatModRText& d_;
+};
+
+// The lines of one call: the layout decides the formats, the rest is shared.
+class KvaZeilen {
+ public:
+  KvaZeilen(bool tab, bool schwelle) : tab_(tab), schwelle_(schwelle) {}
+
+  // A teeth text, an empty code column and a text that starts under the description.
+  AnsiString Folge(const AnsiString& zahn, const AnsiString& text) const {
+    return tab_ ? Sprintf("%s\t%s\t%s", zahn, "", text) : Sprintf("%-9s %8s %s", zahn, "", text);
+  }
+  AnsiString Summe(const AnsiString& text, Currency betrag) const {
+    if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", Geld(betrag));
+    return Sprintf(schwelle_ ? "%-80s %9s" : "%-78s %9s", text, Geld(betrag));
+  }
+  AnsiString Regel(const AnsiString& strich) const {
+    if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", TrimLeft(strich));
+    return Sprintf(schwelle_ ? "%-80s %9s" : "%-78s %9s", "", TrimLeft(strich));
+  }
+
+ private:
+  bool tab_;
+  bool schwelle_;
+};
+
+}  // namespace
+
+void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char schwelle, bool einfachsatz,
+                            bool positionen) {
+  TStringList ohneAusgabe;
+  TStrings& ziel = out != nullptr ? *out : ohneAusgabe;
+  TDatModRText& d = DM();
+  if (d.PatNr == 0) {
+    GozRechnTabBeispiel(&ziel);
+    return;
+  }
+
+  const bool mitSchwelle = schwelle != 0;
+  const bool formE = schwelle < 0;
+  const bool ohneEinfach = positionen && !einfachsatz && !mitSchwelle;
+  const auto breite = static_cast<signed char>(ohneEinfach ? (tab ? 52 : 47) : 39);
+  // The threshold factor: its money form compares, its single-precision form computes.
+  const float t = static_cast<float>(std::abs(static_cast<int>(schwelle)) / 10.0);
+  const Currency tGeld = AlsGeld(t);
+  const KvaZeilen zeilen(tab, mitSchwelle);
+
+  KvaAbschluss abschluss(d);
+  TStringList zurueck;
+  TStringList begruendung;
+
+  // A plan that is missing lists no positions; it never borrows those of plan number 0.
+  TPSQLQuery& pos = d.TableZePlanLeist;
+  const bool planDa = d.SucheZePlan(planNr);
+  std::optional<FakultFilter> filter;
+  if (planDa) {
+    pos.Close();
+    pos.Params(0).SetAsInteger(d.TableZePlan.FieldByName("plan_nr").AsInteger());
+    pos.Open();
+    if (formE) filter.emplace(pos);
+  } else {
+    pos.Close();
+  }
+
+  if (positionen && !tab) {
+    if (mitSchwelle) {
+      ziel.Add("Zahn      Leistung Beschreibung /                            Anz Faktor   Betrag Differenz");
+      ziel.Add("                   Faktorbegründung                                              zu "_cp +
+               CurrToStrF(tGeld, TFloatFormat::ffFixed, 1));
+    } else if (ohneEinfach) {
+      ziel.Add("Zahn      Leistung Beschreibung / Faktorbegründung                  Anz Faktor    Gesamt  "_cp);
+    } else {
+      ziel.Add("Zahn      Leistung Beschreibung / Faktorbegründung          Einfach Anz Faktor    Gesamt  "_cp);
+    }
+    ziel.Add(StrichLang);
+  }
+
+  Currency honorar;
+  Currency material;
+  Currency vollSumme;
+  if (pos.Active()) pos.First();
+  for (; !pos.Eof(); pos.Next()) {
+    begruendung.Clear();
+    if (const auto text = Begruendung(d, pos.FieldByName("fakt_begr").AsString()))
+      TextUmbruchListe(*text, &begruendung, 66);
+
+    const double pnktSatz = pos.FieldByName("pnkt_satz").AsFloat();
+    const double faktor = pos.FieldByName("faktor").AsFloat();
+    const AnsiString katalogNr = pos.FieldByName("katalog").AsString();
+    const bool goz = katalogNr == "1";
+    const TField anzahlFeld = pos.FieldByName("anzahl");
+    const int anzahl = anzahlFeld.AsInteger();
+
+    Zeilen zahn;
+    Zeilen beschreibung;
+    TextUmbruch(pos.FieldByName("zahn").AsString(), zahn.data(), kZeilen, 9);
+    const Katalog katalog = SucheKatalog(d, katalogNr, pos.FieldByName("ziffer").AsString());
+    if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
+    const bool istMaterial = katalog.gruppe >= kMaterialAb;
+    TStrings& positionsZiel = katalog.gruppe == kZurueckgestellt ? zurueck : ziel;
+
+    AnsiString zeile;
+    bool schreiben = positionen;
+    if (!mitSchwelle) {
+      const auto u = static_cast<float>(pnktSatz * faktor);
+      const Currency betrag = goz ? GozBetrag(u, anzahl) : GeldBetrag(u, anzahl);
+      (istMaterial ? material : honorar) += betrag;
+
+      const TField fakult = pos.FieldByName("Fakult");
+      const char kennung = fakult.AsString().empty() ? ' ' : fakult.AsBoolean() ? '1' : '2';
+      const AnsiString einzel = einfachsatz ? FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2) : AnsiString();
+      const char* format = tab           ? "%s\t%s\t%s\t%s\t%s\t%s\t%s %c"
+                           : ohneEinfach ? "%-9s %-8s %-47s%1s %3s %-6s %9s %c"
+                                         : "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
+      zeile = Sprintf(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
+                      FaktorText(faktor), Geld(betrag), kennung);
+    } else {
+      const Currency faktorGeld = pos.FieldByName("faktor").AsCurrency();
+      const bool gelistet = (goz && faktorGeld > tGeld && schwelle > 0) || formE;
+      float differenz = 0;
+      float voll = 0;
+      if (gelistet) {
+        differenz = static_cast<float>(pnktSatz * (faktor - static_cast<double>(t)));
+        if (formE && faktorGeld < tGeld) differenz = 0;
+        voll = static_cast<float>(pnktSatz * faktor);
+      }
+      Currency differenzBetrag;
+      Currency vollBetrag;
+      if (goz) {
+        differenzBetrag = GozBetrag(differenz, anzahl);
+        vollBetrag = GozBetrag(voll, anzahl);
+      } else {
+        differenzBetrag = GeldBetrag(differenz, anzahl);
+      }
+      (istMaterial ? material : honorar) += differenzBetrag;
+      if (!istMaterial) vollSumme += vollBetrag;
+      schreiben = schreiben && (formE || differenzBetrag != Currency());
+      zeile = Sprintf(tab ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-9s %-8s %-41s %3s %6s %8s %9s", zahn[0],
+                      katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), FaktorText(faktor), Geld(vollBetrag),
+                      Geld(differenzBetrag));
+    }
+    if (!schreiben) continue;
+
+    positionsZiel.Add(zeile);
+    // Description lines carry the teeth lines beside them; the first empty description
+    // line beside a teeth line ends them, and the teeth go on below.
+    int n = 2;
+    for (int i = 2; i <= kZeilen; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i) - 1;
+      if (!beschreibung[k].empty()) {
+        positionsZiel.Add(zeilen.Folge(zahn[k], beschreibung[k]));
+        n = i + 1;
+      } else if (!zahn[k].empty()) {
+        break;
+      }
+    }
+    // The justification stays where the position stands, also for a held-back one.
+    if (!mitSchwelle) {
+      for (int j = 0; j < begruendung.Count(); ++j) {
+        const AnsiString zahnText = n <= kZeilen ? zahn[static_cast<std::size_t>(n++) - 1] : AnsiString();
+        ziel.Add(zeilen.Folge(zahnText, (j == 0 ? d.BegruendVZ : AnsiString()) + begruendung[j]));
+      }
+    }
+    for (; n <= kZeilen && !zahn[static_cast<std::size_t>(n) - 1].empty(); ++n)
+      positionsZiel.Add(zeilen.Folge(zahn[static_cast<std::size_t>(n) - 1], ""));
+  }
+  filter.reset();
+
+  const TPSQLQuery& plan = d.TableZePlan;
+  const Currency ust = plan.FieldByName("betr_ust").AsCurrency();
+  if (positionen) ziel.Add(zeilen.Regel(StrichMinus));
+  if (!mitSchwelle) {
+    ziel.Add(zeilen.Summe(GetSprachText("200713a"), honorar));
+  } else if (!formE) {
+    ziel.Add(zeilen.Summe(GetSprachText("200713"), honorar));
+  } else {
+    ziel.Add(zeilen.Summe("", honorar));
+    const AnsiString text = GetSprachText("200713b");
+    ziel.Add(tab ? Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), "")
+                 : Sprintf("%-71s %8s", text, Geld(vollSumme)));
+    ziel.Add(tab ? Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", "")
+                 : AnsiString(72, ' ') + "========");
+  }
+  if (material != Currency()) {
+    if (zurueck.Count() > 0) {
+      if (ziel.Count() > 0) ziel.Add(" ");
+      ziel.AddStrings(zurueck);
+      ziel.Add(" ");
+    }
+    ziel.Add(zeilen.Summe(GetSprachText(mitSchwelle ? "200715" : "200715a"), material));
+  }
+  if (ust != Currency()) ziel.Add(zeilen.Summe(GetSprachText("200717"), ust));
+  if (mitSchwelle) return;
+
+  const TField labEig = plan.FieldByName("lab_eig");
+  const TField labFremd = plan.FieldByName("lab_fremd");
+  if (labEig.AsCurrency() != Currency()) ziel.Add(zeilen.Summe(GetSprachText("200712a"), labEig.AsCurrency()));
+  if (labFremd.AsCurrency() != Currency()) ziel.Add(zeilen.Summe(GetSprachText("200716a"), labFremd.AsCurrency()));
+  ziel.Add("");
+  const Currency labor = AlsGeld(static_cast<long double>(labEig.AsFloat()) + labFremd.AsFloat());
+  ziel.Add(zeilen.Summe(GetSprachText("200710a"), labor + honorar + material + ust));
+  ziel.Add(zeilen.Regel(StrichStern));
+}
+
+void Vergleich::GozRechnTabBeispiel(TStrings* out) {
+  if (out == nullptr) return;
+  out->Add("Zahn  Leistung Beschreibung                                  Anz Faktor   Einzel    Gesamt");
+  out->Add(StrichLang);
+  out->Add("18    19b      Provisorische Krone/Brückenglied                1 2,3    0.000,00 000000.00"_cp);
+  out->Add("17    91a      Krone Tangentialpräparation                     2 2,3    0.000,00 000000.00"_cp);
+  out->Add("18    20b      Einzelkrone Hohlkehlpräparation                 1 2,3    0.000,00 000000.00"_cp);
+  out->Add("17    18       Kronenaufbau mit Schraube oder gegossenem                                  ");
+  out->Add("               Stift                                           1 2,3    0.000,00 000000.00");
+  out->Add(StrichLang);
+  out->Add("Summe Honorar:                                                                   01.560,00");
+  out->Add("Labor Gesamt:                                                                        60,00");
+  out->Add(StrichLang);
+  out->Add("Summe Gesamt:                                                                        60,00");
+}
+
+AnsiString Vergleich::GetKvaKostGesamt() {
+  TDatModRText& d = DM();
+  struct Abschluss {
+    TDatModRText& d;
+    ~Abschluss() {
+      d.TableZePlan.Close();
+      d.TableZePlanLeist.Close();
+      d.TableGoz.Close();
+    }
+  } abschluss{d};
+
+  Currency summe;
+  const int planNr = d.RechnNr;
+  if (!d.SucheZePlan(planNr)) {
+    if (planNr != 0) ShowMessage("KVA Nr. " + IntToStr(planNr) + " wurde nicht gefunden!");
+    return Geld(summe);
+  }
+  const TPSQLQuery& plan = d.TableZePlan;
+  if (plan.FieldByName("plan_typ").AsString() != "2") {
+    ShowMessage("Rohtextvariable für den KVA-Gesamtbetrag kann nicht für HKP angewendet werden!"_cp);
+    return Geld(summe);
+  }
+
+  TPSQLQuery& pos = d.TableZePlanLeist;
+  pos.Close();
+  pos.Params(0).SetAsInteger(plan.FieldByName("plan_nr").AsInteger());
+  pos.Open();
+  for (pos.First(); !pos.Eof(); pos.Next()) {
+    const TField pnktSatz = pos.FieldByName("pnkt_satz");
+    const TField faktor = pos.FieldByName("faktor");
+    const Currency x = pnktSatz.AsCurrency() * faktor.AsCurrency();
+    const int anzahl = pos.FieldByName("anzahl").AsInteger();
+    int gruppe = 0;
+    const bool goz = pos.FieldByName("katalog").AsString() == "1";
+    if (goz && d.SucheGoz(pos.FieldByName("ziffer").AsString()))
+      gruppe = d.TableGoz.FieldByName("goz_gruppe").AsInteger();
+    // Only a GOZ fee position keeps the single-precision rounding of the table.
+    if (goz && gruppe < kMaterialAb)
+      summe += GozBetrag(static_cast<float>(pnktSatz.AsFloat() * faktor.AsFloat()), 1) * Currency(anzahl);
+    else
+      summe += RundeC(x, 2, "") * Currency(anzahl);
+  }
+  summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
+  return Geld(summe);
+}
