@@ -1,9 +1,15 @@
 // The connection and the queries over libpq.
 #include "db/PSQL.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstring>
 
 #include "db/PgInternal.h"
+#include "platform/NumText.h"
 
 AnsiString DbMessage(std::string_view who, std::string_view text) {
   if (who.empty()) return AnsiString(text);
@@ -27,30 +33,174 @@ AnsiString ServerMessage(const PGresult* r, PGconn* conn) {
 // ---------------------------------------------------------------------------------------
 // Connection
 
-PGconn* TPSQLDatabase::Impl::Conn(std::string_view who) {
-  if (!conn || PQstatus(conn.get()) != CONNECTION_OK) throw EDatabaseError(DbMessage(who, "Database not connected"));
-  return conn.get();
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+AnsiString ConnectionMessage(PGconn* c, const char* fallback) {
+  AnsiString msg = c ? Trim(Utf8ToCp1252(PQerrorMessage(c))) : AnsiString();
+  return msg.empty() ? AnsiString(fallback) : msg;
 }
 
-pgdb::Result TPSQLDatabase::Impl::Take(PGresult* raw, std::string_view who) {
-  pgdb::Result r(raw);
-  ++roundTrips;
-  const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) return r;
-  throw EDatabaseError(DbMessage(who, ServerMessage(r.get(), conn.get())));
+}  // namespace
+
+bool TPSQLDatabase::Impl::Usable() const { return conn && !lost && PQstatus(conn.get()) == CONNECTION_OK; }
+
+PGconn* TPSQLDatabase::Impl::Conn(std::string_view who) {
+  const bool reconnect = mayReconnect;
+  mayReconnect = false;
+  if (Usable()) return conn.get();
+  if (conn && reconnect) {
+    Connect();
+    return conn.get();
+  }
+  throw EDatabaseError(DbMessage(who, "Database not connected"));
+}
+
+void TPSQLDatabase::Impl::Connect() {
+  std::vector<const char*> keys, values;
+  for (const auto& e : params) {
+    if (e.second.empty()) continue;  // libpq's own default (PGPASSWORD, the password file, ...)
+    keys.push_back(e.first.c_str());
+    values.push_back(e.second.c_str());
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+
+  // expand_dbname 0: a database name is only ever a name, never a connection string.
+  std::unique_ptr<PGconn, decltype(&PQfinish)> c(PQconnectdbParams(keys.data(), values.data(), 0), &PQfinish);
+  if (!c) throw EDatabaseError("Out of memory while connecting to the database");
+  // libpq's text names host, port and user, never the password.
+  if (PQstatus(c.get()) != CONNECTION_OK)
+    throw EDatabaseError(ConnectionMessage(c.get(), "Connection to the database failed"));
+  // Requests are sent and awaited without blocking, so that every wait has its limit.
+  if (PQsetnonblocking(c.get(), 1) != 0)
+    throw EDatabaseError(ConnectionMessage(c.get(), "Connection to the database failed"));
+  conn = std::move(c);
+  statements.clear();
+  ++epoch;
+  lost = false;
+}
+
+void TPSQLDatabase::Impl::Fail(std::string_view who, const PGresult* r) {
+  if (conn && PQstatus(conn.get()) != CONNECTION_OK) lost = true;
+  throw EDatabaseError(DbMessage(who, ServerMessage(r, conn.get())));
+}
+
+void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(responseTimeoutMs);
+  for (;;) {
+    const int flush = PQflush(c);
+    if (flush < 0) Fail(who, nullptr);
+    if (flush == 0 && !PQisBusy(c)) return;
+    int wait = -1;
+    if (responseTimeoutMs > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        // A late answer would belong to this request: the connection cannot be used again.
+        lost = true;
+        throw EDatabaseError(DbMessage(who, "The database server did not answer within " +
+                                                IntToStr((responseTimeoutMs + 999) / 1000) + " seconds"));
+      }
+      wait = static_cast<int>(left);
+    }
+    pollfd fd{PQsocket(c), static_cast<short>(POLLIN | (flush == 1 ? POLLOUT : 0)), 0};
+    if (fd.fd < 0) Fail(who, nullptr);
+    const int n = ::poll(&fd, 1, wait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      lost = true;
+      throw EDatabaseError(DbMessage(who, std::strerror(errno)));
+    }
+    if (n > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+      if (PQconsumeInput(c) == 0) Fail(who, nullptr);
+      // The server is answering: the limit counts its silence, not the whole request.
+      deadline = Clock::now() + std::chrono::milliseconds(responseTimeoutMs);
+    }
+  }
+}
+
+pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, const std::function<int(PGconn*)>& send) {
+  PGconn* c = Conn(who);
+  try {
+    if (send(c) == 0) Fail(who, nullptr);
+    ++roundTrips;
+    // All results of the request are read; the last one answers, the first failure wins.
+    pgdb::Result last, failed;
+    for (;;) {
+      Await(c, who);
+      pgdb::Result r(PQgetResult(c));
+      if (!r) break;
+      const ExecStatusType status = PQresultStatus(r.get());
+      const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+      if (!ok && !failed) failed = std::move(r);
+      else if (ok) last = std::move(r);
+      if (PQstatus(c) != CONNECTION_OK) break;
+    }
+    if (failed || !last) Fail(who, failed.get());
+    return last;
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (...) {
+    // Whatever stopped the exchange half way left the protocol in an unknown state.
+    lost = true;
+    throw;
+  }
+}
+
+pgdb::Result TPSQLDatabase::Impl::PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
+                                                const std::vector<const char*>& values, bool& prepared) {
+  PGconn* c = Conn(who);
+  prepared = false;
+  try {
+    const int n = static_cast<int>(values.size());
+    if (PQenterPipelineMode(c) == 0 || PQsendPrepare(c, name.c_str(), sql.c_str(), 0, nullptr) == 0 ||
+        PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0) == 0 || PQpipelineSync(c) == 0)
+      Fail(who, nullptr);
+    ++roundTrips;
+    // The results of the two commands, each ended by a null result, then the sync point.
+    pgdb::Result first[2];
+    int command = 0;
+    for (;;) {
+      Await(c, who);
+      pgdb::Result r(PQgetResult(c));
+      if (!r) {
+        if (PQstatus(c) != CONNECTION_OK || ++command > 2) break;
+        continue;
+      }
+      if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
+      if (command < 2 && !first[command]) first[command] = std::move(r);
+    }
+    if (PQstatus(c) != CONNECTION_OK || PQexitPipelineMode(c) == 0) Fail(who, first[0] ? first[0].get() : nullptr);
+    if (!first[0] || PQresultStatus(first[0].get()) != PGRES_COMMAND_OK) Fail(who, first[0].get());
+    prepared = true;
+    const ExecStatusType status = first[1] ? PQresultStatus(first[1].get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
+      Fail(who, first[1].get());
+    return std::move(first[1]);
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (...) {
+    lost = true;
+    throw;
+  }
 }
 
 TPSQLDatabase::TPSQLDatabase() : impl_(std::make_unique<Impl>()) {}
 
 TPSQLDatabase::~TPSQLDatabase() = default;
 
-bool TPSQLDatabase::Connected() const { return impl_->conn && PQstatus(impl_->conn.get()) == CONNECTION_OK; }
+bool TPSQLDatabase::Connected() const { return impl_->Usable(); }
+
+void TPSQLDatabase::ArmReconnect() { impl_->mayReconnect = true; }
 
 void TPSQLDatabase::SetConnected(bool on) {
   if (on && Connected()) return;
   if (!on && !impl_->conn) return;
   impl_->conn.reset();
   impl_->statements.clear();
+  impl_->lost = false;
+  impl_->mayReconnect = false;
   ++impl_->epoch;
   if (!on) return;
 
@@ -86,31 +236,16 @@ void TPSQLDatabase::SetConnected(bool on) {
     if (e.first == "options") options += " " + e.second;
   set("options", options);
 
-  std::vector<const char*> keys, values;
-  for (const auto& e : kv) {
-    if (e.second.empty()) continue;  // libpq's own default (PGPASSWORD, the password file, ...)
-    keys.push_back(e.first.c_str());
-    values.push_back(e.second.c_str());
-  }
-  keys.push_back(nullptr);
-  values.push_back(nullptr);
-
-  // expand_dbname 0: a database name is only ever a name, never a connection string.
-  std::unique_ptr<PGconn, decltype(&PQfinish)> c(PQconnectdbParams(keys.data(), values.data(), 0), &PQfinish);
-  if (!c) throw EDatabaseError("Out of memory while connecting to the database");
-  if (PQstatus(c.get()) != CONNECTION_OK) {
-    // libpq's text names host, port and user, never the password.
-    AnsiString msg = Trim(Utf8ToCp1252(PQerrorMessage(c.get())));
-    throw EDatabaseError(msg.empty() ? AnsiString("Connection to the database failed") : msg);
-  }
-  impl_->conn = std::move(c);
+  impl_->params = std::move(kv);
+  impl_->responseTimeoutMs = ResponseTimeoutMs > 0 ? ResponseTimeoutMs : 0;
+  impl_->Connect();
   impl_->roundTrips = 0;
 }
 
 // The connection has no component name: its messages are the server's alone.
 void TPSQLDatabase::Execute(const AnsiString& sql) {
-  PGconn* c = impl_->Conn({});
-  impl_->Take(PQexec(c, Cp1252ToUtf8(sql).c_str()), {});
+  const std::string text = Cp1252ToUtf8(sql);
+  impl_->Request({}, [&](PGconn* c) { return PQsendQuery(c, text.c_str()); });
 }
 
 void TPSQLDatabase::StartTransaction() {
@@ -119,8 +254,7 @@ void TPSQLDatabase::StartTransaction() {
 }
 
 void TPSQLDatabase::Commit() {
-  PGconn* c = impl_->Conn({});
-  const pgdb::Result r = impl_->Take(PQexec(c, "COMMIT"), {});
+  const pgdb::Result r = impl_->Request({}, [](PGconn* c) { return PQsendQuery(c, "COMMIT"); });
   // The server ends a failed transaction with ROLLBACK even when asked to commit: that is
   // no success.
   if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK")
@@ -204,7 +338,7 @@ struct TPSQLQuery::State {
   std::uint64_t stmtEpoch = 0;
   std::string stmtName;
 
-  std::unique_ptr<QueryResult> result;
+  std::shared_ptr<const QueryResult> result;
   std::vector<int> visible;  // rows of the result that pass the filter
   int pos = -1;              // index into visible
   bool eof = true;
@@ -285,47 +419,92 @@ TPSQLDatabase::Impl& DatabaseOf(TPSQLDatabase* db, const AnsiString& who) {
 
 void TPSQLQuery::Prepare() {
   TPSQLDatabase::Impl& db = DatabaseOf(Database, Name);
-  PGconn* conn = db.Conn(Name);
+  // Connected (anew, when a reconnect is armed) before the statements are looked up.
+  db.Conn(Name);
   EnsureParsed();
   if (Trim(st_->wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
   st_->wantPrepared = true;
   if (Prepared()) return;
   auto it = db.statements.find(st_->wireSql);
   if (it == db.statements.end()) {
-    std::string stmt = "tplmerge_" + std::to_string(++db.statementCounter);
-    db.Take(PQprepare(conn, stmt.c_str(), st_->wireSql.c_str(), 0, nullptr), Name);
-    it = db.statements.emplace(st_->wireSql, std::move(stmt)).first;
+    std::string stmt = "tplmerge_" + std::to_string(db.statementCounter + 1);
+    const std::string& sql = st_->wireSql;
+    db.Request(Name, [&](PGconn* c) { return PQsendPrepare(c, stmt.c_str(), sql.c_str(), 0, nullptr); });
+    ++db.statementCounter;
+    it = db.statements.emplace(sql, std::move(stmt)).first;
   }
   st_->stmtName = it->second;
   st_->stmtDatabase = Database;
   st_->stmtEpoch = db.epoch;
 }
 
+void TPSQLQuery::PrepareOnFirstRun() {
+  EnsureParsed();
+  st_->wantPrepared = true;
+}
+
 // One round trip with the current parameter values: on the prepared statement when the
-// query was prepared (prepared again after a reconnect), else as a one-off statement.
-std::unique_ptr<QueryResult> TPSQLQuery::Run() {
+// query runs prepared (prepared in the same round trip when this connection lacks it),
+// else as a one-off statement.
+std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   TPSQLDatabase::Impl& db = DatabaseOf(Database, Name);
-  PGconn* conn = db.Conn(Name);
   EnsureParsed();
   State& st = *st_;
   if (Trim(st.wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
-  if (st.wantPrepared && !Prepared()) Prepare();
   std::vector<const char*> values;
   values.reserve(st.params.size());
   for (const auto& p : st.params) values.push_back(p->IsNull() ? nullptr : p->Wire().c_str());
   const int n = static_cast<int>(values.size());
-  pgdb::Result r =
-      st.wantPrepared
-          ? db.Take(PQexecPrepared(conn, st.stmtName.c_str(), n, values.data(), nullptr, nullptr, 0), Name)
-          : db.Take(PQexecParams(conn, st.wireSql.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0), Name);
-  return std::make_unique<QueryResult>(std::move(r), Name);
+  const std::string& sql = st.wireSql;
+  pgdb::Result r;
+  if (!st.wantPrepared) {
+    r = db.Request(Name, [&](PGconn* c) {
+      return PQsendQueryParams(c, sql.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0);
+    });
+  } else {
+    // A reconnect armed for this request happens before the statement is looked up.
+    db.Conn(Name);
+    if (!Prepared()) {
+      const auto it = db.statements.find(sql);
+      if (it != db.statements.end()) {
+        st.stmtName = it->second;
+        st.stmtDatabase = Database;
+        st.stmtEpoch = db.epoch;
+      }
+    }
+    if (Prepared()) {
+      const std::string& name = st.stmtName;
+      r = db.Request(Name, [&](PGconn* c) {
+        return PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0);
+      });
+    } else {
+      std::string name = "tplmerge_" + std::to_string(db.statementCounter + 1);
+      bool prepared = false;
+      const auto remember = [&] {
+        if (!prepared) return;
+        ++db.statementCounter;
+        db.statements.emplace(sql, name);
+        st.stmtName = name;
+        st.stmtDatabase = Database;
+        st.stmtEpoch = db.epoch;
+      };
+      try {
+        r = db.PrepareAndRun(Name, name, sql, values, prepared);
+      } catch (...) {
+        remember();
+        throw;
+      }
+      remember();
+    }
+  }
+  return std::make_shared<const QueryResult>(std::move(r), Name);
 }
 
 // Which rows pass the filter; the cursor goes to the first of them.
 void TPSQLQuery::ApplyFilter() {
   State& st = *st_;
   st.visible.clear();
-  const QueryResult* r = st.result.get();
+  const std::shared_ptr<const QueryResult>& r = st.result;
   for (int row = 0; row < r->rows; ++row)
     if (!filtered_ || !filter_ || filter_(TRecord(r, row))) st.visible.push_back(row);
   st.pos = st.visible.empty() ? -1 : 0;
@@ -355,7 +534,7 @@ bool TPSQLQuery::Active() const { return st_->result != nullptr; }
 
 void TPSQLQuery::ExecSQL() {
   Close();
-  const std::unique_ptr<QueryResult> r = Run();
+  const std::shared_ptr<const QueryResult> r = Run();
   const char* n = PQcmdTuples(r->res.get());
   int v = 0;
   std::from_chars(n, n + std::char_traits<char>::length(n), v);
@@ -416,7 +595,7 @@ int TPSQLQuery::RecordCount() const { return Active() ? static_cast<int>(st_->vi
 
 TField TPSQLQuery::FieldByName(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);
-  const QueryResult* r = st_->result.get();
+  const std::shared_ptr<const QueryResult>& r = st_->result;
   const int c = r->Find(name);
   if (c < 0) r->ThrowNotFound(name);
   return TField(r, c, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
@@ -424,7 +603,7 @@ TField TPSQLQuery::FieldByName(std::string_view name) const {
 
 TField TPSQLQuery::Fields(int index) const {
   if (!Active()) ThrowClosed(Name);
-  const QueryResult* r = st_->result.get();
+  const std::shared_ptr<const QueryResult>& r = st_->result;
   if (index < 0 || index >= r->cols) throw ERangeError();
   return TField(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -39,10 +38,22 @@ class TPSQLDatabase {
   AnsiString CharSet = "UTF8";
   // Further "key=value" connection parameters (time-out, SSL mode ...); none of its own.
   TStringList Params;
+  // The longest silence of the server while a request waits for its answer, in
+  // milliseconds; 0 waits as long as it takes. When it passes, the request fails and the
+  // connection counts as lost: a server that stopped answering must not hold the caller.
+  int ResponseTimeoutMs = 0;
 
   void SetConnected(bool on);
+  // False also when the connection broke (server restarted, backend ended, no answer).
   bool Connected() const;
   void Close() { SetConnected(false); }
+
+  // Lets the next request that finds the connection lost connect anew, once, with the
+  // parameters of the last connect; every prepared statement is then prepared again on
+  // first use. The next request consumes it whether or not the connection was lost, so a
+  // connection that breaks in the middle of a call stays broken until the next call arms
+  // this again: no request that was sent is ever sent a second time.
+  void ArmReconnect();
 
   // One transaction on the connection (the record-card write).
   void StartTransaction();
@@ -69,9 +80,12 @@ enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, 
 // A column of the current row of a query (or of one row, for a row filter). Reads on a
 // NULL value or on a query without a current row give "", 0, the zero date or false.
 // A value that does not convert raises EConvertError.
+// The field keeps the rows it reads from alive: after its query is closed or opened again
+// it still reads the row it was taken from.
 class TField {
  public:
-  TField(const QueryResult* result, int column, int row) : result_(result), column_(column), row_(row) {}
+  TField(std::shared_ptr<const QueryResult> result, int column, int row)
+      : result_(std::move(result)), column_(column), row_(row) {}
 
   AnsiString FieldName() const;
   TFieldType DataType() const;
@@ -86,7 +100,7 @@ class TField {
   bool AsBoolean() const;
 
  private:
-  const QueryResult* result_;
+  std::shared_ptr<const QueryResult> result_;
   int column_;
   int row_;  // -1: no row
 };
@@ -94,12 +108,12 @@ class TField {
 // One row as a row filter sees it.
 class TRecord {
  public:
-  TRecord(const QueryResult* result, int row) : result_(result), row_(row) {}
+  TRecord(std::shared_ptr<const QueryResult> result, int row) : result_(std::move(result)), row_(row) {}
   // EDatabaseError "Field '<name>' not found" for an unknown column.
   TField FieldByName(std::string_view name) const;
 
  private:
-  const QueryResult* result_;
+  std::shared_ptr<const QueryResult> result_;
   int row_;
 };
 
@@ -167,6 +181,10 @@ class TPSQLQuery {
 
   // Prepares the statement on the server, once per connection and SQL text.
   void Prepare();
+  // Runs the statement prepared from now on, without a request of its own: the first Open
+  // or ExecSQL on a connection that lacks the statement prepares and runs it in one round
+  // trip. Until then Prepared() is false.
+  void PrepareOnFirstRun();
   bool Prepared() const;
 
   // Runs the SQL and holds all its rows; an open query is left as it is.
@@ -209,7 +227,7 @@ class TPSQLQuery {
  private:
   struct State;
   void EnsureParsed() const;
-  std::unique_ptr<QueryResult> Run();
+  std::shared_ptr<const QueryResult> Run();
   void ApplyFilter();
 
   std::unique_ptr<State> st_;

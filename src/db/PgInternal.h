@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ namespace pgdb {
 struct ResultDeleter {
   void operator()(PGresult* r) const { PQclear(r); }
 };
-// The one owner of a PGresult. Made only by TPSQLDatabase::Impl::Take.
+// The one owner of a PGresult. Made only by the requests of TPSQLDatabase::Impl.
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // Type OIDs of the built-in types the fields convert (pg_type.oid, fixed since forever).
@@ -82,14 +83,37 @@ struct TPSQLDatabase::Impl {
   // Statements prepared on this connection: SQL as sent -> statement name.
   std::unordered_map<std::string, std::string> statements;
   std::uint64_t statementCounter = 0;
+  // The keywords and values of the last connect, for a reconnect.
+  std::vector<std::pair<std::string, std::string>> params;
+  int responseTimeoutMs = 0;
+  // The connection made by SetConnected broke or stopped answering; it stays unusable
+  // until a reconnect.
+  bool lost = false;
+  // ArmReconnect: the next request may connect anew once.
+  bool mayReconnect = false;
 
-  // The open connection; EDatabaseError "<who>: Database not connected" otherwise.
+  // The open connection; a lost one is made anew first when a reconnect is armed (the
+  // arming is consumed either way). EDatabaseError "<who>: Database not connected"
+  // otherwise, or libpq's message of the failed reconnect.
   PGconn* Conn(std::string_view who);
-  // Takes ownership of what a libpq request answered, counts the round trip and checks
-  // the status: every request of the components goes through here. A failure raises
-  // EDatabaseError "<who>: <server message>" (the result is freed on the way).
-  pgdb::Result Take(PGresult* raw, std::string_view who);
-};
+  bool Usable() const;
+  // Connects with `params`; throws EDatabaseError with libpq's message (never the password).
+  void Connect();
 
+  // One request: `send` queues it on the connection, then every result of it is read,
+  // each wait limited by the response time-out. Counts one round trip and checks the
+  // status once: a failure raises EDatabaseError "<who>: <server message>". A time-out or
+  // a broken connection marks the connection lost.
+  pgdb::Result Request(std::string_view who, const std::function<int(PGconn*)>& send);
+  // Prepares `sql` as `name` and runs it with `values` in one round trip (a pipeline).
+  // The statement counts as prepared when its preparation succeeded, even if the run fails.
+  pgdb::Result PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
+                             const std::vector<const char*>& values, bool& prepared);
+
+ private:
+  // Flushes what is queued and waits until a result can be read without blocking.
+  void Await(PGconn* c, std::string_view who);
+  [[noreturn]] void Fail(std::string_view who, const PGresult* r);
+};
 // "<who>: <text>", or the text alone when the component has no name.
 AnsiString DbMessage(std::string_view who, std::string_view text);

@@ -374,7 +374,7 @@ TEST_F(PgQueryTest, APreparedQueryOpensAgainAfterAReconnect) {
   q->Open();
   EXPECT_EQ(q->FieldByName("pa_name").AsString(), "Eins");
   EXPECT_TRUE(q->Prepared());
-  EXPECT_EQ(db->RoundTrips(), 2u);  // prepare and execute on the new session
+  EXPECT_EQ(db->RoundTrips(), 1u);  // prepared and executed on the new session in one round trip
 }
 
 TEST_F(PgQueryTest, AChangeOfTheSqlUnprepares) {
