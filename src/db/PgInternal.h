@@ -47,7 +47,8 @@ bool ParseIsoDate(std::string_view s, TDateTime& out);       // "2024-03-01"
 bool ParseIsoTime(std::string_view s, double& dayFraction);  // "10:30:00[.ffffff]"
 bool ParseIsoTimestamp(std::string_view s, TDateTime& out);  // date, blank, time[, zone]
 // Exact decimal text of a numeric ("-12.3400") as Currency, beyond four decimals rounded
-// half away from zero; false for NaN, infinities and values outside Currency.
+// to the nearest count with ties to even; false for NaN, infinities and values outside
+// Currency.
 bool DecimalToCurrency(std::string_view s, Currency& out);
 // Exact decimal text rounded to a whole number, ties to even; false outside 32 bits.
 bool DecimalToInt(std::string_view s, int& out);

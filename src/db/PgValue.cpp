@@ -113,8 +113,13 @@ bool DecimalToCurrency(std::string_view s, Currency& out) {
   if (d.whole.size() - lead > 15) return false;
   for (std::size_t k = lead; k < d.whole.size(); ++k) count = count * 10 + static_cast<unsigned>(d.whole[k] - '0');
   for (std::size_t k = 0; k < 4; ++k) count = count * 10 + (k < d.frac.size() ? static_cast<unsigned>(d.frac[k] - '0') : 0u);
-  // Beyond four decimals: half away from zero, on the digits, never through a double.
-  if (d.frac.size() > 4 && d.frac[4] >= '5') ++count;
+  // Beyond four decimals: to the nearest count, ties to even, on the digits, never through
+  // a double (as every conversion to Currency).
+  if (d.frac.size() > 4 && d.frac[4] >= '5') {
+    bool above = d.frac[4] > '5';
+    for (std::size_t k = 5; !above && k < d.frac.size(); ++k) above = d.frac[k] != '0';
+    if (above || count % 2 == 1) ++count;
+  }
   if (count > limit + (d.negative ? 1 : 0)) return false;
   out = Currency::FromCount(d.negative ? static_cast<std::int64_t>(0 - count) : static_cast<std::int64_t>(count));
   return true;

@@ -231,11 +231,11 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
     t.remove_prefix(1);
   }
   const char sep = FormatSettings().DecimalSeparator;
-  // Exact: the whole part and up to four decimals as one count; the fifth decimal
-  // decides the rounding half away from zero.
+  // Exact: the whole part and up to four decimals as one count; the digits after them
+  // round to the nearest count, ties to even, as every conversion to Currency.
   u128 count = 0;
   int decimals = 0;
-  bool any = false, inFrac = false, roundUp = false;
+  bool any = false, inFrac = false, half = false, aboveHalf = false;
   for (char c : t) {
     if (c == sep && !inFrac) {
       inFrac = true;
@@ -251,13 +251,16 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
       count = count * 10 + d;
       ++decimals;
     } else if (decimals == 4) {
-      roundUp = d >= 5;
+      half = d == 5;
+      aboveHalf = d > 5;
       ++decimals;
+    } else if (d != 0) {
+      aboveHalf = aboveHalf || half;
     }
   }
   if (!any) return false;
   for (; decimals < 4; ++decimals) count *= 10;
-  if (roundUp) ++count;
+  if (aboveHalf || (half && count % 2 == 1)) ++count;
   const auto limit = static_cast<u128>(std::numeric_limits<std::int64_t>::max());
   if (count > limit + (neg ? 1 : 0)) return false;
   value = Currency::FromCount(neg ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(count))

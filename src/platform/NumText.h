@@ -23,7 +23,8 @@ AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits);
 AnsiString CurrToStr(Currency value);
 
 // Exact decimal text in the locale ("1234,5", "-0,005", " 12"); leading and trailing
-// blanks are skipped, more than four decimals round half away from zero. EConvertError
+// blanks are skipped, more than four decimals round to the nearest count with ties to
+// even. EConvertError
 // "'<text>' is not a valid floating point value" for anything else.
 Currency StrToCurr(std::string_view s);
 bool TryStrToCurr(std::string_view s, Currency& value);

@@ -16,6 +16,7 @@
 #include "db/PgInternal.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
+#include "platform/NumText.h"
 #include "support/PgTest.h"
 #include "support/TestSupport.h"
 
@@ -207,6 +208,32 @@ TEST_F(FieldConversionTest, NamesIgnoreCaseAndAnUnknownNameIsNamed) {
             "TableBehandlung: Cannot perform this operation on a closed dataset");
 }
 
+// Money from a numeric column, from a text column and from a float column rounds alike:
+// to the nearest ten-thousandth, a tie to the even one, as Currency::FromDouble does.
+TEST_F(PgQueryTest, MoneyTiesGoToTheEvenCountFromEveryColumnType) {
+  const struct {
+    const char* value;
+    std::int64_t count;
+  } cases[] = {
+      {"0.00025", 2}, {"-0.00025", -2}, {"0.00035", 4}, {"-0.00035", -4},
+      {"0.000251", 3}, {"1.23455", 12346}, {"1.23445", 12344},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto q = Query("Query1", {"select (:v::text)::numeric as num, replace(:v::text, '.', ',') as txt"});
+    q->ParamByName("v").SetAsString(c.value);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("num").AsCurrency().Count(), c.count);
+    EXPECT_EQ(q->FieldByName("txt").AsCurrency().Count(), c.count);
+    EXPECT_EQ(q->FieldByName("num").AsCurrency(), StrToCurr(q->FieldByName("txt").AsString()));
+  }
+  // The float column meets a tie only where the double is one: 0.5 ten-thousandths exactly.
+  auto f = Query("Query1", {"select 0.00005::float8 as a, 0.00015::float8 as b"});
+  f->Open();
+  EXPECT_EQ(f->FieldByName("a").AsCurrency(), Currency::FromDouble(0.00005));
+  EXPECT_EQ(f->FieldByName("b").AsCurrency(), Currency::FromDouble(0.00015));
+}
+
 TEST_F(PgQueryTest, ConversionEdgeCases) {
   auto q = Query("Query1", {"select 2.5::numeric as half_even, 3.5::numeric as half_up, -2.6::numeric as neg, ",
                             "1.00005::numeric as cur_up, -1.00005::numeric as cur_down, 1.00004::numeric as cur_cut, ",
@@ -224,9 +251,9 @@ TEST_F(PgQueryTest, ConversionEdgeCases) {
   } ints[] = {{"half_even", 2}, {"half_up", 4}, {"neg", -3}, {"f_half", 2}, {"one", 1}, {"zero", 0}};
   for (const auto& c : ints) EXPECT_EQ(q->FieldByName(c.column).AsInteger(), c.asInteger) << c.column;
 
-  // Money beyond four decimals rounds half away from zero, on the digits.
-  EXPECT_EQ(q->FieldByName("cur_up").AsCurrency(), Currency::FromCount(10001));
-  EXPECT_EQ(q->FieldByName("cur_down").AsCurrency(), Currency::FromCount(-10001));
+  // Money beyond four decimals rounds to the nearest count, a tie to the even one.
+  EXPECT_EQ(q->FieldByName("cur_up").AsCurrency(), Currency::FromCount(10000));
+  EXPECT_EQ(q->FieldByName("cur_down").AsCurrency(), Currency::FromCount(-10000));
   EXPECT_EQ(q->FieldByName("cur_cut").AsCurrency(), Currency::FromCount(10000));
   EXPECT_EQ(q->FieldByName("money_text").AsCurrency(), Currency::FromCount(125000));
   EXPECT_EQ(q->FieldByName("zero").AsString(), "0");
