@@ -1,12 +1,14 @@
 // Files and folders on the POSIX file system, with the class library's path rules.
 #include "platform/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -174,6 +176,63 @@ void WriteFileContent(const AnsiString& path, std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) fail(errno != 0 ? errno : EIO);
   // The data may only reach the disk at the close; its failure is a failed write.
   if (std::fclose(f.release()) != 0) fail(errno != 0 ? errno : EIO);
+}
+
+void ReplaceFileContent(const AnsiString& path, std::string_view bytes) {
+  const auto fail = [&](int err) {
+    throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
+  };
+  if (!Usable(path)) fail(ENOENT);
+  // The file a link names is replaced, not the link.
+  AnsiString target = path;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) fail(EISDIR);
+  if (exists) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real) fail(errno);
+    target = real.get();
+  }
+  const AnsiString folder = ExtractFilePath(target);
+
+  static unsigned counter = 0;
+  const AnsiString temp = target + ".tmp" + IntToStr(::getpid()) + "_" + IntToStr(++counter);
+  // The mode of a new file follows the umask, as for any file this process creates.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) fail(errno);
+  const auto discard = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    fail(err);
+  };
+  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) discard(errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      discard(errno);
+    }
+    if (n == 0) discard(EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) discard(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    fail(err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    fail(err);
+  }
+  // The new name reaches the disk with the folder; the content is already there.
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 AnsiString ExeFolder() {

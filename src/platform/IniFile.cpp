@@ -83,7 +83,8 @@ void TIniFile::Reload() {
 void TIniFile::Save() const {
   AnsiString text;
   for (const auto& l : lines_) text += l;
-  WriteFileContent(fileName_, text);
+  // A full disk or a crash half way must not cost the file (the connection settings).
+  ReplaceFileContent(fileName_, text);
 }
 
 int TIniFile::FindSection(std::string_view section) const {
@@ -144,6 +145,14 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   // A line break would end the entry early and turn the rest into lines of their own.
   if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value))
     throw EInOutError("Cannot write a line break into \"" + fileName_ + "\"");
+  // Neither may a name read back as something else: a key line starting with "[" is a
+  // section, one starting with ";" a comment, a "=" in the key ends the key early, a "]"
+  // in the section ends its name early.
+  const std::string_view keyText = TrimView(key);
+  if (keyText.starts_with('[') || keyText.starts_with(';') || key.find('=') != std::string_view::npos)
+    throw EInOutError("Cannot write the key \"" + AnsiString(key) + "\" into \"" + fileName_ + "\"");
+  if (section.find(']') != std::string_view::npos)
+    throw EInOutError("Cannot write the section \"" + AnsiString(section) + "\" into \"" + fileName_ + "\"");
   Reload();
   const AnsiString entry = AnsiString(key) + "=" + AnsiString(value);
   const int s = FindSection(section);

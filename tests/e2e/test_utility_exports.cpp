@@ -79,6 +79,18 @@ TEST(UtilityExports, SaveIniEintrag) {
     EXPECT_FALSE(U().save(ini, "", "k", "v"));
     EXPECT_EQ(err.Text(), Line("_SaveIniEintrag", "Range check error"));
   }
+  // A name that would read back as another section or key: false with a message, the file
+  // as it was.
+  const std::string before = e2e::ReadBytes(ini);
+  const struct {
+    std::string abschnitt, schluessel;
+  } refused[] = {{"DRUCKER", "[Neu]"}, {"DRUCKER", ";k"}, {"DRUCKER", "DIN-A4=x"}, {"DRUCKER]x", "k"}};
+  for (const auto& c : refused) {
+    e2e::StderrCapture err;
+    EXPECT_FALSE(U().save(ini, c.abschnitt, c.schluessel, "v")) << c.schluessel;
+    EXPECT_EQ(err.Text().rfind("tplmerge: _SaveIniEintrag: Cannot write the ", 0), 0u) << err.Text();
+  }
+  EXPECT_EQ(e2e::ReadBytes(ini), before);
 }
 
 // The language files lie beside the host's executable, which is this test binary. Only this

@@ -1,8 +1,12 @@
 // INI lookup with its warnings, the language texts beside the executable, and the
 // commercial rounding of money and single-precision values.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <cstdint>
 #include <limits>
 
@@ -231,6 +235,74 @@ TEST_F(IniLookup, SaveIniEintragWritesIntoAnExistingFileOnly) {
   EXPECT_FALSE(SaveIniEintrag(missing, "[DB_PATH]", "k", "v"));
   ExpectMessage(rec_, missing + " wurde nicht gefunden!");
   EXPECT_FALSE(FileExists(missing));
+}
+
+// A write that fails half way (here: the file-size limit, as a full disk) leaves the old
+// file byte for byte, and no stray file beside it.
+TEST_F(IniLookup, SaveIniEintragThatFailsHalfWayKeepsTheOldFile) {
+  const std::string before = ReadFileBytes(ini_);
+  const std::string longValue(8192, 'x');
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  bool ok = true;
+  std::string what;
+  try {
+    ok = SaveIniEintrag(ini_, "DB_PATH", "Lang", longValue);
+  } catch (const EInOutError& e) {
+    ok = false;
+    what = e.Message;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(what.find("Cannot create file"), std::string::npos) << what;
+  EXPECT_EQ(ReadFileBytes(ini_), before);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path())) ++files;
+  EXPECT_EQ(files, 1u);
+
+  // Without the limit the same write goes through whole, and the file keeps its mode.
+  ::chmod(ini_.c_str(), 0640);
+  EXPECT_TRUE(SaveIniEintrag(ini_, "DB_PATH", "Lang", longValue));
+  EXPECT_EQ(SucheIniEintrag(ini_, "DB_PATH", "Lang"), longValue);
+  struct stat st {};
+  ASSERT_EQ(::stat(ini_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Names that would read back as another section, a comment or another key are refused,
+// as line breaks are; the file stays as it was.
+TEST_F(IniLookup, SaveIniEintragRefusesNamesThatChangeTheFilesStructure) {
+  const std::string before = ReadFileBytes(ini_);
+  const struct {
+    const char* what;
+    AnsiString abschnitt, schluessel, wert;
+  } cases[] = {
+      {"key opening a section", "DB_PATH", "[Neu", "v"},
+      {"key opening a section after blanks", "DB_PATH", "  [Neu]", "v"},
+      {"key opening a comment", "DB_PATH", ";k", "v"},
+      {"key holding =", "DB_PATH", "DatenBank=/x/;k", "v"},
+      {"key holding = alone", "DB_PATH", "a=b", "v"},
+      {"section holding ]", "DB_PATH]x", "k", "v"},
+      {"section in brackets holding ]", "[Ohne]Drucker]", "k", "v"},
+      {"line break in the value", "DB_PATH", "k", "v\r\n[X]"},
+      {"line break in the key", "DB_PATH", "k\n", "v"},
+      {"line break in the section", "DB\r", "k", "v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(SaveIniEintrag(ini_, c.abschnitt, c.schluessel, c.wert), EInOutError);
+    EXPECT_EQ(ReadFileBytes(ini_), before);
+  }
+  // What only looks alike is written: "[" or ";" inside a key, "[" in a section, "=" and
+  // "]" in a value.
+  EXPECT_TRUE(SaveIniEintrag(ini_, "Neu[2", "a[;b", "x=y]"));
+  EXPECT_EQ(SucheIniEintrag(ini_, "Neu[2", "a[;b"), "x=y]");
+  EXPECT_EQ(rec_.size(), 0u);
 }
 
 namespace {
