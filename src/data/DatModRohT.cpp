@@ -3,6 +3,7 @@
 // the settings lookup in the qxsyst table.
 #include "data/DatModRohT.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/IniFunc.h"
@@ -18,6 +19,10 @@ namespace {
 // The user and the SSL mode the practice database expects unless qxsyst.ini says else.
 constexpr const char* kDefaultUser = "zantro";
 constexpr const char* kDefaultSslMode = "prefer";
+// The longest wait for the server (seconds) and for another workstation's record-card
+// write (seconds) unless qxsyst.ini says else.
+constexpr int kDefaultTimeout = 30;
+constexpr int kDefaultLockTimeout = 5;
 
 // Replaces (or adds) the "key=value" entry of a connection parameter list.
 void SetConnectionParam(TStringList& params, const AnsiString& key, const AnsiString& value) {
@@ -34,13 +39,32 @@ void SetConnectionParam(TStringList& params, const AnsiString& key, const AnsiSt
 // Whether a setting read as an integer is not 0; a text that is no integer counts as `deflt`.
 bool IntSettingNotZero(const AnsiString& value, int deflt) { return StrToIntDef(value, deflt) != 0; }
 
+// A whole number of seconds from 1 on, else `deflt`.
+int Seconds(const AnsiString& value, int deflt) {
+  const int v = StrToIntDef(Trim(value), deflt);
+  return v >= 1 ? v : deflt;
+}
+
 }  // namespace
+
+void SetConnectionTimeouts(TPSQLDatabase& db, int seconds) {
+  if (seconds < 1) seconds = 1;
+  db.ResponseTimeoutMs = seconds * 1000;
+  // An idle connection is probed after a third of the time, then four times at a sixth:
+  // a peer that is gone is noticed after about the whole time.
+  SetConnectionParam(db.Params, "keepalives", "1");
+  SetConnectionParam(db.Params, "keepalives_idle", IntToStr(std::max(1, seconds / 3)));
+  SetConnectionParam(db.Params, "keepalives_interval", IntToStr(std::max(1, seconds / 6)));
+  SetConnectionParam(db.Params, "keepalives_count", "4");
+  SetConnectionParam(db.Params, "tcp_user_timeout", IntToStr(seconds * 1000));
+}
 
 TDatModRText::TDatModRText(void* /*owner*/) {
   // The fixed parameters of the connection; NamenZuord sets database, host, port and user.
   DatabaseRT.CharSet = "UTF8";
   DatabaseRT.Params.Add("connect_timeout=15");
   DatabaseRT.Params.Add(AnsiString("sslmode=") + kDefaultSslMode);
+  SetConnectionTimeouts(DatabaseRT, kDefaultTimeout);
   SetDataFlag = true;
   ZusatzText.clear();
   DatModRText = this;
@@ -97,6 +121,8 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
     AnsiString user = kDefaultUser;
     AnsiString sslMode = kDefaultSslMode;
     int port = 5432;
+    int timeout = kDefaultTimeout;
+    int lockTimeout = kDefaultLockTimeout;
     try {
       ArbVerz = AddBackslash(workDir);
       AnsiString systIni;
@@ -123,6 +149,8 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
       if (!userSetting.empty()) user = userSetting;
       const AnsiString sslSetting = Trim(syst.ReadString("DatenBank", "SSLMode", ""));
       if (!sslSetting.empty()) sslMode = sslSetting;
+      timeout = Seconds(syst.ReadString("DatenBank", "Timeout", ""), kDefaultTimeout);
+      lockTimeout = Seconds(syst.ReadString("DatenBank", "LockTimeout", ""), kDefaultLockTimeout);
     } catch (const std::exception& e) {
       MessageBox(e.what(), captionBase + "(3)", MB_ICONSTOP);
       return false;
@@ -135,6 +163,8 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
       DatabaseRT.UserName = user;
       DatabaseRT.UserPassword.clear();
       SetConnectionParam(DatabaseRT.Params, "sslmode", sslMode);
+      SetConnectionTimeouts(DatabaseRT, timeout);
+      LockTimeoutMs = lockTimeout * 1000;
       DatabaseRT.SetConnected(true);
     } catch (const std::exception& e) {
       MessageBox(e.what(), captionBase + "(4)", MB_ICONSTOP);

@@ -73,6 +73,9 @@ class TDatModRText {
   AnsiString ZusatzText;
   AnsiString QmLeitungDatei;
   AnsiString RechnSaveDatei;
+  // How long the record-card write waits for another workstation's write to end, in
+  // milliseconds (qxsyst.ini [DatenBank] LockTimeout, in seconds).
+  int LockTimeoutMs = 5000;
 
   // --- The biller --------------------------------------------------------------------
   AnsiString AbrAnrede, AbrTitel, AbrName, AbrVorname, AbrStrasse, AbrOrt, AbrPlz, AbrTel1,
@@ -151,12 +154,26 @@ class TDatModRText {
                          const AnsiString& benutzerAbk);
   bool GetPatient(int patNr, AnsiString& name, TDateTime& gebDatum, AnsiString& vorname);
 
-  // --- Dialogs (defined with the forms) ---------------------------------------------------
+  // --- Dialogs ---------------------------------------------------------------------------
+  // The forms live a layer above the data module and register how they are shown
+  // (SetUnterschriftDialog, SetEingTextDialog); without a registered form a dialog counts
+  // as closed at once.
   // Shows the signature pad; on OK it has saved b_u.bmp beside the host's executable.
   void GetUnterschrift();
   // Shows the free-text picker; the text on OK, else the empty text.
   AnsiString GetEingText(const AnsiString& fuer);
 };
+
+// How the forms show the data module's dialogs; each replaces the one before.
+using TUnterschriftDialog = void (*)(TDatModRText& datMod);
+using TEingTextDialog = AnsiString (*)(TDatModRText& datMod, const AnsiString& fuer);
+void SetUnterschriftDialog(TUnterschriftDialog dialog);
+void SetEingTextDialog(TEingTextDialog dialog);
+
+// The time-outs of the connection for a wait limit of `seconds`: the longest silence of
+// the server during a request, TCP keepalives and the TCP user time-out, so that a server
+// or network that stopped answering ends the call with a message after about that time.
+void SetConnectionTimeouts(TPSQLDatabase& db, int seconds);
 
 // Gives a shared query (Query1, the per-patient queries) a statement of its own: closed,
 // the SQL and the parameter values of its last user gone, then `lines` as its SQL.

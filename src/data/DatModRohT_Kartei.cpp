@@ -48,14 +48,26 @@ bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTim
 
   // Both rows go in one transaction, so a failure of the second leaves no note behind.
   // The lock keeps two workstations from reading the same largest id: the second one
-  // waits here until the first has committed and then reads the new maximum.
+  // waits here until the first has committed and then reads the new maximum (in a
+  // statement of its own, whose snapshot is taken after the lock). An advisory lock of the
+  // transaction needs no right beyond those of the two inserts, and its wait has a limit,
+  // so that a workstation that keeps its transaction open cannot freeze this one.
   std::unique_ptr<TransactionGuard> transaction;
   int idBemerk = 0;
   try {
     transaction = std::make_unique<TransactionGuard>(DatabaseRT);
-    DatabaseRT.Execute("LOCK TABLE bemerk_liste IN SHARE ROW EXCLUSIVE MODE");
+    NewStatement(Query1, {"select set_config('lock_timeout', :ms, true)"});
+    Query1.PrepareOnFirstRun();
+    Query1.Params(0).SetAsString(IntToStr(LockTimeoutMs));
+    Query1.Open();
+    Query1.Close();
+    NewStatement(Query1, {"select pg_advisory_xact_lock('bemerk_liste'::regclass::oid::integer, 0)"});
+    Query1.PrepareOnFirstRun();
+    Query1.Open();
+    Query1.Close();
 
     NewStatement(Query1, {"select max(id_bemerk) from bemerk_liste"});
+    Query1.PrepareOnFirstRun();
     Query1.Open();
     const long long next = static_cast<long long>(Query1.Fields(0).AsInteger()) + 1;
     Query1.Close();
@@ -136,6 +148,7 @@ bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTim
 bool TDatModRText::GetPatient(int patNr, AnsiString& name, TDateTime& gebDatum, AnsiString& vorname) {
   try {
     NewStatement(Query1, {"select pa_name, pa_vorname, pa_geb_datum from patient where pa_pat_nr=:pa_pat_nr"});
+    Query1.PrepareOnFirstRun();
     Query1.Params(0).SetAsInteger(patNr);
     Query1.Open();
     bool found = false;

@@ -36,6 +36,22 @@ void Clear(std::initializer_list<AnsiString*> members) {
   for (AnsiString* m : members) m->clear();
 }
 
+// The 34 members of the biller.
+void ClearBiller(TDatModRText& d) {
+  Clear({&d.AbrAnrede, &d.AbrTitel, &d.AbrName, &d.AbrVorname, &d.AbrStrasse, &d.AbrOrt, &d.AbrPlz, &d.AbrTel1,
+         &d.AbrFax, &d.AbrEmail, &d.AbrKtoNr1, &d.AbrKtoNr2, &d.AbrKtoNr3, &d.AbrBlz1, &d.AbrBlz2, &d.AbrBlz3,
+         &d.AbrBankbez1, &d.AbrBankbez2, &d.AbrBankbez3, &d.AbrIban1, &d.AbrIban2, &d.AbrIban3, &d.AbrBic1,
+         &d.AbrBic2, &d.AbrBic3, &d.KzvBezirk, &d.AbrSteuerNr, &d.AbrStKzvNr, &d.AbrVertragNr, &d.AbrStName,
+         &d.AbrStTitel, &d.AbrStStrasse, &d.AbrStOrt, &d.AbrStTel});
+}
+
+// A statement of Query1 or of a per-patient query that each load runs again: prepared on
+// its first run on the connection, in the same round trip.
+void NewLoadStatement(TPSQLQuery& query, const char* sql) {
+  NewStatement(query, {sql});
+  query.PrepareOnFirstRun();
+}
+
 AnsiString Text(const TPSQLQuery& q, std::string_view column) { return q.FieldByName(column).AsString(); }
 
 // A date column as "dd.mm.yyyy"; NULL reads as the zero date and prints as such.
@@ -58,21 +74,24 @@ void TDatModRText::OpenRechnung() { TableRechnung.Open(); }
 void TDatModRText::SetPerPatientQueries(int patNr, int rechnNr) {
   // The treatment rows carry the biller by the fourth character of its abbreviation.
   const AnsiString abrChar = SubString(AbrAbk, 4, 1);
-  NewStatement(TableBehandlung, {kSqlBehandlung});
+  NewLoadStatement(TableBehandlung, kSqlBehandlung);
   TableBehandlung.ParamByName("be_pat_nr").SetAsInteger(patNr);
   TableBehandlung.ParamByName("be_rechnungs_nr").SetAsInteger(rechnNr);
   TableBehandlung.ParamByName("be_abr_abk").SetAsString(abrChar);
-  NewStatement(TableBehandlungP, {kSqlBehandlungP});
+  NewLoadStatement(TableBehandlungP, kSqlBehandlungP);
   TableBehandlungP.ParamByName("be_pat_nr").SetAsInteger(patNr);
-  NewStatement(TableVersNachw, {kSqlVersNachw});
+  NewLoadStatement(TableVersNachw, kSqlVersNachw);
   TableVersNachw.ParamByName("ks_pat_nr").SetAsInteger(patNr);
-  NewStatement(TableVersStat, {kSqlVersStat});
+  NewLoadStatement(TableVersStat, kSqlVersStat);
   TableVersStat.ParamByName("vs_pat_nr").SetAsInteger(patNr);
 }
 
 void TDatModRText::LoadPatData(int patNr, int rechnNr) {
-  // Nothing of the previous patient may survive a load that stops half way: the members are
-  // emptied and the per-patient queries pointed at the new number before anything is read.
+  // Nothing of the previous patient or biller may survive a load that stops half way: the
+  // members are emptied and the per-patient queries pointed at the new number before
+  // anything is read. The biller's are emptied here too, since a failure in the patient's
+  // part never reaches the biller's load.
+  ClearBiller(*this);
   Clear({&PatAnrede, &PatBriefanrede, &PatAnredeAdresse, &PatTitel, &PatName, &PatVorname,
          &PatTVName, &PatVName, &PatSex, &PatGebDatum, &PatGebOrt, &PatAnschrZus, &PatStrasse,
          &PatOrt, &PatTel1, &PatTel2, &PatHandy, &PatFax, &PatEmail, &PatBeruf, &PatArbGeber,
@@ -87,7 +106,7 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
   // (none), never those of the patient before.
   SetPerPatientQueries(patNr, rechnNr);
 
-  NewStatement(TablePatient, {kSqlPatient});
+  NewLoadStatement(TablePatient, kSqlPatient);
   TablePatient.ParamByName("pa_pat_nr").SetAsInteger(patNr);
   TablePatient.Open();
 
@@ -100,7 +119,7 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
   const TPSQLQuery& pat = TablePatient;
   // A salutation by its code, through Query1; true when a row was found.
   auto sucheAnrede = [this](int code) {
-    NewStatement(Query1, {kSqlAnrede});
+    NewLoadStatement(Query1, kSqlAnrede);
     Query1.ParamByName("num_anrede").SetAsInteger(code);
     Query1.Open();
     return Query1.RecordCount() >= 1;
@@ -157,7 +176,7 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
   // Bank connection.
   const int idBank = pat.FieldByName("pa_id_bank").AsInteger();
   if (idBank > 0) {
-    NewStatement(Query1, {kSqlBank});
+    NewLoadStatement(Query1, kSqlBank);
     Query1.ParamByName("id_bank").SetAsInteger(idBank);
     Query1.Open();
     PatIBAN = Text(Query1, "iban");
@@ -269,11 +288,7 @@ void TDatModRText::LoadPatData(int patNr, int rechnNr) {
 
 void TDatModRText::LoadAbrechnerData() {
   // Emptied first, so that a failure leaves no value of the previous biller.
-  Clear({&AbrAnrede, &AbrTitel, &AbrName, &AbrVorname, &AbrStrasse, &AbrOrt, &AbrPlz, &AbrTel1,
-         &AbrFax, &AbrEmail, &AbrKtoNr1, &AbrKtoNr2, &AbrKtoNr3, &AbrBlz1, &AbrBlz2, &AbrBlz3,
-         &AbrBankbez1, &AbrBankbez2, &AbrBankbez3, &AbrIban1, &AbrIban2, &AbrIban3, &AbrBic1,
-         &AbrBic2, &AbrBic3, &KzvBezirk, &AbrSteuerNr, &AbrStKzvNr, &AbrVertragNr, &AbrStName,
-         &AbrStTitel, &AbrStStrasse, &AbrStOrt, &AbrStTel});
+  ClearBiller(*this);
 
   TableAbrechner.Close();
   TableAbrechner.ParamByName("ab_abk").SetAsString(AbrAbk);

@@ -63,6 +63,7 @@ bool TDatModRText::OpenPlanTable(const AnsiString& tabelle, int patNr, int planN
   if (!known) throw EDatabaseError("OpenPlanTable: '" + tabelle + "' is no plan table");
 
   NewStatement(Query1, {"select * from " + tabelle + " where pat_nr=:pat_nr and plan_nr=:plan_nr"});
+  Query1.PrepareOnFirstRun();
   Query1.Params(0).SetAsInteger(patNr);
   Query1.Params(1).SetAsInteger(planNr);
   Query1.Open();
@@ -71,6 +72,7 @@ bool TDatModRText::OpenPlanTable(const AnsiString& tabelle, int patNr, int planN
 
 AnsiString TDatModRText::GetAnzahlung() {
   NewStatement(Query1, {"select * from anzahlung where anz_pat_nr=:anz_pat_nr"});
+  Query1.PrepareOnFirstRun();
   Query1.Params(0).SetAsInteger(PatNr);
   Query1.Open();
   Currency summe;
@@ -87,6 +89,7 @@ AnsiString TDatModRText::GetAnzahlung() {
 
 AnsiString TDatModRText::GetBehandlerName(const AnsiString& abk) {
   NewStatement(Query1, {"select * from behandler where beh_abk=:beh_abk"});
+  Query1.PrepareOnFirstRun();
   Query1.Params(0).SetAsString(abk);
   Query1.Open();
   AnsiString name;

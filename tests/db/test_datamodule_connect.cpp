@@ -1,11 +1,16 @@
 // The data module's construction and its connection step against the test server: the
 // configuration files it reads, the statements it sets up and prepares, its messages, the
 // slip order, the RechnSave flag and the practice settings, and that no secret leaves it.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
 
+#include "db/PgInternal.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "support/DataFixture.h"
@@ -229,6 +234,44 @@ TEST_F(DataModuleConfig, FindsThePracticeFileWithOrWithoutTrailingSeparatorAndDe
     EXPECT_TRUE(connect());
     EXPECT_EQ(messages->size(), 0u);
     EXPECT_EQ(dm->DatabaseRT.Host, "127.0.0.1");
+  }
+}
+
+// The connection's socket carries the keepalives and the TCP user time-out of the wait
+// limit, so that a dead peer ends a call; the limit and the record-card lock wait come from
+// qxsyst.ini, else 30 and 5 seconds.
+TEST_F(DataModuleConfig, TheWaitLimitsReachTheConnectionsSocket) {
+  writeLocalIni(localIni(workDir()));
+  const struct {
+    const char* what;
+    std::string extra;
+    int seconds, keepIdle, keepInterval, lockMs;
+  } cases[] = {
+      {"defaults", "", 30, 10, 5, 5000},
+      {"settings", "Timeout=7\r\nLockTimeout=2\r\n", 7, 2, 1, 2000},
+      {"short", "Timeout=1\r\n", 1, 1, 1, 5000},
+      {"no numbers", "Timeout=bald\r\nLockTimeout=0\r\n", 30, 10, 5, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeSystIni(systIni(c.extra));
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(dm->DatabaseRT.ResponseTimeoutMs, c.seconds * 1000);
+    EXPECT_EQ(dm->LockTimeoutMs, c.lockMs);
+    const int fd = PQsocket(dm->DatabaseRT.impl().conn.get());
+    const auto option = [fd](int level, int name) {
+      int v = -1;
+      socklen_t len = sizeof v;
+      EXPECT_EQ(::getsockopt(fd, level, name, &v, &len), 0);
+      return v;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), c.seconds * 1000);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), c.keepIdle);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), c.keepInterval);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 4);
+    // The connect time-out stays as it was.
+    EXPECT_TRUE(dm->DatabaseRT.Params.IndexOf("connect_timeout=15") >= 0) << dm->DatabaseRT.Params.Text();
   }
 }
 

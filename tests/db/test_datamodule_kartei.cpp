@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/DateTime.h"
@@ -180,6 +181,111 @@ TEST_F(DataModuleKartei, SeveralWorkstationsAtOnce) {
   EXPECT_EQ(scalar("SELECT count(*) FROM behandlung b JOIN bemerk_liste n ON n.id_bemerk = b.be_id_bemerk"
                    " WHERE n.bemerk LIKE '[@]Eintrag ' || (b.be_pat_nr - 100) || '/%'"),
             "400");
+}
+
+// Another workstation in the middle of its record-card write: it holds the id lock in
+// an open transaction.
+class OtherWorkstation {
+ public:
+  explicit OtherWorkstation(const PgTestDatabase& pg) {
+    pg.Fill(db_);
+    db_.SetConnected(true);
+    db_.StartTransaction();
+    db_.Execute("select pg_advisory_xact_lock('bemerk_liste'::regclass::oid::integer, 0)");
+  }
+  void Execute(const AnsiString& sql) { db_.Execute(sql); }
+  void Commit() { db_.Commit(); }
+
+ private:
+  TPSQLDatabase db_;
+};
+
+class DataModuleKarteiLock : public DataModuleKartei {
+ protected:
+  DataModuleKarteiLock() : DataModuleKartei() {}
+  void SetUp() override {
+    DataFixture::SetUp();
+    // A short wait for the test; the practice waits five seconds.
+    writeSystIni("[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" + std::to_string(pg->port()) +
+                 "\r\nLockTimeout=1\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(dm->LockTimeoutMs, 1000);
+  }
+};
+
+TEST_F(DataModuleKarteiLock, AWorkstationHoldingTheIdLockMakesTheWriteFailAfterTheWaitNotHang) {
+  OtherWorkstation other(*pg);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Save(7, "wartet"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "Error: GetIdBemerk");
+  EXPECT_NE(messages->messages()[0].text.find("lock timeout"), AnsiString::npos) << messages->messages()[0].text;
+  EXPECT_FALSE(dm->DatabaseRT.InTransaction());
+  other.Execute("INSERT INTO bemerk_liste (id_bemerk, bemerk) VALUES (1, 'andere')");
+  other.Commit();
+  EXPECT_EQ(Count("bemerk_liste"), "1");
+  EXPECT_EQ(Count("behandlung"), "0");
+
+  // Once the other has committed, the next write takes the id after the other's.
+  messages->clear();
+  ASSERT_TRUE(Save(7, "jetzt"));
+  EXPECT_EQ(messages->size(), 0u);
+  EXPECT_EQ(scalar("SELECT bemerk FROM bemerk_liste WHERE id_bemerk = 2"), "[@]jetzt");
+}
+
+TEST_F(DataModuleKarteiLock, AnOpenTransactionThatWroteANoteDoesNotStopTheWrite) {
+  // Another program's write without the id lock, not committed yet.
+  TPSQLDatabase other;
+  pg->Fill(other);
+  other.SetConnected(true);
+  other.StartTransaction();
+  other.Execute("INSERT INTO bemerk_liste (id_bemerk, bemerk) VALUES (100, 'offen')");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Save(7, "daneben"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(messages->size(), 0u);
+  other.Commit();
+  EXPECT_EQ(rows("SELECT id_bemerk FROM bemerk_liste ORDER BY 1"), (Rows{{"1"}, {"100"}}));
+}
+
+// A role with no more rights than the writes need: reading the tables, inserting into the
+// two it writes.
+class DataModuleKarteiRole : public DataModuleKartei {
+ protected:
+  DataModuleKarteiRole() : DataModuleKartei() {}
+  void SetUp() override {
+    DataFixture::SetUp();
+    role_ = "nur_einfuegen_" + pg->name();
+    PgServer::AdminExec("CREATE ROLE \"" + role_ + "\" LOGIN PASSWORD '" + pg->password() + "'");
+    exec("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"" + role_ + "\";" +
+         "GRANT INSERT ON bemerk_liste, behandlung TO \"" + role_ + "\";");
+    writeSystIni("[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" + std::to_string(pg->port()) + "\r\nUser=" +
+                 role_ + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    ASSERT_TRUE(connect());
+  }
+  void TearDown() override {
+    DataFixture::TearDown();
+    try {
+      PgServer::AdminExec("DROP ROLE IF EXISTS \"" + role_ + "\"");
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  std::string role_;
+};
+
+TEST_F(DataModuleKarteiRole, WritesWithOnlySelectAndInsertRights) {
+  ASSERT_EQ(scalar("SELECT count(*) FROM information_schema.table_privileges WHERE grantee = '" + role_ +
+                   "' AND privilege_type NOT IN ('SELECT', 'INSERT')"),
+            "0");
+  dm->AbrAbk = "abr1";
+  ASSERT_TRUE(Save(7, "eingeschränkt"_cp));
+  EXPECT_EQ(messages->size(), 0u) << messages->messages()[0].text;
+  ASSERT_TRUE(Save(7, "zweiter"));
+  EXPECT_EQ(rows("SELECT id_bemerk, bemerk FROM bemerk_liste ORDER BY 1"),
+            (Rows{{"1", "[@]eingeschränkt"}, {"2", "[@]zweiter"}}));
+  EXPECT_EQ(rows("SELECT be_id_bemerk, be_abr_abk FROM behandlung ORDER BY 1"), (Rows{{"1", "1"}, {"2", "1"}}));
 }
 
 TEST_F(DataModuleKartei, GetPatient) {

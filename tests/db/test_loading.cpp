@@ -891,6 +891,40 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"RenamedAddressColumn", "ALTER TABLE id_adres RENAME COLUMN strasse TO strasse_alt;"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
+// A load that fails in any of its parts leaves no member of the previous biller while
+// AbrAbk already names the new one: the patient's part (salutation, address, bank), the
+// per-patient status query, the biller itself.
+class LoadMidFailureBillerTest : public LoadFailureTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoadMidFailureBillerTest, MixesNoTwoBillers) {
+  fullPatients();
+  exec(BillerInsert("abr1", "Alpha") + BillerInsert("abr2", "Beta"));
+  load(2, 7, "abr2");
+  const Snapshot beta = billerMembers();
+  load(1, 7, "abr1");
+  ASSERT_EQ(dm->AbrName, "Alpha-ab_name");
+
+  exec(GetParam().breakSql);
+  EXPECT_THROW(load(2, 7, "abr2"), EDatabaseError);
+  EXPECT_EQ(dm->AbrAbk, "abr2");
+  for (const auto& [name, value] : billerMembers()) {
+    EXPECT_TRUE(value.empty() || value == beta.at(name)) << name << " = '" << value << "'";
+    EXPECT_EQ(value.find("Alpha"), std::string::npos) << name << " = '" << value << "'";
+  }
+  for (const auto& [name, value] : patientMembers())
+    EXPECT_EQ(value.find("Alpha"), std::string::npos) << name << " = '" << value << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, LoadMidFailureBillerTest,
+    ::testing::Values(
+        FailureCase{"PatientSalutation", "ALTER TABLE anrede RENAME COLUMN anrede_brief TO anrede_brief_alt;"},
+        FailureCase{"PatientAddress", "ALTER TABLE id_adres RENAME COLUMN strasse TO strasse_alt;"},
+        FailureCase{"PatientPractitioner", "DROP TABLE behandler;"},
+        FailureCase{"PerPatientStatus", "DROP TABLE versichertenstatus;"},
+        FailureCase{"Biller", "ALTER TABLE abrechner RENAME COLUMN ab_stempel_tel TO ab_stempel_tel_alt;"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
+
 TEST_F(LoadFailureTest, ErrorInTheBillerLoadKeepsNothingOfThePreviousBiller) {
   exec(BillerInsert("abr1", "Alpha") + BillerInsert("abr2", "Beta"));
   load(999, 0, "abr2");

@@ -104,6 +104,11 @@ const PgServer& PgServer::Get() {
   return server;
 }
 
+void PgServer::AdminExec(const std::string& sql) {
+  Conn admin = Connect("postgres", "postgres");
+  Exec(admin.get(), sql);
+}
+
 PgTestDatabase::PgTestDatabase() : name_(UniqueName()) {
   Conn admin = Connect("postgres", "postgres");
   const std::string sql = "CREATE DATABASE \"" + name_ + "\" TEMPLATE practice_template OWNER zantro";

@@ -18,6 +18,9 @@ struct PgServer {
 
   // Reads the state file once; throws std::runtime_error when no server was started.
   static const PgServer& Get();
+  // Runs SQL as the superuser in the database "postgres" (roles are the cluster's); throws
+  // std::runtime_error with the server's message on failure.
+  static void AdminExec(const std::string& sql);
 };
 
 // A database of its own for one test, created from the template and dropped (with any
