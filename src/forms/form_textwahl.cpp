@@ -1,4 +1,4 @@
-// The free-text picker and the data module's operation that shows it.
+// The free-text picker, and how it shows as the data module's dialog.
 #include "forms/form_textwahl.h"
 
 #include <memory>
@@ -87,6 +87,7 @@ void TFormEingText::LadeTexte() {
   } closeQuery{query};
   NewStatement(query,
                {"select text_abk, text_beschr from text_kat where text_gruppe = :text_gruppe order by text_abk"});
+  query.PrepareOnFirstRun();
   query.ParamByName("text_gruppe").SetAsInteger(RadioGroup1.ItemIndex() + 1);
   query.Open();
   query.First();
@@ -109,15 +110,24 @@ void TFormEingText::BitBtn2Click(TObject* /*sender*/) { Ergebnis = Memo1.Text();
 
 void TFormEingText::BitBtn1Click(TObject* /*sender*/) { Ergebnis.clear(); }
 
-AnsiString TDatModRText::GetEingText(const AnsiString& fuer) {
+namespace {
+
+// The data module's GetEingText: the picker as a modal dialog.
+AnsiString ZeigeEingText(TDatModRText& datMod, const AnsiString& fuer) {
   const auto form = std::make_unique<TFormEingText>(&Application());
   // Emptied on every way out before the form goes, so the host never sees a deleted form.
   struct Reset {
     ~Reset() { FormEingText = nullptr; }
   } reset;
   FormEingText = form.get();
-  form->DatMod = this;
+  form->DatMod = &datMod;
   if (!fuer.empty()) form->LabelTextFor.Caption = "für "_cp + fuer;
   ShowModal(*form);
   return form->Ergebnis;
 }
+
+// Registered when the library is loaded; it lies in the object that holds the form's data
+// symbol, which the library always keeps.
+[[maybe_unused]] const bool kRegistriert = (SetEingTextDialog(&ZeigeEingText), true);
+
+}  // namespace

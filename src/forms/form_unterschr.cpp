@@ -1,4 +1,4 @@
-// The signature pad and the data module's operation that shows it.
+// The signature pad, and how it shows as the data module's dialog.
 #include "forms/form_unterschr.h"
 
 #include <memory>
@@ -81,7 +81,10 @@ void TFormUnterschrift::ButOKClick(TObject* /*sender*/) {
   Close();
 }
 
-void TDatModRText::GetUnterschrift() {
+namespace {
+
+// The data module's GetUnterschrift: the pad as a modal dialog.
+void ZeigeUnterschrift(TDatModRText& /*datMod*/) {
   const auto form = std::make_unique<TFormUnterschrift>(&Application());
   // Emptied on every way out before the form goes, so the host never sees a deleted form.
   struct Reset {
@@ -90,3 +93,9 @@ void TDatModRText::GetUnterschrift() {
   FormUnterschrift = form.get();
   ShowModal(*form);
 }
+
+// Registered when the library is loaded; it lies in the object that holds the form's data
+// symbol, which the library always keeps.
+[[maybe_unused]] const bool kRegistriert = (SetUnterschriftDialog(&ZeigeUnterschrift), true);
+
+}  // namespace
