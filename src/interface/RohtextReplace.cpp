@@ -46,30 +46,25 @@ long long ZeigerZahl(const void* p) { return static_cast<long long>(reinterpret_
 }  // namespace
 
 TRohtextReplace::TRohtextReplace() {
+  // A failure of another kind than the class library's ends the construction; what was made
+  // goes with the members that own it.
   try {
-    try {
-      DatMod = new TDatModRText(&Application());
-    } catch (const Exception& e) {
-      MessageBox(e.Message, "TRohtextReplace::TRohtextReplace() - Create TDatModRText", MB_ICONSTOP);
-      DatMod = nullptr;
-    }
-    try {
-      auto* form = new TFormVorbereit(nullptr);
-      Vorbereit().Ersetze(form);
-    } catch (const Exception& e) {
-      MessageBox(e.Message, "TRohtextReplace::TRohtextReplace() - Create TFormVorbereit", MB_ICONSTOP);
-    }
-    try {
-      Vergl = new Vergleich();
-    } catch (const Exception& e) {
-      MessageBox(e.Message, "TRohtextReplace::TRohtextReplace() - Create Vergleich", MB_ICONSTOP);
-      Vergl = nullptr;
-    }
-  } catch (...) {
-    // A failure of another kind leaves no half-made object behind.
-    delete Vergl;
-    delete DatMod;
-    throw;
+    DatMod = std::make_unique<TDatModRText>(&Application());
+  } catch (const Exception& e) {
+    MessageBox(e.Message, "TRohtextReplace::TRohtextReplace() - Create TDatModRText", MB_ICONSTOP);
+    DatMod.reset();
+  }
+  try {
+    auto* form = new TFormVorbereit(nullptr);
+    Vorbereit().Ersetze(form);
+  } catch (const Exception& e) {
+    MessageBox(e.Message, "TRohtextReplace::TRohtextReplace() - Create TFormVorbereit", MB_ICONSTOP);
+  }
+  try {
+    Vergl = std::make_unique<Vergleich>();
+  } catch (const Exception& e) {
+    MessageBox(e.Message, "TRohtextReplace::TRohtextReplace() - Create Vergleich", MB_ICONSTOP);
+    Vergl.reset();
   }
   PatNr = 0;
   RechnNr = 0;
@@ -79,10 +74,12 @@ TRohtextReplace::TRohtextReplace() {
 }
 
 TRohtextReplace::~TRohtextReplace() {
-  delete Vergl;
-  Vergl = nullptr;
-  delete DatMod;
-  DatMod = nullptr;
+  Vergl.reset();
+  DatMod.reset();
+}
+
+void TRohtextReplace::NeuerAufruf() {
+  if (DatMod) DatMod->DatabaseRT.ArmReconnect();
 }
 
 // The engine object and the data module follow the same folder rule.
@@ -127,7 +124,7 @@ bool TRohtextReplace::OpenDatabase() {
     // Without a data module there is nothing to connect; the diagnostic text shows the
     // null pointer.
     if (DatMod == nullptr) {
-      MessageBox(Sprintf("Assigning parameters error\nDatModRText=%d\n", ZeigerZahl(DatMod)), caption, MB_ICONSTOP);
+      MessageBox(Sprintf("Assigning parameters error\nDatModRText=%d\n", ZeigerZahl(DatMod.get())), caption, MB_ICONSTOP);
       return false;
     }
     try {
@@ -140,7 +137,7 @@ bool TRohtextReplace::OpenDatabase() {
     MessageBox(e.Message, caption, MB_ICONSTOP);
     return false;
   } catch (...) {
-    MessageBox(Sprintf("Assigning parameters error\nDatModRText=%d\n", ZeigerZahl(DatMod)), caption, MB_ICONSTOP);
+    MessageBox(Sprintf("Assigning parameters error\nDatModRText=%d\n", ZeigerZahl(DatMod.get())), caption, MB_ICONSTOP);
     return false;
   }
 }
@@ -151,7 +148,7 @@ bool TRohtextReplace::Update() {
     MessageBox(Sprintf("Assigning parameters error\nDatModRText=%d\n"
                        "Schließen Sie alle VELORIS-Programme und starten Sie PgSetup.exe im "
                        "Programmverzeichnis von Zantro"_cp,
-                       ZeigerZahl(DatMod)),
+                       ZeigerZahl(DatMod.get())),
                caption, MB_ICONSTOP);
     return false;
   };

@@ -3,6 +3,8 @@
 // module and placeholder engine that do the work.
 #pragma once
 
+#include <memory>
+
 #include "platform/AnsiString.h"
 #include "platform/DateTime.h"
 
@@ -28,6 +30,9 @@ class TRohtextReplace {
   void SetZusatzText(const AnsiString& value) { ZusatzText = value; }
   // Copies the context into the data module and loads it; false after a message.
   bool Update();
+  // A host call begins: a connection to the database that was lost since (server
+  // restarted, backend ended, no answer) is made anew by the call's first request, once.
+  void NeuerAufruf();
 
   // --- Start-up ----------------------------------------------------------------------------
   // The work folder by the folder rule, then ReadConfig.
@@ -86,8 +91,9 @@ class TRohtextReplace {
   AnsiString SystIniDatei;
   AnsiString AbrAbk;
   AnsiString ZusatzText;
-  Vergleich* Vergl = nullptr;
-  TDatModRText* DatMod = nullptr;
+  // Owned; the destructor deletes the placeholder engine first, then the data module.
+  std::unique_ptr<Vergleich> Vergl;
+  std::unique_ptr<TDatModRText> DatMod;
 
  private:
   // The duplex key of a form kind differs from its printer key for some kinds.

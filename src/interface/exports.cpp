@@ -9,6 +9,7 @@
 #include <exception>
 #include <type_traits>
 
+#include "interface/ExportFehler.h"
 #include "interface/Ini_file_func.h"
 #include "platform/Currency.h"
 #include "platform/Dialogs.h"
@@ -19,21 +20,6 @@ static_assert(sizeof(tplmerge::Currency) == sizeof(::Currency) && alignof(tplmer
 static_assert(std::is_standard_layout_v<::Currency> && std::is_trivially_copyable_v<::Currency>);
 
 namespace {
-
-// Called inside a catch block: shows what was thrown. The message box itself may throw
-// (a full memory, a host's sink); that must not escape either.
-void MeldeFehler(const char* exportName) noexcept {
-  try {
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      MessageBox(e.what(), exportName, MB_ICONSTOP);
-    } catch (...) {
-      MessageBox("Unknown exception", exportName, MB_ICONSTOP);
-    }
-  } catch (...) {
-  }
-}
 
 ::Currency ToCurrency(tplmerge::Currency c) { return ::Currency::FromCount(c.Val); }
 tplmerge::Currency FromCurrency(::Currency c) { return tplmerge::Currency{c.Val}; }

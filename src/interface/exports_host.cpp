@@ -2,9 +2,12 @@
 // that the engine object exists, converts its arguments, calls one operation and copies
 // the answer into the caller's buffers. Nothing is thrown across the interface: every
 // export catches everything and answers its failure (false, an empty text or nothing
-// written). A null pointer for a required argument is such a failure, not a crash.
+// written). A null pointer for a required argument is such a failure, not a crash. Every
+// failure is shown, captioned with the operation: the operations show their own, and what
+// none of them caught is shown by the export before it answers.
 #include <cstring>
 
+#include "interface/ExportFehler.h"
 #include "interface/ReplaceContainer.h"
 #include "interface/RohtextReplace.h"
 #include "platform/AnsiString.h"
@@ -38,15 +41,23 @@ void MeldeVariable(const AnsiString& name) {
   }
 }
 
+// A host call that may reach the database: a connection lost since the last call is made
+// anew by its first request.
+TRohtextReplace* Aufruf() {
+  if (g_Replace != nullptr) g_Replace->NeuerAufruf();
+  return g_Replace;
+}
+
 // A text answer of the engine object into the host's buffer: the empty text without the
 // engine object or after a failure.
 template <typename F>
-void SchreibeAntwort(char* puffer, F antwort) {
+void SchreibeAntwort(const char* exportName, char* puffer, F antwort) {
   if (puffer == nullptr) return;
   AnsiString text;
   try {
     if (g_Replace != nullptr) text = antwort(*g_Replace);
   } catch (...) {
+    MeldeFehler(exportName);
     text.clear();
   }
   Schreibe(puffer, text);
@@ -54,12 +65,13 @@ void SchreibeAntwort(char* puffer, F antwort) {
 
 // A document name and its record-card text; both buffers are written, empty on false.
 template <typename F>
-bool SchreibeDokName(char* pfad, char* karteiText, F erzeuge) {
+bool SchreibeDokName(const char* exportName, char* pfad, char* karteiText, F erzeuge) {
   AnsiString p, k;
   bool ok = false;
   try {
     ok = erzeuge(*g_Replace, p, k);
   } catch (...) {
+    MeldeFehler(exportName);
     ok = false;
   }
   if (!ok) {
@@ -84,6 +96,7 @@ TPLMERGE_API void TPLMERGE_CALL SetApplicationHandle(void* window) {
     g_GesicherterHandle = Application().Handle;
     Application().Handle = window;
   } catch (...) {
+    MeldeFehler("SetApplicationHandle");
   }
 }
 
@@ -91,6 +104,7 @@ TPLMERGE_API void TPLMERGE_CALL RestoreApplicationHandle(void) {
   try {
     Application().Handle = g_GesicherterHandle;
   } catch (...) {
+    MeldeFehler("RestoreApplicationHandle");
   }
 }
 
@@ -105,9 +119,14 @@ TPLMERGE_API bool TPLMERGE_CALL OpenDB(const char* arbVerz) {
     } catch (const Exception& e) {
       MessageBox(e.Message, "OpenDB(...) - Vorbereitung", MB_ICONSTOP);
       if (g_Replace == nullptr) return false;
+    } catch (...) {
+      // Not the class library's: the preparation cannot be trusted to have set anything.
+      MeldeFehler("OpenDB(...) - Vorbereitung");
+      return false;
     }
     return g_Replace->OpenDatabase();
   } catch (...) {
+    MeldeFehler("OpenDB");
     return false;
   }
 }
@@ -118,6 +137,7 @@ TPLMERGE_API void TPLMERGE_CALL CloseDB(void) {
   try {
     delete engine;
   } catch (...) {
+    MeldeFehler("CloseDB");
   }
 }
 
@@ -127,7 +147,7 @@ TPLMERGE_API bool TPLMERGE_CALL PatSuchen(int* /*patNr*/, char* /*name*/, char* 
 
 TPLMERGE_API bool TPLMERGE_CALL SetData(int patNr, int rechnNr, const char* abrAbk, int flag, int formArt,
                                         const char* zusatzText) {
-  if (g_Replace == nullptr || abrAbk == nullptr || zusatzText == nullptr) return false;
+  if (Aufruf() == nullptr || abrAbk == nullptr || zusatzText == nullptr) return false;
   try {
     g_Replace->SetPatNr(patNr);
     g_Replace->SetRechnNr(rechnNr);
@@ -137,12 +157,13 @@ TPLMERGE_API bool TPLMERGE_CALL SetData(int patNr, int rechnNr, const char* abrA
     g_Replace->SetZusatzText(zusatzText);
     return g_Replace->Update();
   } catch (...) {
+    MeldeFehler("SetData");
     return false;
   }
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetText(const char* name, char* puffer, int* typ) {
-  if (g_Replace == nullptr || name == nullptr || puffer == nullptr || typ == nullptr) return false;
+  if (Aufruf() == nullptr || name == nullptr || puffer == nullptr || typ == nullptr) return false;
   try {
     const AnsiString varName = name;
     if (SameText(varName, "#<Zahn>#")) {
@@ -162,12 +183,13 @@ TPLMERGE_API bool TPLMERGE_CALL GetText(const char* name, char* puffer, int* typ
       return false;
     }
   } catch (...) {
+    MeldeFehler("GetText");
     return false;
   }
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
-  if (g_Replace == nullptr || namen == nullptr || puffer == nullptr) return false;
+  if (Aufruf() == nullptr || namen == nullptr || puffer == nullptr) return false;
   try {
     TStringList liste;
     liste.SetText(namen);
@@ -188,13 +210,14 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
     Schreibe(puffer, antwort);
     return ok;
   } catch (...) {
+    MeldeFehler("GetTextBlock");
     return false;
   }
 }
 
 TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* quelle, char* pfad, char* karteiText) {
   if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
-  return SchreibeDokName(pfad, karteiText, [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
+  return SchreibeDokName("Create_Zantro_DocName", pfad, karteiText, [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
     return e.CreateZantroDocName(patNr, quelle, p, k);
   });
 }
@@ -202,36 +225,40 @@ TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* que
 TPLMERGE_API bool TPLMERGE_CALL Create_QXArchiv_DocName(int patNr, const char* quelle, char* pfad, char* karteiText,
                                                         bool vorhanden) {
   if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
-  return SchreibeDokName(pfad, karteiText, [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
-    return e.CreateArchivDocName(patNr, quelle, p, k, vorhanden);
+  return SchreibeDokName("Create_QXArchiv_DocName", pfad, karteiText,
+                         [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
+                           return e.CreateArchivDocName(patNr, quelle, p, k, vorhanden);
   });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL AddKarteiEintrag(int patNr, const char* text, const char* datum, const char* zeit,
                                                  const char* benutzerAbk) {
-  if (g_Replace == nullptr || text == nullptr || datum == nullptr || zeit == nullptr || benutzerAbk == nullptr)
+  if (Aufruf() == nullptr || text == nullptr || datum == nullptr || zeit == nullptr || benutzerAbk == nullptr)
     return false;
   try {
     try {
       const TDateTime d = StrToDateTime(datum);
       const TDateTime z = StrToDateTime(zeit);
       return g_Replace->AddKarteiEintrag(patNr, text, d, z, benutzerAbk);
-    } catch (const Exception& e) {
-      MessageBox(Sprintf("%s\n%d\n%s\n%s\n%s\n%s", e.Message, patNr, text, datum, zeit, benutzerAbk),
+    } catch (const std::exception& e) {
+      // The class library's exceptions and any other are shown alike, with the arguments.
+      MessageBox(Sprintf("%s\n%d\n%s\n%s\n%s\n%s", AnsiString(e.what()), patNr, text, datum, zeit, benutzerAbk),
                  "tplmerge.dll|AddKarteiEintrag", MB_ICONSTOP);
       return false;
     }
   } catch (...) {
+    MeldeFehler("tplmerge.dll|AddKarteiEintrag");
     return false;
   }
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetEmailAddresse(int patNr, char* puffer) {
-  SchreibeAntwort(puffer, [&](TRohtextReplace& e) { return e.GetEmailAddresse(patNr); });
+  Aufruf();
+  SchreibeAntwort("GetEmailAddresse", puffer, [&](TRohtextReplace& e) { return e.GetEmailAddresse(patNr); });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetPatient(int patNr, char* name, char* vorname, char* gebDatum) {
-  if (g_Replace == nullptr || name == nullptr || vorname == nullptr || gebDatum == nullptr) return false;
+  if (Aufruf() == nullptr || name == nullptr || vorname == nullptr || gebDatum == nullptr) return false;
   try {
     AnsiString n, v;
     TDateTime geb(0.0);
@@ -242,12 +269,13 @@ TPLMERGE_API bool TPLMERGE_CALL GetPatient(int patNr, char* name, char* vorname,
     Schreibe(gebDatum, datum);
     return ok;
   } catch (...) {
+    MeldeFehler("GetPatient");
     return false;
   }
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerName(char* puffer) {
-  SchreibeAntwort(puffer, [](TRohtextReplace& e) {
+  SchreibeAntwort("GetDruckerName", puffer, [](TRohtextReplace& e) {
     const AnsiString drucker = e.GetDruckerName();
     // The configured name goes out untrimmed; only an empty or blank one falls back.
     return drucker.find_first_not_of(' ') == AnsiString::npos ? e.GetStandardDrucker() : drucker;
@@ -255,11 +283,11 @@ TPLMERGE_API void TPLMERGE_CALL GetDruckerName(char* puffer) {
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht1(char* puffer) {
-  SchreibeAntwort(puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht1(); });
+  SchreibeAntwort("GetDruckerSchacht1", puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht1(); });
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht2(char* puffer) {
-  SchreibeAntwort(puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht2(); });
+  SchreibeAntwort("GetDruckerSchacht2", puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht2(); });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetDruckerDuplex(void) {
@@ -267,6 +295,7 @@ TPLMERGE_API bool TPLMERGE_CALL GetDruckerDuplex(void) {
   try {
     return g_Replace->GetDruckerDuplex();
   } catch (...) {
+    MeldeFehler("GetDruckerDuplex");
     return false;
   }
 }
@@ -275,6 +304,7 @@ TPLMERGE_API void TPLMERGE_CALL ProcessMessages(void) {
   try {
     Application().ProcessMessages();
   } catch (...) {
+    MeldeFehler("ProcessMessages");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
@@ -51,10 +52,15 @@ TEST_F(EngineTest, ANewEngineObjectHasItsDefaultsAndItsThreeObjects) {
                               &e->LocalIniDatei, &e->SystIniDatei, &e->ZusatzText})
     EXPECT_EQ(*s, "");
   ASSERT_NE(e->DatMod, nullptr);
-  EXPECT_EQ(DatModRText, e->DatMod);
+  EXPECT_EQ(DatModRText, e->DatMod.get());
   EXPECT_NE(e->Vergl, nullptr);
   EXPECT_NE(FormVorbereit, nullptr);
 }
+
+// The engine object owns its placeholder engine and its data module: nothing frees them by
+// hand, on no way out.
+static_assert(std::is_same_v<decltype(TRohtextReplace::Vergl), std::unique_ptr<Vergleich>>);
+static_assert(std::is_same_v<decltype(TRohtextReplace::DatMod), std::unique_ptr<TDatModRText>>);
 
 TEST_F(EngineTest, ThePreparationFormWarnsAboutTheExecutablesQxlocalIni) {
   SetExeFolder(dir.path());
@@ -192,8 +198,7 @@ TEST_F(EngineTest, ReplaceHandsTheSearchModeToTheDocumentSearch) {
 // Without its placeholder engine the object still answers the special names.
 TEST_F(EngineTest, WithoutThePlaceholderEngineOtherNamesAreUnknown) {
   auto e = Make();
-  delete e->Vergl;
-  e->Vergl = nullptr;
+  e->Vergl.reset();
   TReplaceContainer out;
   e->Replace("#BildUnterschrift#", &out, 0);
   EXPECT_EQ(out.ErgebnisTyp, 2);
@@ -208,8 +213,7 @@ TEST_F(EngineTest, WithoutTheDataModuleConnectingAndLoadingFail) {
   const AnsiString work = dir.mkdir("work");
   dir.write("qxsyst.ini", "[DatenBank]\r\nAlias=x\r\n");
   auto e = Make();
-  delete e->DatMod;
-  e->DatMod = nullptr;
+  e->DatMod.reset();
   e->ArbVerz = work;
   e->DatenbankVerz = work;
   e->SystIniDatei = dir.path() + "qxsyst.ini";
