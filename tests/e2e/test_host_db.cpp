@@ -3,6 +3,7 @@
 // SetData loads a context, and the exports that read or write the database.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "HostSupport.h"
 #include "support/PgTest.h"
+#include "support/Stalls.h"
 
 namespace {
 
@@ -167,6 +169,85 @@ TEST_F(HostDbTest, AddKarteiEintragFailuresWriteNothing) {
                                       "'gestern' is not a valid date and time\n5\nNotiz\ngestern\n09:30\nab")}));
   EXPECT_EQ(pg->scalar("SELECT count(*) FROM bemerk_liste"), "0");
   EXPECT_EQ(pg->scalar("SELECT count(*) FROM behandlung"), "0");
+}
+
+// ---------------------------------------------------------------------------------------
+// A connection that breaks or stops answering
+
+// The backends of the library's connection to the test database.
+std::vector<int> LibraryBackends(const PgTestDatabase& pg) {
+  std::vector<int> pids;
+  const std::string list = pg.scalar(
+      "SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = current_database() "
+      "AND pid <> pg_backend_pid()");
+  std::size_t start = 0;
+  while (start < list.size()) {
+    const std::size_t end = list.find(',', start);
+    pids.push_back(std::stoi(list.substr(start, end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return pids;
+}
+
+// As a restart of the server or an administrator ends the library's session.
+void TerminateLibraryBackends(const PgTestDatabase& pg) {
+  for (const int pid : LibraryBackends(pg)) {
+    pg.exec("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
+    while (pg.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(pid)) != "0")
+      ::usleep(10000);
+  }
+}
+
+TEST_F(HostDbTest, AfterALostConnectionTheCallAfterTheFailingOneSucceeds) {
+  pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster')");
+  Open();
+  SetContext(5);
+  ASSERT_EQ(LibraryBackends(*pg).size(), 1u);
+
+  // The call that meets the broken connection fails with its message; the next one
+  // connects anew and loads.
+  TerminateLibraryBackends(*pg);
+  const Lines failed = Messages([&] { EXPECT_FALSE(H().setData(5, 0, "abr1", 0, 0, "")); });
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].rfind("tplmerge: TRohtextReplace::Update: TablePatient: ", 0), 0u) << failed[0];
+  SetContext(5);
+  SetContext(5);
+  auto email = Buffer();
+  EXPECT_EQ(Messages([&] { H().getEmailAddresse(5, email.data()); }), Lines{});
+
+  // A record-card entry that meets the broken connection is not written, and never twice.
+  TerminateLibraryBackends(*pg);
+  const Lines write = Messages([&] { EXPECT_FALSE(H().addKarteiEintrag(5, "Eins", "26.12.2026", "09:30", "ab")); });
+  ASSERT_EQ(write.size(), 1u);
+  EXPECT_EQ(write[0].rfind("tplmerge: Error: GetIdBemerk: ", 0), 0u) << write[0];
+  EXPECT_EQ(Messages([&] { EXPECT_TRUE(H().addKarteiEintrag(5, "Zwei", "26.12.2026", "09:31", "ab")); }), Lines{});
+  EXPECT_EQ(pg->scalar("SELECT string_agg(id_bemerk || ':' || bemerk, ',') FROM bemerk_liste"), "1:[@]Zwei");
+  EXPECT_EQ(pg->scalar("SELECT count(*) FROM behandlung"), "1");
+  EXPECT_EQ(LibraryBackends(*pg).size(), 1u);
+}
+
+TEST_F(HostDbTest, AStoppedBackendEndsTheCallWithAMessageAfterTheWaitLimit) {
+  pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster')");
+  // A short limit for the test; the practice waits 30 seconds.
+  e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
+                                           std::to_string(pg->port()) +
+                                           "\r\nTimeout=1\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+  Open();
+  SetContext(5);
+  const std::vector<int> backends = LibraryBackends(*pg);
+  ASSERT_EQ(backends.size(), 1u);
+  Lines msgs;
+  {
+    StoppedProcess stopped(backends[0]);
+    const auto start = std::chrono::steady_clock::now();
+    msgs = Messages([&] { EXPECT_FALSE(H().setData(5, 0, "abr1", 0, 0, "")); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+  EXPECT_EQ(msgs, (Lines{Message("TRohtextReplace::Update",
+                                 "TablePatient: The database server did not answer within 1 seconds")}));
+  // Let go again, the server answers the next call on a new connection.
+  SetContext(5);
 }
 
 }  // namespace
