@@ -1,6 +1,6 @@
 // tplmerge-fill: an example host. It loads libtplmerge.so at run time, as the practice
 // program does, opens it with a work folder, sets the context of one document, asks for
-// every placeholder of a raw-text template at once and writes the filled text.
+// the placeholders of a raw-text template in a few portions and writes the filled text.
 //
 //   tplmerge-fill --lib LIB --work DIR [--pat N] [--rechn N] [--abr ABK] [--flag N]
 //                 [--form N] [--zusatz TEXT] TEMPLATE [OUTPUT]
@@ -10,6 +10,9 @@
 // "#FUSS#", "#KOPF_BILD#" and "#BILD#" take the rest of their line with them (the
 // document name, or the picture path in angle brackets).
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -20,14 +23,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "tplmerge.h"
 
 namespace {
 
-// The answers carry no size; a table can take many kilobytes, so the host's buffer is large.
+// The answers carry no size. So that no answer can ever be written past the buffer, the
+// names are asked for in portions of bounded length, and the buffer of one portion's
+// answer (16 MiB) is followed by a region that the process may not touch, larger than any
+// answer the library could hold in memory: a longer answer stops at its first byte past
+// the buffer, and the tool ends with a message instead of overwriting its own memory.
 constexpr std::size_t kPufferGroesse = 16u << 20;
+constexpr std::size_t kSperrGroesse = std::size_t{1} << 40;
+// A portion: at most this many names, and names of at most this many bytes together (a
+// single longer name goes alone). The answer of a marker name is about three times its
+// length; a table answer takes what it takes.
+constexpr std::size_t kPortionNamen = 16;
+constexpr std::size_t kPortionBytes = 256u << 10;
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "tplmerge-fill: %s\n", message.c_str());
@@ -177,6 +191,57 @@ std::map<std::string, Antwort> Zerlege(std::string_view antwort, const std::vect
   return ergebnis;
 }
 
+// The buffer for the answers and the region behind it. The signal handler knows both, so
+// that a write into the region ends the tool with a clear message.
+struct Puffer {
+  char* daten = nullptr;
+  char* sperreAnfang = nullptr;
+  char* sperreEnde = nullptr;
+};
+Puffer g_Puffer;
+
+void BeiZugriffsfehler(int sig, siginfo_t* info, void* /*context*/) {
+  const char* adresse = static_cast<const char*>(info->si_addr);
+  if (adresse >= g_Puffer.sperreAnfang && adresse < g_Puffer.sperreEnde) {
+    static const char text[] =
+        "tplmerge-fill: the library's answer to a portion of the placeholders is longer than the "
+        "host's buffer of 16 MiB; nothing was written\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+    ::_exit(1);
+  }
+  // Any other fault is a fault: as without this handler.
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+Puffer LegePufferAn() {
+  const std::size_t seite = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t nutzbar = (kPufferGroesse + seite - 1) / seite * seite;
+  // Address space only: neither part takes memory until it is written.
+  void* p = ::mmap(nullptr, nutzbar + kSperrGroesse, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) Fail(std::string("cannot reserve the answer buffer: ") + std::strerror(errno));
+  if (::mprotect(p, nutzbar, PROT_READ | PROT_WRITE) != 0)
+    Fail(std::string("cannot reserve the answer buffer: ") + std::strerror(errno));
+  Puffer b;
+  b.daten = static_cast<char*>(p);
+  b.sperreAnfang = b.daten + nutzbar;
+  b.sperreEnde = b.sperreAnfang + kSperrGroesse;
+  // The handler runs on a stack of its own: the fault may come from deep in the library.
+  static std::vector<char> stapel(1u << 16);
+  stack_t alt{};
+  stack_t neu{};
+  neu.ss_sp = stapel.data();
+  neu.ss_size = stapel.size();
+  ::sigaltstack(&neu, &alt);
+  struct sigaction sa {};
+  sa.sa_sigaction = &BeiZugriffsfehler;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGSEGV, &sa, nullptr);
+  ::sigaction(SIGBUS, &sa, nullptr);
+  return b;
+}
+
 template <typename F>
 F Symbol(void* lib, const char* name) {
   void* p = dlsym(lib, name);
@@ -210,27 +275,31 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<Stueck> stuecke = Zerlege(vorlage);
+  // Each name once, in the order of first appearance.
   std::vector<std::string> namen;
-  std::string liste;
+  std::unordered_set<std::string_view> gesehen;
   for (const Stueck& s : stuecke) {
-    if (!s.platzhalter) continue;
-    bool neu = true;
-    for (const auto& n : namen) neu = neu && n != s.text;
-    if (!neu) continue;
-    namen.push_back(s.text);
-    liste += s.text + "\r\n";
+    if (s.platzhalter && gesehen.insert(s.text).second) namen.push_back(s.text);
   }
 
   std::map<std::string, Antwort> antworten;
   bool allesGut = true;
   if (!namen.empty()) {
-    std::vector<char> puffer(kPufferGroesse, '\0');
-    allesGut = getTextBlock(liste.c_str(), puffer.data());
-    closeDB();
-    antworten = Zerlege(std::string_view(puffer.data()), namen);
-  } else {
-    closeDB();
+    g_Puffer = LegePufferAn();
+    for (std::size_t i = 0; i < namen.size();) {
+      std::vector<std::string> portion;
+      std::string liste;
+      while (i < namen.size() && portion.size() < kPortionNamen &&
+             (portion.empty() || liste.size() + namen[i].size() + 2 <= kPortionBytes)) {
+        liste += namen[i] + "\r\n";
+        portion.push_back(namen[i++]);
+      }
+      g_Puffer.daten[0] = '\0';
+      allesGut = getTextBlock(liste.c_str(), g_Puffer.daten) && allesGut;
+      antworten.merge(Zerlege(std::string_view(g_Puffer.daten), portion));
+    }
   }
+  closeDB();
 
   std::string ausgabe;
   for (const Stueck& s : stuecke) {

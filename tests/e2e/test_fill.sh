@@ -55,6 +55,16 @@ printf 'kein Platzhalter\r\n# ## #\r\n' > "$tmp/leer.txt"
 "$tool" --lib "$lib" --work "$work" "$tmp/leer.txt" "$tmp/leer.out" 2>/dev/null || fail=1
 check "no placeholders" "$tmp/leer.txt" "$tmp/leer.out"
 
+# Many long marker lines, whose answers together are far longer than the host's buffer:
+# asked for in portions, every one goes in.
+awk 'BEGIN { x = sprintf("%2990s", ""); gsub(/ /, "x", x); for (i = 0; i < 3000; i++) printf "#KOPF_BILD#%s%d\r\n", x, i }' \
+  > "$tmp/lang.txt"
+awk 'BEGIN { x = sprintf("%2990s", ""); gsub(/ /, "x", x); for (i = 0; i < 3000; i++) printf "%s%d\r\n\r\n", x, i }' \
+  > "$tmp/lang.erwartet"
+"$tool" --lib "$lib" --work "$work" "$tmp/lang.txt" "$tmp/lang.out" 2>"$tmp/lang.err" \
+  || { echo "FAILED: long marker lines: exit $?"; head -c 2000 "$tmp/lang.err"; fail=1; }
+check "long marker lines" "$tmp/lang.erwartet" "$tmp/lang.out"
+
 expect_failure() {  # name, expected text on standard error, command...
   local name=$1 want=$2
   shift 2
@@ -72,4 +82,11 @@ expect_failure "OpenDB fails" "tplmerge-fill: OpenDB failed for the work folder 
 expect_failure "number option" "tplmerge-fill: --pat needs a whole number, not 'x'" \
   "$tool" --lib "$lib" --work "$work" --pat x "$tmp/vorlage.txt"
 expect_failure "no template" "usage: tplmerge-fill" "$tool" --lib "$lib" --work "$work"
+# One answer longer than the whole buffer: a clear message, nothing written past the buffer
+# and no output file.
+{ printf '#KOPF_BILD#'; head -c 6291456 /dev/zero | tr '\0' 'y'; printf '\r\n'; } > "$tmp/riesig.txt"
+expect_failure "answer longer than the buffer" \
+  "tplmerge-fill: the library's answer to a portion of the placeholders is longer than the host's buffer of 16 MiB" \
+  "$tool" --lib "$lib" --work "$work" "$tmp/riesig.txt" "$tmp/riesig.out"
+if [ -e "$tmp/riesig.out" ]; then echo "FAILED: an output file was written"; fail=1; fi
 exit $fail
