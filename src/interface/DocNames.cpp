@@ -98,6 +98,8 @@ AnsiString TRohtextReplace::GetEmailAddresse(int patNr) {
     TPSQLQuery query(&DatMod->DatabaseRT, "QueryEmail");
     query.SQL.Add("select id_adres.email from id_adres, patient");
     query.SQL.Add("where id_adres.id_adres = patient.pa_id_adres and patient.pa_pat_nr = :pat_nr");
+    // The statement stays prepared on the connection for the next query of this text.
+    query.PrepareOnFirstRun();
     query.ParamByName("pat_nr").SetAsInteger(patNr);
     query.Open();
     AnsiString email;
