@@ -84,6 +84,8 @@ void TPSQLDatabase::Impl::Connect() {
 
 void TPSQLDatabase::Impl::Fail(std::string_view who, const PGresult* r) {
   if (conn && PQstatus(conn.get()) != CONNECTION_OK) lost = true;
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  lastSqlState = state ? state : "";
   throw EDatabaseError(DbMessage(who, ServerMessage(r, conn.get())));
 }
 
@@ -464,37 +466,53 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   } else {
     // A reconnect armed for this request happens before the statement is looked up.
     db.Conn(Name);
-    if (!Prepared()) {
-      const auto it = db.statements.find(sql);
-      if (it != db.statements.end()) {
-        st.stmtName = it->second;
-        st.stmtDatabase = Database;
-        st.stmtEpoch = db.epoch;
+    const auto runPrepared = [&] {
+      if (!Prepared()) {
+        const auto it = db.statements.find(sql);
+        if (it != db.statements.end()) {
+          st.stmtName = it->second;
+          st.stmtDatabase = Database;
+          st.stmtEpoch = db.epoch;
+        }
       }
-    }
-    if (Prepared()) {
-      const std::string& name = st.stmtName;
-      r = db.Request(Name, [&](PGconn* c) {
-        return PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0);
-      });
-    } else {
+      if (Prepared()) {
+        const std::string& name = st.stmtName;
+        return db.Request(Name, [&](PGconn* c) {
+          return PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0);
+        });
+      }
       std::string name = "tplmerge_" + std::to_string(db.statementCounter + 1);
       bool prepared = false;
       const auto remember = [&] {
         if (!prepared) return;
         ++db.statementCounter;
-        db.statements.emplace(sql, name);
+        db.statements[sql] = name;
         st.stmtName = name;
         st.stmtDatabase = Database;
         st.stmtEpoch = db.epoch;
       };
       try {
-        r = db.PrepareAndRun(Name, name, sql, values, prepared);
+        pgdb::Result result = db.PrepareAndRun(Name, name, sql, values, prepared);
+        remember();
+        return result;
       } catch (...) {
         remember();
         throw;
       }
-      remember();
+    };
+    try {
+      r = runPrepared();
+    } catch (const EDatabaseError& e) {
+      // A table of the statement changed its columns since it was prepared: the server
+      // refused it before running anything, so it is prepared anew and sent once more, as
+      // a statement that was never prepared would simply have run.
+      if (db.lastSqlState != "0A000" || e.Message.find("cached plan must not change result type") == AnsiString::npos ||
+          !db.Usable() || !Prepared())
+        throw;
+      const auto it = db.statements.find(sql);
+      if (it != db.statements.end() && it->second == st.stmtName) db.statements.erase(it);
+      st.stmtDatabase = nullptr;
+      r = runPrepared();
     }
   }
   return std::make_shared<const QueryResult>(std::move(r), Name);

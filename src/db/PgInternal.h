@@ -92,6 +92,8 @@ struct TPSQLDatabase::Impl {
   bool lost = false;
   // ArmReconnect: the next request may connect anew once.
   bool mayReconnect = false;
+  // The SQLSTATE of the last failed request ("" when the server gave none).
+  std::string lastSqlState;
 
   // The open connection; a lost one is made anew first when a reconnect is armed (the
   // arming is consumed either way). EDatabaseError "<who>: Database not connected"

@@ -126,8 +126,10 @@ AnsiString ZeigeEingText(TDatModRText& datMod, const AnsiString& fuer) {
   return form->Ergebnis;
 }
 
-// Registered when the library is loaded; it lies in the object that holds the form's data
-// symbol, which the library always keeps.
+// Registered when the library is loaded, and by every engine object (a program that links
+// the library's code may leave this object out until something names it).
 [[maybe_unused]] const bool kRegistriert = (SetEingTextDialog(&ZeigeEingText), true);
 
 }  // namespace
+
+void RegisterEingTextDialog() { SetEingTextDialog(&ZeigeEingText); }

@@ -33,6 +33,9 @@ class TFormEingText : public TForm {
   void BitBtn1Click(TObject* sender);
 };
 
+// Makes the picker the data module's GetEingText dialog.
+void RegisterEingTextDialog();
+
 // The form while the dialog runs. The host sees this variable as the data symbol
 // _FormEingText.
 extern "C" __attribute__((visibility("default"))) TFormEingText* FormEingText __asm__("_FormEingText");

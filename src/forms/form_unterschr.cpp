@@ -94,8 +94,10 @@ void ZeigeUnterschrift(TDatModRText& /*datMod*/) {
   ShowModal(*form);
 }
 
-// Registered when the library is loaded; it lies in the object that holds the form's data
-// symbol, which the library always keeps.
+// Registered when the library is loaded, and by every engine object (a program that links
+// the library's code may leave this object out until something names it).
 [[maybe_unused]] const bool kRegistriert = (SetUnterschriftDialog(&ZeigeUnterschrift), true);
 
 }  // namespace
+
+void RegisterUnterschriftDialog() { SetUnterschriftDialog(&ZeigeUnterschrift); }

@@ -24,6 +24,9 @@ class TFormUnterschrift : public TForm {
   bool drawing_ = false;  // a mouse button is held on the surface
 };
 
+// Makes the pad the data module's GetUnterschrift dialog.
+void RegisterUnterschriftDialog();
+
 // The form while the dialog runs. The host sees this variable as the data symbol
 // _FormUnterschrift.
 extern "C" __attribute__((visibility("default"))) TFormUnterschrift* FormUnterschrift __asm__("_FormUnterschrift");

@@ -6,6 +6,8 @@
 
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
+#include "forms/form_textwahl.h"
+#include "forms/form_unterschr.h"
 #include "forms/vorbereit.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -46,6 +48,9 @@ long long ZeigerZahl(const void* p) { return static_cast<long long>(reinterpret_
 }  // namespace
 
 TRohtextReplace::TRohtextReplace() {
+  // The data module shows its dialogs through the forms.
+  RegisterEingTextDialog();
+  RegisterUnterschriftDialog();
   // A failure of another kind than the class library's ends the construction; what was made
   // goes with the members that own it.
   try {

@@ -203,6 +203,36 @@ TEST_F(PgConnectionTest, AQueryPreparedOnFirstRunCostsOneRoundTripAndIsPreparedO
   EXPECT_TRUE(db->Connected());
 }
 
+// A prepared "select *" whose table changes its columns (an update of the practice
+// program) reads the table as it is now, as an unprepared one does, and is not broken for
+// the rest of the connection.
+TEST_F(PgConnectionTest, APreparedQueryFollowsAChangeOfItsTablesColumns) {
+  pg->exec("insert into patient (pa_pat_nr, pa_name) values (1, 'Eins')");
+  auto eager = Query("TablePatient", "select * from patient where pa_pat_nr=:nr");
+  eager->Prepare();
+  auto later = Query("Query1", "select * from patient where pa_pat_nr=:nr");
+  later->PrepareOnFirstRun();
+  for (TPSQLQuery* q : {eager.get(), later.get()}) {
+    q->ParamByName("nr").SetAsInteger(1);
+    q->Open();
+    q->Close();
+  }
+  pg->exec("alter table patient add column pa_neu text default 'neu'");
+  for (TPSQLQuery* q : {eager.get(), later.get(), eager.get()}) {
+    SCOPED_TRACE(q->Name);
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->FieldByName("pa_neu").AsString(), "neu");
+    EXPECT_EQ(q->FieldByName("pa_name").AsString(), "Eins");
+    EXPECT_TRUE(q->Prepared());
+  }
+  pg->exec("alter table patient rename column pa_name to pa_nachname");
+  later->Close();
+  later->Open();
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { later->FieldByName("pa_name"); }), "Query1: Field 'pa_name' not found");
+  EXPECT_EQ(later->FieldByName("pa_nachname").AsString(), "Eins");
+}
+
 TEST_F(PgConnectionTest, AFieldReadsItsRowAfterTheQueryIsClosedAndOpenedAgain) {
   pg->exec("insert into patient (pa_pat_nr, pa_name) values (1, 'Eins'), (2, 'Zwei')");
   auto q = Query("TablePatient", "select pa_name from patient where pa_pat_nr=:nr");
