@@ -4,6 +4,7 @@
 // of the denture planning with the queries they leave closed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -380,8 +381,10 @@ TEST_F(Zahnschema, WithoutPatientTheSample) {
   befund(kPlan, "16", "wsa");
   slip(kBeleg, 1, kPlan);
   setContext(0, kBeleg);
+  const auto vorher = data().DatabaseRT.RoundTrips();
   EXPECT_EQ(answer("#LabBefund#"), kBeispiel);
   EXPECT_EQ(answer("#TLabBefund#"), kBeispiel);
+  EXPECT_EQ(data().DatabaseRT.RoundTrips(), vorher) << "the sample touched the database";
   for (const std::string& l : Lines(kBeispiel.begin() + 2, kBeispiel.end())) EXPECT_EQ(l.size(), 79u) << l;
   // The planning chart has no sample: it draws the plan of the number.
   setContext(0, kPlan);
@@ -424,6 +427,27 @@ TEST_F(Zahnschema, TheAdditionalPlanOfTheNumber) {
   setContext(1, 9);
   EXPECT_EQ(answer("#ProthPlanung#"), chart);
   EXPECT_EQ(answer("#ProthPlanungR#"), chart);
+}
+
+// One request per lookup: the slip, the plan, its findings, and each plan symbol of a
+// findings row (a second one per row with third-row codes).
+TEST_F(Zahnschema, OneRoundTripPerLookup) {
+  befund(kPlan, "16", "wsa", "K", "TK");
+  befund(kPlan, "21", "fi");
+  befund(kPlan, "45", "", "K");
+  slip(kBeleg, 1, kPlan);
+  const struct {
+    const char* hkpArt;
+    std::uint64_t anfragen;
+  } cases[] = {{"", 3 + 3}, {"HKP", 3 + 6}};
+  for (const auto& c : cases) {
+    exec("DELETE FROM ze_plan");
+    zePlan(kPlan, c.hkpArt, "1");
+    setContext(1, kBeleg);
+    const auto vorher = data().DatabaseRT.RoundTrips();
+    EXPECT_EQ(answer("#LabBefund#").size(), 9u);
+    EXPECT_EQ(data().DatabaseRT.RoundTrips() - vorher, c.anfragen) << "'" << c.hkpArt << "'";
+  }
 }
 
 // What each block leaves open of the data module's queries.
