@@ -77,6 +77,7 @@ struct Plan {
   const char* builder;
   const char* form;  // the layout of its arguments, as above
   RufFn rufe;
+  const char* nummer = "number";  // what the document number is, in the written form
 };
 
 template <auto Fn, Form F>
@@ -118,10 +119,10 @@ Plan PlanVon(Bau b) {
       return {"inline PatKennzeichen", "",
               [](Vergleich& v, const Eintrag&, TStrings* out) { v.PatKennzeichenBlock(out); }};
     case Bau::MkfKvaTab:
-      // The block puts the additional plan's number into RechnNr for the call, which
-      // takes the flags of this entry (RufeBauer).
-      return {"inline MkfKvaTab: GetZusPlan1, then MkfLeistTab", "0zl1234",
-              [](Vergleich& v, const Eintrag&, TStrings* out) { v.MkfKvaTabBlock(out); }};
+      // The block puts the additional plan's number into RechnNr and runs the
+      // additional-plan table with the flags of this entry (RufeBauer).
+      return {"inline MkfKvaTab: GetZusPlan1, then MkfLeistTab", PlanVon(Bau::MkfLeistTab).form,
+              [](Vergleich& v, const Eintrag&, TStrings* out) { v.MkfKvaTabBlock(out); }, "additional-plan number"};
     case Bau::GetArztAnschrift: return Baue<&Vergleich::GetArztAnschrift, "pl0t">("GetArztAnschrift");
     case Bau::RechnBetragGgfAnzahlung:
       return Baue<&Vergleich::RechnBetragGgfAnzahlung, "nl">("RechnBetragGgfAnzahlung");
@@ -151,14 +152,13 @@ Plan PlanVon(Bau b) {
   throw ERangeError();
 }
 
-// The written form of a layout; `nummer` names what "n" and "z" stand for.
-AnsiString Argumente(const Eintrag& e, const char* form) {
+// The written form of a layout; `nummer` names what "n" stands for.
+AnsiString Argumente(const Eintrag& e, const char* form, const char* nummer) {
   AnsiString args;
   for (const char* c = form; *c != '\0'; ++c) {
     if (!args.empty()) args += ", ";
     switch (*c) {
-      case 'n': args += "number"; break;
-      case 'z': args += "additional-plan number"; break;
+      case 'n': args += nummer; break;
       case 'p': args += "patient"; break;
       case 'l': args += "list"; break;
       case 't': args += AnsiString("\"") + e.text + "\""; break;
@@ -178,7 +178,7 @@ AnsiString Aufruf(const Eintrag& e) {
   if (!e.block) return "value";
   const Plan p = PlanVon(e.bau);
   AnsiString s = p.builder;
-  const AnsiString args = Argumente(e, p.form);
+  const AnsiString args = Argumente(e, p.form, p.nummer);
   if (!args.empty()) s += "(" + args + ")";
   return s;
 }
