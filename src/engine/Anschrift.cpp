@@ -1,7 +1,7 @@
 // The insurer and doctor address blocks.
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
-#include "engine/Wiederherstellen.h"
+#include "engine/WertHilfen.h"
 
 namespace {
 
@@ -10,19 +10,20 @@ constexpr std::size_t kMaxKassenNr = 12;
 
 }  // namespace
 
+// The record's entries are numbered by their index; entry 11 is the simple lookup's scratch
+// text.
 void Vergleich::ClearKasAnschr() {
-  // Entry 11 is the simple lookup's scratch text.
   for (std::size_t i = 0; i < KasAnschr.size(); ++i)
-    if (i != 10) KasAnschr[i].clear();
+    if (i != 11) KasAnschr[i].clear();
 }
 
 void Vergleich::SetKasAnschr(const AnsiString& kasseNr) {
   ClearKasAnschr();
   TDatModRText& d = DM();
   if (d.PatNr == 0) {
-    KasAnschr[2] = "Musterkrankenkasse";
-    KasAnschr[3] = "Musterstrasse 23";
-    KasAnschr[4] = "01234 MusterOrt";
+    KasAnschr[3] = "Musterkrankenkasse";
+    KasAnschr[4] = "Musterstrasse 23";
+    KasAnschr[5] = "01234 MusterOrt";
     return;
   }
 
@@ -31,19 +32,19 @@ void Vergleich::SetKasAnschr(const AnsiString& kasseNr) {
     // The insurer of the patient's latest status row; the query holds the current
     // patient's rows only.
     TPSQLQuery& stat = d.TableVersStat;
-    const SchliesseAmEnde zu(stat);
+    const werte::SchliesseAmEnde zu(stat);
     stat.Close();
     stat.Open();
     stat.Last();
     nr = stat.FieldByName("vs_kas_nr").AsString();
   }
 
-  const SchliesseAmEnde zu(d.TableKrKassen);
+  const werte::SchliesseAmEnde zu(d.TableKrKassen);
   if (d.SucheKrKasse(nr)) {
     const TPSQLQuery& k = d.TableKrKassen;
-    KasAnschr[2] = k.FieldByName("kk_bezeichnung").AsString();
-    KasAnschr[3] = k.FieldByName("kk_strasse").AsString();
-    KasAnschr[4] = k.FieldByName("kk_plz").AsString() + " " + k.FieldByName("kk_ort").AsString();
+    KasAnschr[3] = k.FieldByName("kk_bezeichnung").AsString();
+    KasAnschr[4] = k.FieldByName("kk_strasse").AsString();
+    KasAnschr[5] = k.FieldByName("kk_plz").AsString() + " " + k.FieldByName("kk_ort").AsString();
   }
 }
 
@@ -56,7 +57,7 @@ void Vergleich::GetArztAnschrift(int /*patNr*/, TStrings* out, signed char art, 
   const int nr = mitPatient ? pat.FieldByName(schluessel).AsInteger() : 0;
 
   TPSQLQuery& q = d.Query1;
-  const SchliesseAmEnde zu(q);
+  const werte::SchliesseAmEnde zu(q);
   NewStatement(q, {art == 1 ? "select * from hausarzt where num_hausarzt=:num_hausarzt"
                             : "select * from ueberweiser where num_ueberweiser=:num_ueberweiser"});
   q.Prepare();

@@ -1,14 +1,30 @@
-// The blocks the dispatcher builds itself: addresses, files, memos, the patient marks and the additional plan of a cost estimate.
+// The blocks the dispatcher builds itself: addresses, files, memos, the patient marks and
+// the additional plan of a cost estimate.
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "data/DatModRohT.h"
 #include "engine/NameTable.h"
 #include "engine/Vergleich_func.h"
-#include "engine/Wiederherstellen.h"
 #include "platform/Files.h"
 
 namespace {
+
+// Gives `ziel` the value `wert` for the scope; the value it had comes back at its end,
+// however the scope ends.
+template <typename T>
+class SetzeFuerDauer {
+ public:
+  SetzeFuerDauer(T& ziel, T wert) : ziel_(ziel), alt_(std::move(ziel)) { ziel_ = std::move(wert); }
+  ~SetzeFuerDauer() { ziel_ = std::move(alt_); }
+  SetzeFuerDauer(const SetzeFuerDauer&) = delete;
+  SetzeFuerDauer& operator=(const SetzeFuerDauer&) = delete;
+
+ private:
+  T& ziel_;
+  T alt_;
+};
 
 // The side files of the fee-invoice table; the other side files come from the host.
 constexpr std::array<std::string_view, 3> kRechnungsDateien{"FktBegr.txt", "ELabPos.txt", "KfoELBeleg.txt"};
@@ -40,9 +56,9 @@ void Vergleich::AnschriftBlock(TStrings* out, bool rechnungsEmpfaenger) {
 void Vergleich::KasAnschrBlock(TStrings* out) {
   SetKasAnschr(DM().ZusatzText);
   // Entries 3, 4 and 5: name, street, postcode and place.
-  out->Add(KasAnschr[2]);
   out->Add(KasAnschr[3]);
   out->Add(KasAnschr[4]);
+  out->Add(KasAnschr[5]);
 }
 
 void Vergleich::ZusatzDateiBlock(TStrings* out) { DateiZeilen(out, DM().ZusatzText); }

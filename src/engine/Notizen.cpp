@@ -1,7 +1,7 @@
 // Note blocks of invoices and plans, and single fields of the patient row.
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
-#include "engine/Wiederherstellen.h"
+#include "engine/WertHilfen.h"
 #include "platform/Files.h"
 
 AnsiString Vergleich::GetPatientFeld(const AnsiString& feld) {
@@ -35,7 +35,7 @@ void Vergleich::GetRechnRatenTab(TStrings* out) {
 
 int Vergleich::GetZusPlan1(int planNr) {
   TDatModRText& d = DM();
-  const SchliesseAmEnde zu(d.TableZePlan);
+  const werte::SchliesseAmEnde zu(d.TableZePlan);
   if (!d.SucheZePlan(planNr)) return 0;
   return d.TableZePlan.FieldByName("zus_plan1").AsInteger();
 }
@@ -51,7 +51,7 @@ void Vergleich::GetHkpRechnNotiz(TStrings* out, int rechnNr) {
 
 bool Vergleich::GetKvaNotiz(TStrings* out, int planNr) {
   TDatModRText& d = DM();
-  const SchliesseAmEnde zu(d.TableZePlan);
+  const werte::SchliesseAmEnde zu(d.TableZePlan);
   if (!d.SucheZePlan(planNr)) return false;
   out->Add(d.TableZePlan.FieldByName("notiz").AsString());
   return true;
@@ -59,7 +59,7 @@ bool Vergleich::GetKvaNotiz(TStrings* out, int planNr) {
 
 bool Vergleich::GetZPlNotiz(TStrings* out, int planNr) {
   TDatModRText& d = DM();
-  const SchliesseAmEnde zu(d.TablefPlan);
+  const werte::SchliesseAmEnde zu(d.TablefPlan);
   if (!d.SuchefPlan(planNr)) return false;
   out->Add(d.TablefPlan.FieldByName("notiz").AsString());
   return true;
@@ -67,9 +67,9 @@ bool Vergleich::GetZPlNotiz(TStrings* out, int planNr) {
 
 AnsiString Vergleich::GetZPlBehandler(int planNr) {
   TDatModRText& d = DM();
-  const SchliesseAmEnde zuF(d.TablefPlan);
+  const werte::SchliesseAmEnde zuF(d.TablefPlan);
   if (d.SuchefPlan(planNr)) return d.GetBehandlerName(d.TablefPlan.FieldByName("Behandler").AsString());
-  const SchliesseAmEnde zuZe(d.TableZePlan);
+  const werte::SchliesseAmEnde zuZe(d.TableZePlan);
   if (d.SucheZePlan(planNr)) return d.GetBehandlerName(d.TableZePlan.FieldByName("Behandler").AsString());
   return "...";
 }

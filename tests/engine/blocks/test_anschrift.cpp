@@ -165,11 +165,15 @@ TEST_F(InsurerBlock, TheRecordKeepsTheInsurerAndItsScratchEntry) {
   setContext(1, 0, "abr1", "104212505");
   ASSERT_EQ(ask("#KasAnschr#").kind, 1);
   for (std::size_t i = 0; i < v.KasAnschr.size(); ++i) {
-    const char* erwartet = i == 2 ? "BKK Zwei" : i == 3 ? "Zweite Str. 2" : i == 4 ? "20095 Hamburg" : i == 10 ? "alt" : "";
-    EXPECT_EQ(v.KasAnschr[i], erwartet) << "entry " << i + 1;
+    const char* erwartet = i == 3    ? "BKK Zwei"
+                           : i == 4  ? "Zweite Str. 2"
+                           : i == 5  ? "20095 Hamburg"
+                           : i == 11 ? "alt"
+                                     : "";
+    EXPECT_EQ(v.KasAnschr[i], erwartet) << "entry " << i;
   }
   v.ClearKasAnschr();
-  for (std::size_t i = 0; i < v.KasAnschr.size(); ++i) EXPECT_EQ(v.KasAnschr[i], i == 10 ? "alt" : "") << i + 1;
+  for (std::size_t i = 0; i < v.KasAnschr.size(); ++i) EXPECT_EQ(v.KasAnschr[i], i == 11 ? "alt" : "") << i;
 }
 
 class AddressBlocks : public EngineFixture {};
