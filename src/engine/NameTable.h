@@ -60,6 +60,9 @@ std::span<const Eintrag> Tabelle();
 const Eintrag* Finde(std::string_view name);
 // Runs a block entry.
 void RufeBlock(Vergleich& v, const Eintrag& e, TStrings* out);
+// Runs the builder `bau` with the flags and text of entry `e` (an inline block that calls
+// a builder on a number of its own).
+void RufeBauer(Bau bau, Vergleich& v, const Eintrag& e, TStrings* out);
 // The call a block entry makes, written as "Builder(number, list, 1, 0)" with the names
 // "number", "patient", "list", the flags in decimal and texts in double quotes.
 AnsiString Aufruf(const Eintrag& e);
