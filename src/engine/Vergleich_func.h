@@ -100,7 +100,7 @@ class Vergleich {
   AnsiString GetZusatzTeil(int von, int anzahl);
   AnsiString GetKfoRechnLfdNr();
 
-  // --- Invoice, dunning and payment values (RechnWerte.cpp) ------------------------------------
+  // --- Invoice, dunning and payment values (RechnWerte.cpp; SucheRechnung in Rechnung.cpp) -----
   // Puts TableRechnung on the invoice (rechnNr, AbrAbk) unless it holds that row already
   // (within the current context); true when the invoice row exists.
   bool SucheRechnung(int rechnNr);
