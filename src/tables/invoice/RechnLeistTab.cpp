@@ -1,5 +1,456 @@
-// The fee-invoice position table.
-#include "engine/Vergleich_func.h"
+// The fee-invoice position table: the fee positions of the three catalogues, then the
+// laboratory and material positions, the totals, the subtotals per service kind and the
+// special sums of form E, and at the end the check of the grand total against the invoice.
+#include <array>
+#include <cmath>
+#include <limits>
 
-void Vergleich::RechnLeistTab(int /*rechnNr*/, TStrings* /*out*/, signed char /*modus*/, signed char /*kfoArt*/, bool /*tab*/,
-                              bool /*summenS*/, bool /*nurLaborM*/) {}
+#include "data/DatModRohT.h"
+#include "engine/Vergleich_func.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/IniFunc.h"
+#include "platform/NumText.h"
+#include "platform/Sprintf.h"
+#include "tables/invoice/FaktorText.h"
+
+namespace {
+
+constexpr const char* kKopfHonorar =
+    "Datum      Zähne       Leistung Beschreibung/Begründung         Einfach Fakt  Anz   Gesamt"_cp;
+constexpr const char* kKopfLabor =
+    "Datum      Zähne       Leistung Beschreibung/Begründung         Einfach    Anzahl   Gesamt"_cp;
+
+// The sample table of a layout without patient; the rule before the total is StrichLang.
+constexpr const char* kBeispielPositionen[] = {
+    "27.12.1999             001      Eingehende Untersuchung.....    0.000,00 2,3   1 00.000,00",
+    "           13,16...... 401      Vitalitätsprüfung eines         0.000,00 2,5   2 00.000,00"_cp,
+    "                                Zahnes / mehrere Zähne                                    "_cp,
+    "                                Zeitaufwendige Mehrschichttechnik zur ästh.               "_cp,
+    "                                Gestaltung                                                ",
+    "03.01.2000 36......... 201      Präparieren einer Kavität...    0.000,00 2,3   1 00.000,00"_cp,
+};
+constexpr const char* kBeispielSumme =
+    "Summe Honorar:                                                                   00.000,00";
+
+constexpr const char* kZwischenName[] = {"KCH", "ZE", "PAR", "KFO", "KFB", "IP", "FAL", "Implantologie"};
+
+// Teeth and description lines of one position.
+constexpr int kZeilen = 30;
+
+AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
+
+Currency Cur(double v) { return Currency::FromDouble(v); }
+
+// The single-precision product of the fee schedules. A double beyond the float range has
+// no float value at all; it is refused rather than converted.
+float AlsFloat(double v) {
+  if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+    throw EConvertError("Floating point overflow");
+  return static_cast<float>(v);
+}
+
+// One treatment row as the table reads it.
+struct Position {
+  int art = 0;
+  AnsiString ziffer;
+  AnsiString katalog;
+  double einfachF = 0;
+  Currency einfachC;
+  double faktorF = 0;
+  Currency faktorC;
+  int anzahl = 0;
+  AnsiString anzahlText;
+  Currency zuschlagC;
+  double zuschlagF = 0;
+  AnsiString zahn;
+  TDateTime datum;
+  int beschrId = 0;
+  int bemerkId = 0;
+  AnsiString bemerk;
+  AnsiString flaeche;
+
+  explicit Position(const TPSQLQuery& q)
+      : art(q.FieldByName("be_leistungsart").AsInteger()),
+        ziffer(q.FieldByName("be_leistungsziffer").AsString()),
+        katalog(q.FieldByName("be_abrechnungs_art").AsString()),
+        einfachF(q.FieldByName("be_einfachsatz_punkte").AsFloat()),
+        einfachC(q.FieldByName("be_einfachsatz_punkte").AsCurrency()),
+        faktorF(q.FieldByName("be_faktor").AsFloat()),
+        faktorC(q.FieldByName("be_faktor").AsCurrency()),
+        anzahl(q.FieldByName("be_anzahl").AsInteger()),
+        anzahlText(q.FieldByName("be_anzahl").AsString()),
+        zuschlagC(q.FieldByName("be_zuschlag").AsCurrency()),
+        zuschlagF(q.FieldByName("be_zuschlag").AsFloat()),
+        zahn(q.FieldByName("be_zahn").AsString()),
+        datum(q.FieldByName("be_datum").AsDateTime()),
+        beschrId(q.FieldByName("be_id_leist_beschr").AsInteger()),
+        bemerkId(q.FieldByName("be_id_bemerk").AsInteger()),
+        bemerk(q.FieldByName("be_bemerk").AsString()),
+        flaeche(q.FieldByName("be_flaeche").AsString()) {}
+
+  // A BEMA position may carry its single value negative; it prints and sums as positive.
+  bool bemaNegativ() const { return einfachC < Currency() && katalog == "0"; }
+  Currency einfachwert() const { return bemaNegativ() ? -einfachC : Cur(einfachF); }
+};
+
+// Kinds up to 8 and kind 12 are fee positions; the others are laboratory and material.
+bool IstHonorar(const TPSQLQuery& q) {
+  const int art = q.FieldByName("be_leistungsart").AsInteger();
+  return art <= 8 || art == 12;
+}
+
+class RechnTabelle {
+ public:
+  RechnTabelle(Vergleich& v, TDatModRText& d, TStrings* out, signed char modus, bool tab, bool summenS,
+               bool nurLaborM)
+      : v_(v), d_(d), out_(out), modus_(modus), tab_(tab), summenS_(summenS), nurLaborM_(nurLaborM) {}
+
+  void Baue(int rechnNr);
+
+ private:
+  bool formE() const { return modus_ == 3; }
+
+  // --- Lines -----------------------------------------------------------------------------
+  void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
+             const AnsiString& beschr, const AnsiString& einfach, const AnsiString& faktor, const AnsiString& anzahl,
+             const AnsiString& gesamt) const {
+    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", datum, zahn,
+                      nr, beschr, einfach, faktor, anzahl, gesamt));
+  }
+  void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& text) const {
+    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text));
+  }
+  // Fee total and grand total; the tab form puts the amount into the sixth field.
+  void Summe6(const AnsiString& text, Currency betrag) const {
+    if (tab_)
+      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s", text, "", "", "", "", Geld(betrag)));
+    else
+      out_->Add(Sprintf("%-79s %10s", text, Geld(betrag)));
+  }
+  // Laboratory total and the sums of form E; the tab form puts the amount into the fifth.
+  void Summe5(const AnsiString& text, Currency betrag) const {
+    if (tab_)
+      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s", text, "", "", "", Geld(betrag)));
+    else
+      out_->Add(Sprintf("%-79s %10s", text, Geld(betrag)));
+  }
+  void Strich(const AnsiString& strich) const {
+    if (tab_)
+      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", "", TrimLeft(strich)));
+    else
+      out_->Add(strich);
+  }
+
+  // --- Steps -----------------------------------------------------------------------------
+  void Honorarposition(const Position& p);
+  void Laborposition(const Position& p);
+  void Honorarsumme();
+  void Zwischensummen();
+  void Laborsumme();
+  void SummenE();
+  void Gesamtsumme();
+  void Pruefe(int rechnNr);
+
+  // The print number of a catalogue entry, or the service number itself. BBZ positions
+  // of the laboratory part keep their number.
+  AnsiString DruckNr(const Position& p, bool mitBbz);
+  // Remark lines of a position at the given width; only remarks meant for invoices.
+  void Bemerkung(const Position& p, signed char breite);
+  void Beschreibung(const Position& p);
+  void Zaehne(const Position& p) { v_.TextUmbruch(p.zahn, zaehne_.data(), kZeilen, 11); }
+  // The next teeth line beside a text, empty once the 30 are used up.
+  AnsiString NaechsterZahn() { return naechsterZahn_ < kZeilen ? zaehne_[naechsterZahn_++] : AnsiString(); }
+
+  Currency Honorareinheit(const Position& p, const AnsiString& druckNr) const;
+
+  Vergleich& v_;
+  TDatModRText& d_;
+  TStrings* out_;
+  const signed char modus_;
+  const bool tab_;
+  const bool summenS_;
+  const bool nurLaborM_;
+
+  AnsiString gozListe_;  // text "200028": the GOZ numbers form E sums apart
+  std::array<Currency, 13> zwischen_{};  // subtotals of the service kinds 0 to 12
+  Currency gesamt_;  // fee total, at the end the grand total
+  Currency labor_;
+  Currency eigenlaborSumme_, labor0Summe_, gozListeSumme_;
+  TDateTime letztesDatum_;
+  AnsiString datumText_;
+  std::array<AnsiString, kZeilen> zaehne_;
+  std::array<AnsiString, kZeilen> beschr_;
+  int naechsterZahn_ = 0;
+  TStringList begruendung_;
+  TStringList bemerkung_;
+  bool laborKopf_ = false;
+  // The own laboratory's positions of form E, which are kept out of the table.
+  TStringList eigenlabor_;
+};
+
+void RechnTabelle::Baue(int rechnNr) {
+  gozListe_ = v_.GetSprachText("200028");
+  v_.FktBegrText.clear();
+  v_.FktBegrNr.clear();
+
+  if (!nurLaborM_ && !tab_ && !formE()) {
+    out_->Add(kKopfHonorar);
+    out_->Add(v_.StrichLang);
+  }
+  if (d_.PatNr == 0) {
+    for (const char* z : kBeispielPositionen) out_->Add(z);
+    out_->Add(v_.StrichLang);
+    out_->Add(kBeispielSumme);
+    return;
+  }
+
+  TPSQLQuery& q = d_.TableBehandlung;
+  q.Open();
+  datumText_.clear();
+
+  if (!nurLaborM_) {
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (!IstHonorar(q)) continue;
+      const Position p(q);
+      if ((p.art == 3 && SameText(p.ziffer, "KFO")) || SameText(p.ziffer, "ident_fb")) continue;
+      Honorarposition(p);
+    }
+    Honorarsumme();
+    if (summenS_) Zwischensummen();
+  }
+
+  labor_ = Currency();
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (!IstHonorar(q)) Laborposition(Position(q));
+  }
+  gesamt_ += eigenlaborSumme_ + labor0Summe_ + gozListeSumme_;
+  Laborsumme();
+  if (formE()) SummenE();
+  Gesamtsumme();
+
+  d_.TableIdLeistBeschr.Close();
+  d_.TableFBegrListe.Close();
+  d_.TableBema.Close();
+  d_.TableGoz.Close();
+  d_.TableBbz.Close();
+
+  // The laboratory variant's total is the laboratory part alone, which never matches an
+  // invoice with fee positions.
+  if (!nurLaborM_) Pruefe(rechnNr);
+}
+
+AnsiString RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
+  if (p.ziffer.empty()) return p.ziffer;
+  AnsiString druck;
+  if (p.katalog == "1") {
+    if (d_.SucheGoz(p.ziffer)) druck = d_.TableGoz.FieldByName("goz_dr_zif").AsString();
+  } else if (p.katalog == "0") {
+    if (d_.SucheBema(p.ziffer)) druck = d_.TableBema.FieldByName("ba_dr_zif").AsString();
+  } else if (p.katalog == "2" && mitBbz) {
+    if (d_.SucheBbz(p.ziffer)) druck = d_.TableBbz.FieldByName("bbz_dr_zif").AsString();
+  }
+  return druck.empty() ? p.ziffer : druck;
+}
+
+void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
+  bemerkung_.Clear();
+  if (p.bemerkId <= 0) return;
+  TPSQLQuery& b = d_.TableBemerk;
+  b.Close();
+  b.Params(0).SetAsInteger(p.bemerkId);
+  b.Open();
+  if (b.FieldByName("rechnung").AsBoolean())
+    v_.TextUmbruchListe(v_.TextTrennen(b.FieldByName("bemerk").AsString()), &bemerkung_, breite);
+}
+
+void RechnTabelle::Beschreibung(const Position& p) {
+  if (d_.SucheLeistBeschr(p.beschrId)) {
+    v_.TextUmbruch(d_.TableIdLeistBeschr.FieldByName("leist_beschr").AsString(), beschr_.data(), kZeilen, kZeilen);
+  } else {
+    beschr_.fill(AnsiString());
+  }
+}
+
+Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druckNr) const {
+  const float x = AlsFloat(p.einfachF * p.faktorF);
+  Currency einheit;
+  if (p.bemerk != "#-" && p.katalog == "1" && p.art <= 8) {
+    // Three-digit GOZ numbers of the old schedule, and orthodontic ones, are cut.
+    if (v_.IstDreistelligeNr(druckNr) && (p.art == 3 || p.datum < EncodeDate(2012, 1, 1)))
+      einheit = RundeC(Cur(x), 2, druckNr);
+    else if (x >= 0)
+      einheit = Cur(static_cast<double>(RundeF(x, 2)));
+    else
+      einheit = -Cur(static_cast<double>(RundeF(-x, 2)));
+  } else {
+    einheit = RundeC(Cur(x), 2, "");
+  }
+  return p.bemaNegativ() ? -einheit : einheit;
+}
+
+void RechnTabelle::Honorarposition(const Position& p) {
+  const bool gozGelistet = formE() && p.katalog == "1" && Pos("," + p.ziffer + ",", gozListe_) > 0;
+  if (gozGelistet) gozListeSumme_ += Cur(p.faktorF * p.einfachF * p.anzahl + p.anzahl * p.zuschlagF);
+
+  Zaehne(p);
+  const AnsiString druckNr = DruckNr(p, true);
+  begruendung_.Clear();
+  Bemerkung(p, 30);
+  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0) zaehne_[0].clear();
+  Beschreibung(p);
+
+  const Currency einfach = p.einfachwert();
+  const Currency betrag = Honorareinheit(p, druckNr) * Currency(p.anzahl) + Currency(p.anzahl) * p.zuschlagC;
+  // A negative kind has no subtotal.
+  if (p.art >= 0 && p.art < static_cast<int>(zwischen_.size())) zwischen_[static_cast<std::size_t>(p.art)] += betrag;
+
+  if (bemerkung_.Count() > 0 || !p.ziffer.empty()) {
+    if (p.datum == letztesDatum_) {
+      datumText_.clear();
+    } else {
+      datumText_ = FormatDateTime("dd.mm.yy", p.datum);
+      letztesDatum_ = p.datum;
+    }
+  }
+
+  naechsterZahn_ = 0;
+  // A text row (no number, no amount) shows only its justifications and remarks.
+  if (!(betrag == Currency() && p.ziffer.empty())) {
+    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr_[0], formE() ? AnsiString() : Geld(einfach),
+          FaktorText(p.faktorC), p.anzahlText, Geld(betrag));
+    datumText_.clear();
+    naechsterZahn_ = 1;
+    for (int i = 1; i < kZeilen && !beschr_[static_cast<std::size_t>(i)].empty(); ++i) {
+      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], beschr_[static_cast<std::size_t>(i)]);
+      naechsterZahn_ = i + 1;
+    }
+    if (d_.PrnFuelFlaeche && !p.flaeche.empty())
+      Folge(out_, "", NaechsterZahn(), AnsiString("Füllungsfläche[n]: "_cp) + p.flaeche);
+  }
+  for (int i = 0; i < begruendung_.Count(); ++i)
+    Folge(out_, "", NaechsterZahn(), (i == 0 ? d_.BegruendVZ : AnsiString()) + begruendung_[i]);
+  for (int i = 0; i < bemerkung_.Count(); ++i) {
+    const AnsiString zahn = NaechsterZahn();
+    Folge(out_, datumText_, zahn, (i == 0 ? d_.BemerkVZ : AnsiString()) + bemerkung_[i]);
+    datumText_.clear();
+  }
+  while (naechsterZahn_ < kZeilen && !zaehne_[static_cast<std::size_t>(naechsterZahn_)].empty())
+    Folge(out_, "", NaechsterZahn(), "");
+
+  if (!gozGelistet) gesamt_ += betrag;
+}
+
+void RechnTabelle::Honorarsumme() {
+  if (gesamt_ == Currency()) return;
+  Strich(v_.StrichMinus);
+  AnsiString text = v_.GetSprachText(formE() ? "200720" : "200713");
+  if (tab_) text += AnsiString(10, ' ');
+  Summe6(text, gesamt_);
+}
+
+void RechnTabelle::Zwischensummen() {
+  out_->Add("");
+  out_->Add("Honorar-Zwischensummen je Leistungsart");
+  // Kind 12 is summed but has no line of its own.
+  for (std::size_t art = 0; art <= 9; ++art) {
+    if (zwischen_[art] == Currency()) continue;
+    const char* name = art < std::size(kZwischenName) ? kZwischenName[art] : "Sonstige";
+    out_->Add(Sprintf("%-20s %10s", name, Geld(zwischen_[art])));
+  }
+}
+
+void RechnTabelle::Laborposition(const Position& p) {
+  const char ziffer = IntToStr(p.art).back();
+  bool eigenlabor = false;
+  if (formE() && ziffer != '1') {
+    if (ziffer == '9' || ziffer == '0') {
+      const Currency produkt = p.faktorC * Cur(p.einfachF) * Currency(p.anzahl);
+      if (ziffer == '0') {
+        labor0Summe_ += produkt;
+        return;
+      }
+      eigenlaborSumme_ += produkt;
+      eigenlabor = true;
+    }
+  }
+
+  Zaehne(p);
+  Beschreibung(p);
+  const AnsiString druckNr = DruckNr(p, false);
+  Bemerkung(p, 50);
+  const Currency einfach = p.einfachwert();
+
+  if (!laborKopf_ && !eigenlabor && !nurLaborM_) {
+    if (!formE()) {
+      out_->Add("");
+      out_->Add("Labor und Materialien");
+      if (tab_) {
+        Haupt(out_, "Datum", "Zähne"_cp, "Leistung", "Beschreibung/Begründung"_cp, "Einfach", "", "Anz.", "Gesamt");
+      } else {
+        out_->Add(kKopfLabor);
+        out_->Add(v_.StrichLang);
+      }
+    } else if (gesamt_ != Currency()) {
+      out_->Add(" ");
+      out_->Add(" ");
+    }
+    laborKopf_ = true;
+  }
+
+  const Currency betrag = RundeC(einfach * p.faktorC, 2, "") * Currency(p.anzahl);
+  if (!eigenlabor) {
+    labor_ += betrag;
+    gesamt_ += betrag;
+  }
+
+  TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
+  Haupt(ziel, FormatDateTime("dd.mm.yy", p.datum), zaehne_[0], druckNr, beschr_[0],
+        formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
+  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr_[i].empty()); ++i)
+    Folge(ziel, "", zaehne_[i], beschr_[i]);
+  for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
+}
+
+void RechnTabelle::Laborsumme() {
+  if (!laborKopf_ || nurLaborM_ || labor_ == Currency()) return;
+  if (formE()) {
+    out_->Add("");
+    out_->Add("");
+  } else {
+    Strich(v_.StrichUnter);
+  }
+  Summe5(v_.GetSprachText(formE() ? "200721" : "200707"), labor_);
+}
+
+void RechnTabelle::SummenE() {
+  if (eigenlaborSumme_ > Currency()) Summe5(v_.GetSprachText("200722"), eigenlaborSumme_);
+  if (labor0Summe_ > Currency()) Summe5(v_.GetSprachText("200723"), labor0Summe_);
+  if (gozListeSumme_ > Currency()) Summe5(v_.GetSprachText("200724"), gozListeSumme_);
+}
+
+void RechnTabelle::Gesamtsumme() {
+  if (formE()) {
+    if (!nurLaborM_) Strich(v_.StrichMinus);
+    return;
+  }
+  out_->Add("");
+  if (nurLaborM_) return;
+  Summe6(v_.GetSprachText("200710"), gesamt_);
+  Strich(v_.StrichGleich);
+}
+
+void RechnTabelle::Pruefe(int rechnNr) {
+  const AnsiString gespeichert = Trim(v_.GetRechnBetrag(rechnNr, "re_betrag", false));
+  const AnsiString berechnet = Geld(gesamt_);
+  if (gespeichert == berechnet) return;
+  ShowMessage(v_.GetSprachText("500316") + "\n\n" + v_.GetSprachText("200710") + " " + v_.GetSprachText("500317") +
+              "\n\n(Rechn.Betrag) " + gespeichert + " <> " + berechnet + " (Ges.Summe)");
+}
+
+}  // namespace
+
+void Vergleich::RechnLeistTab(int rechnNr, TStrings* out, signed char modus, signed char /*kfoArt*/, bool tab,
+                              bool summenS, bool nurLaborM) {
+  RechnTabelle(*this, DM(), out, modus, tab, summenS, nurLaborM).Baue(rechnNr);
+}

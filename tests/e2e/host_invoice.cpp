@@ -1,0 +1,113 @@
+// The fee-invoice tables through the loaded library: a host sets an invoice as context and
+// gets the position table, the comparison with statutory positions and, when the stored
+// amount differs, the message of the total check.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostSupport.h"
+#include "support/PgTest.h"
+
+namespace {
+
+using e2e::Buffer;
+using e2e::H;
+using e2e::Message;
+using e2e::Messages;
+using e2e::Str;
+using Lines = std::vector<std::string>;
+
+class HostInvoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pg = std::make_unique<PgTestDatabase>();
+    work = root.file("work/");
+    e2e::MakeFolder(work);
+    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + work +
+                                              "\r\nHost=127.0.0.1\r\n");
+    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
+                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    e2e::WriteBytes(work + "sprache.ini",
+                    "[2]\r\n200710=Rechnungsbetrag\r\n200713=Summe Honorar\r\n"
+                    "[5]\r\n500316=Achtung\r\n500317=weicht ab\r\n");
+    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
+    pg->exec(
+        "INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Muster');"
+        "INSERT INTO rechnung (re_rechn_nr, re_abrechner_abk, re_betrag) VALUES (100, 'abr1', 1055.78);"
+        "INSERT INTO behandlung (be_pat_nr, be_rechnungs_nr, be_abr_abk, be_datum, be_uhrzeit, be_leistungsart,"
+        " be_leistungsziffer, be_abrechnungs_art, be_einfachsatz_punkte, be_faktor, be_anzahl, be_zuschlag) VALUES"
+        " (1, 100, '1', '2011-03-15', '2011-03-15 09:00', 0, '001', '1', 5.62, 2.3, 1, 0),"
+        " (1, 100, '1', '2011-03-15', '2011-03-15 09:10', 0, '001', '1', 447.80, 2.3, 1, 0),"
+        " (1, 100, '1', '2012-03-15', '2012-03-15 09:00', 0, '001', '1', 5.62, 2.3, 1, 0)");
+  }
+  void TearDown() override {
+    H().closeDB();
+    ::unsetenv("PGPASSWORD");
+  }
+
+  // The answer's text and kind, and the messages shown meanwhile.
+  std::string Get(const char* name, int& typ, Lines& msgs) const {
+    std::vector<char> buf = Buffer(8192);
+    typ = -1;
+    msgs = Messages([&] { EXPECT_TRUE(H().getText(name, buf.data(), &typ)); });
+    return Str(buf);
+  }
+
+  e2e::TempFolder root;
+  std::unique_ptr<PgTestDatabase> pg;
+  std::string work;
+};
+
+std::string Crlf(const Lines& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+TEST_F(HostInvoiceTest, TheInvoiceTablesOfAContext) {
+  Messages([&] { ASSERT_TRUE(H().openDB(work.c_str())); });
+  Lines msgs = Messages([&] { EXPECT_TRUE(H().setData(1, 100, "abr1", 0, 11, "")); });
+  EXPECT_EQ(msgs, Lines{});
+
+  int typ = -1;
+  const std::string tabelle = Crlf({
+      "Datum      Z\xE4hne       Leistung Beschreibung/Begr\xFCndung         Einfach Fakt  Anz   Gesamt",
+      std::string(90, '_'),
+      "15.03.11               001                                         5,62 2,3     1    12,92",
+      "                       001                                       447,80 2,3     1  1029,93",
+      "15.03.12               001                                         5,62 2,3     1    12,93",
+      std::string(82, ' ') + "--------",
+      "Summe Honorar                                                                      1055,78",
+      "",
+      "Rechnungsbetrag                                                                    1055,78",
+      std::string(82, ' ') + "========",
+  });
+  EXPECT_EQ(Get("#RechnLeistTab#", typ, msgs), tabelle);
+  EXPECT_EQ(typ, 1);
+  EXPECT_EQ(msgs, Lines{});
+
+  EXPECT_EQ(Get("#RechnLeistTabV#", typ, msgs),
+            Crlf({
+                "Honorar-Rechnungspositionen             Analog-BEMA-Positionen",
+                "Leistung Einfach Faktor Anz.  Gesamt    Leistung Punkte P.Wert Anz.  Gesamt",
+                std::string(75, '_'),
+                "001         5,62    2,3   1    12,92",
+                "001       447,80    2,3   1  1029,94",
+                "001         5,62    2,3   1    12,92",
+                "                            --------                               --------",
+                "                             1055,78                                   0,00",
+            }));
+  EXPECT_EQ(typ, 1);
+  EXPECT_EQ(msgs, Lines{});
+
+  // Another stored amount: the same table, and the host's user is told of the difference.
+  pg->exec("UPDATE rechnung SET re_betrag = 1055.77");
+  msgs = Messages([&] { EXPECT_TRUE(H().setData(1, 100, "abr1", 0, 11, "")); });
+  EXPECT_EQ(Get("#RechnLeistTab#", typ, msgs), tabelle);
+  EXPECT_EQ(msgs, (Lines{Message("", "Achtung\n\nRechnungsbetrag weicht ab\n\n(Rechn.Betrag) 1055,77 <> 1055,78 "
+                                     "(Ges.Summe)")}));
+}
+
+}  // namespace
