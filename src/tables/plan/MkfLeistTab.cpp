@@ -1,9 +1,382 @@
-// The additional-plan table and its total.
-#include "engine/Vergleich_func.h"
+// The additional-plan table (an f_plan row with its f_pleist positions) in its standard,
+// estimate, invoice and factor-threshold forms, and the plan total "#ZusKostGesamt#".
+#include <array>
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
 
-Currency Vergleich::MkfLeistTab(bool /*rechnLayout*/, int /*planNr*/, TStrings* /*out*/, bool /*tab*/, bool /*kForm*/,
-                               bool /*eigeneTabelle*/, signed char /*schwelle*/) {
-  return {};
+#include "data/DatModRohT.h"
+#include "engine/Vergleich_func.h"
+#include "platform/IniFunc.h"
+#include "platform/NumText.h"
+#include "platform/Sprintf.h"
+#include "tables/plan/FakultFilter.h"
+
+namespace {
+
+constexpr int kZeilen = 20;
+constexpr signed char kZahnBreite = 9;
+constexpr signed char kTextBreite = 39;
+constexpr signed char kBegrBreite = 30;
+
+// Closes the queries a table reads when it goes, whichever way the table ends; a caller
+// never finds one of them open.
+class AbfragenSchliessen {
+ public:
+  AbfragenSchliessen(std::initializer_list<TPSQLQuery*> abfragen) : abfragen_(abfragen) {}
+  ~AbfragenSchliessen() {
+    for (TPSQLQuery* q : abfragen_) q->Close();
+  }
+  AbfragenSchliessen(const AbfragenSchliessen&) = delete;
+  AbfragenSchliessen& operator=(const AbfragenSchliessen&) = delete;
+
+ private:
+  std::vector<TPSQLQuery*> abfragen_;
+};
+
+// The factor with four decimals, its trailing zeros blanked down to one decimal; the text
+// keeps its length so that the column stays aligned ("2,3000" -> "2,3   ").
+AnsiString FaktorText(Currency faktor) {
+  AnsiString s = CurrToStrF(faktor, TFloatFormat::ffFixed, 4);
+  // Positions counted from 1, as the rule is written: stop at position 3.
+  for (std::size_t i = s.size(); i > 3; --i) {
+    const char vor = s[i - 2];
+    if (s[i - 1] != '0' || vor < '0' || vor > '9') break;
+    s[i - 1] = ' ';
+  }
+  return s;
 }
 
-AnsiString Vergleich::GetZusKostGesamt() { return {}; }
+// The text of a justification key: "~n" names a row of fbegr_liste, any other key a row
+// of faktorbegr, whose kind chooses the prefix.
+AnsiString Begruendung(Vergleich& v, TDatModRText& d, const AnsiString& schluessel) {
+  if (schluessel.empty()) return {};
+  if (schluessel.front() == '~') {
+    if (!d.SucheFBegrListe(StrToIntDef(schluessel.substr(1), 0))) return {};
+    return d.TableFBegrListe.FieldByName("fbegr").AsString();
+  }
+  if (!d.SucheFaktorbegr(schluessel)) return {};
+  AnsiString vor;
+  switch (d.TableFaktorbegr.FieldByName("fbegr_art").AsInteger()) {
+    case 1: vor = v.GetSprachText("600119") + ": "; break;
+    case 2: vor = v.GetSprachText("600120") + ": "; break;
+    case 3: vor = v.GetSprachText("600121") + ": "; break;
+    default: break;
+  }
+  return vor + d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
+}
+
+// The catalogue row of a position: its description, group and printed code.
+struct Katalogzeile {
+  AnsiString text;
+  AnsiString code;
+  signed char gruppe = 0;
+  int artPos = 0;
+};
+
+Katalogzeile SucheKatalog(TDatModRText& d, const AnsiString& katalog, const AnsiString& ziffer, int idBeschr) {
+  Katalogzeile k;
+  k.code = ziffer;
+  const auto gedruckt = [&](const TPSQLQuery& q, std::string_view spalte) {
+    const AnsiString dr = q.FieldByName(spalte).AsString();
+    if (!dr.empty()) k.code = dr;
+  };
+  const auto gruppe = [](const TPSQLQuery& q, std::string_view spalte) {
+    return static_cast<signed char>(q.FieldByName(spalte).AsInteger());
+  };
+  if (katalog == "0") {
+    if (d.SucheBema(ziffer)) {
+      k.text = d.TableBema.FieldByName("ba_beschr").AsString();
+      k.gruppe = gruppe(d.TableBema, "ba_grup");
+      gedruckt(d.TableBema, "ba_dr_zif");
+    }
+  } else if (katalog == "1") {
+    if (d.SucheGoz(ziffer)) {
+      k.text = d.TableGoz.FieldByName("goz_beschr").AsString();
+      k.gruppe = gruppe(d.TableGoz, "goz_gruppe");
+      k.artPos = d.TableGoz.FieldByName("goz_art_pos").AsInteger();
+      gedruckt(d.TableGoz, "goz_dr_zif");
+    }
+  } else if (katalog == "2") {
+    if (d.SucheBbz(ziffer)) {
+      k.text = d.TableBbz.FieldByName("bbz_beschr").AsString();
+      k.gruppe = gruppe(d.TableBbz, "bbz_gruppe");
+      gedruckt(d.TableBbz, "bbz_dr_zif");
+    }
+  } else if (katalog == "3") {
+    // Laboratory positions are material whether or not the catalogue knows them.
+    k.gruppe = 10;
+    if (d.SucheBel(ziffer)) k.text = d.TableBel.FieldByName("bel_beschr").AsString();
+  } else {
+    k.gruppe = katalog == "5" ? 10 : 0;
+    if (d.SucheLeistBeschr(idBeschr)) k.text = d.TableIdLeistBeschr.FieldByName("leist_beschr").AsString();
+  }
+  return k;
+}
+
+AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
+
+// A single-precision unit value times the count, rounded by the fee schedule's float rule.
+Currency FloatBetrag(float wert, double anzahl) {
+  return Currency::FromDouble(static_cast<double>(RundeF(wert, 2) * static_cast<long double>(anzahl)));
+}
+
+// The unit value as money, rounded, times the count as money.
+Currency GeldBetrag(float wert, double anzahl) {
+  return RundeC(Currency::FromDouble(wert), 2, "") * Currency::FromDouble(anzahl);
+}
+
+}  // namespace
+
+Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, bool tab, bool kForm, bool eigeneTabelle,
+                               signed char schwelle) {
+  TDatModRText& d = DM();
+  const AbfragenSchliessen schliessen{&d.TablefPlan, &d.TablefLeist,     &d.TableGoz,
+                                      &d.TableBbz,   &d.TableBema,       &d.TableBel,
+                                      &d.TableFaktorbegr, &d.TableIdLeistBeschr, &d.TableFBegrListe};
+  if (!d.SuchefPlan(planNr)) return {};
+
+  const TPSQLQuery& plan = d.TablefPlan;
+  const int planTyp = plan.FieldByName("plan_typ").AsInteger();
+  const bool rechnForm = rechnLayout && planTyp <= 3;
+  const bool variante = schwelle != 0;
+
+  // t, the threshold factor: exact as money for the comparisons, single precision for
+  // the arithmetic.
+  const int betragSchwelle = std::abs(static_cast<int>(schwelle));
+  const Currency tGeld = Currency::FromCount(static_cast<std::int64_t>(betragSchwelle) * (Currency::Scale / 10));
+  const float tFloat = static_cast<float>(betragSchwelle / 10.0);
+
+  TPSQLQuery& pos = d.TablefLeist;
+  pos.Close();
+  pos.Params(0).SetAsInteger(plan.FieldByName("plan_nr").AsInteger());
+  pos.Open();
+  std::optional<FakultFilter> filter;
+  if (schwelle < 0) filter.emplace(pos);
+
+  // The formats of the layout.
+  std::string_view fPos, fFolge, fSumme;
+  if (tab) {
+    fPos = variante ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%s\t%s\t%s\t%s\t%s\t%s\t%s %c";
+    fFolge = rechnForm && !variante ? "%s\t%s\t\t%s" : "%s\t%s\t%s";
+  } else if (variante) {
+    fPos = "%-9s %-8s %-41s %3s %6s %8s %9s";
+    fFolge = "%-9s %8s %s";
+    fSumme = "%-80s %9s";
+  } else if (rechnForm && !kForm) {
+    fPos = "%8s %-9s %-8s %-41s %3s %-6s %9s";
+    fFolge = "         %-9s %8s %s";
+    fSumme = "%-80s %9s";
+  } else {
+    fPos = "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
+    fFolge = rechnForm ? "         %-9s %8s %s" : "%-9s %8s %s";
+    fSumme = rechnForm ? "%-80s %9s" : "%-78s %9s";
+  }
+  const auto summe = [&](const AnsiString& text, const AnsiString& betrag) {
+    if (tab) return Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", betrag);
+    return Sprintf(fSumme, text, betrag);
+  };
+  const auto strich = [&](const AnsiString& regel) {
+    if (tab) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", regel);
+    return Sprintf(fSumme, "", regel);
+  };
+
+  if (!tab) {
+    if (variante) {
+      out->Add("Zahn      Leistung Beschreibung /                            Anz Faktor   Betrag Differenz");
+      out->Add("                   Faktorbegründung                                              zu "_cp +
+               CurrToStrF(tGeld, TFloatFormat::ffFixed, 1));
+      out->Add(StrichLang);
+    } else if (kForm) {
+      out->Add("Zahn      Leistung Leistungsbeschreibung                              Anz         Betrag  ");
+      out->Add(StrichLang);
+    } else if (!rechnForm) {
+      out->Add("Zahn      Leistung Beschreibung / Faktorbegründung          Einfach Anz Faktor    Gesamt  "_cp);
+      out->Add(StrichLang);
+    }
+  }
+
+  Currency honorar, material, vollSumme;
+  TStringList zurueck;  // the lines of deferred (group 12) positions
+  TStringList begr;
+  std::array<AnsiString, kZeilen> zaehne, texte;
+  pos.First();
+  while (!pos.Eof()) {
+    for (auto& z : zaehne) z.clear();
+    for (auto& t : texte) t.clear();
+    TextUmbruch(pos.FieldByName("zahn").AsString(), zaehne.data(), kZeilen, kZahnBreite);
+    const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
+    const TDateTime datum = pos.FieldByName("datum").AsDateTime();
+    // "dd/mm/yy" writes the locale's date separator.
+    const AnsiString datumText = datum.Val == 0.0 ? AnsiString("--.--   ") : FormatDateTime("dd/mm/yy", datum);
+
+    // The threshold forms print no justification, so they need not look it up.
+    begr.Clear();
+    if (!variante) TextUmbruchListe(Begruendung(*this, d, pos.FieldByName("fakt_begr").AsString()), &begr, kBegrBreite);
+
+    const double pnktSatz = pos.FieldByName("pnkt_satz").AsFloat();
+    const double faktor = pos.FieldByName("faktor").AsFloat();
+    const Currency faktorGeld = pos.FieldByName("faktor").AsCurrency();
+    const double anzahl = pos.FieldByName("anzahl").AsFloat();
+    const float u = static_cast<float>(pnktSatz * faktor);
+
+    const AnsiString katalog = pos.FieldByName("katalog").AsString();
+    const Katalogzeile k = SucheKatalog(d, katalog, ziffer, pos.FieldByName("id_beschr").AsInteger());
+    TextUmbruch(k.text, texte.data(), kZeilen, kTextBreite);
+    const bool floatRegel = katalog == "1" && k.gruppe < 10 && k.artPos != 7;
+    TStrings* ziel = k.gruppe == 12 ? &zurueck : out;
+
+    const AnsiString anzahlText = FloatToStr(anzahl);
+    const AnsiString faktorText = FaktorText(faktorGeld);
+    bool schreiben = true;
+    AnsiString zeile;
+    if (variante) {
+      const bool gelistet = (katalog == "1" && faktorGeld > tGeld && schwelle > 0) || schwelle < 0;
+      float diff = 0;
+      float voll = 0;
+      if (gelistet) {
+        diff = static_cast<float>(pnktSatz * (faktor - static_cast<double>(tFloat)));
+        if (schwelle < 0 && faktorGeld < tGeld) diff = 0;
+        voll = static_cast<float>(pnktSatz * faktor);
+      }
+      Currency diffBetrag, vollBetrag;
+      if (floatRegel) {
+        diffBetrag = FloatBetrag(diff, anzahl);
+        vollBetrag = FloatBetrag(voll, anzahl);
+      } else {
+        diffBetrag = GeldBetrag(diff, anzahl);
+        if (katalog == "1") vollBetrag = GeldBetrag(voll, anzahl);
+      }
+      (k.gruppe >= 10 ? material : honorar) += diffBetrag;
+      if (k.gruppe < 10) vollSumme += vollBetrag;
+      schreiben = schwelle < 0 || diffBetrag != Currency();
+      if (schreiben)
+        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag), Geld(diffBetrag));
+    } else {
+      Currency betrag;
+      if (floatRegel) {
+        betrag = FloatBetrag(u, anzahl);
+        // Whole currency units: cut to four decimals by the division, then rounded.
+        if (kForm) betrag = RundeC(betrag / Currency(100), 2, "") * Currency(100);
+      } else {
+        betrag = GeldBetrag(u, anzahl);
+      }
+      (k.gruppe >= 10 ? material : honorar) += betrag;
+      const AnsiString betragText = Geld(betrag);
+      if (kForm) {
+        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
+      } else if (rechnForm) {
+        zeile = tab ? Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ')
+                    : Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
+      } else {
+        const TField fakult = pos.FieldByName("fakult");
+        const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
+        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2),
+                        anzahlText, faktorText, betragText, marke);
+      }
+    }
+
+    if (schreiben) {
+      ziel->Add(TrimRight(zeile));
+      for (int i = 1; i < kZeilen; ++i)
+        if (!zaehne[i].empty() || !texte[i].empty()) ziel->Add(Sprintf(fFolge, zaehne[i], "", texte[i]));
+    }
+    // A deferred position keeps its justification in place.
+    for (int i = 0; i < begr.Count(); ++i)
+      out->Add(Sprintf(fFolge, "", "", (i == 0 ? d.BegruendVZ : AnsiString()) + begr[i]));
+    pos.Next();
+  }
+
+  out->Add(strich("--------"));
+  const char* honorarText = schwelle > 0 ? "200713" : kForm && !variante ? "200719" : "200720";
+  out->Add(summe(GetSprachText(honorarText), Geld(honorar)));
+  if (schwelle < 0) {
+    const AnsiString text = GetSprachText("200713b");
+    if (tab) {
+      out->Add(Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), ""));
+      out->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", ""));
+    } else {
+      out->Add(Sprintf("%-71s %8s", text, Geld(vollSumme)));
+      out->Add(AnsiString(72, ' ') + "========");
+    }
+  }
+
+  // The material block, shared by both closing blocks.
+  if (material != Currency()) {
+    if (zurueck.Count() > 0) {
+      out->Add(" ");
+      out->AddStrings(zurueck);
+    }
+    out->Add(strich("--------"));
+    out->Add(summe(GetSprachText("200721"), Geld(material)));
+  }
+  if (!eigeneTabelle) {
+    if (material != Currency()) {
+      out->Add(strich("--------"));
+      const char* planText = planTyp == 1   ? "Summe Zahnarzthonorar GOZ:"
+                             : planTyp == 2 ? "Summe Zahnarzthonorar Privatbehandlung:"
+                                            : "Summe:";
+      out->Add(summe(planText, Geld(honorar + material)));
+    }
+  } else if (!variante) {
+    const TField labEig = plan.FieldByName("lab_eig");
+    const TField labFremd = plan.FieldByName("lab_fremd");
+    if (labEig.AsCurrency() != Currency()) out->Add(summe(GetSprachText("200712"), Geld(labEig.AsCurrency())));
+    if (labFremd.AsCurrency() != Currency()) out->Add(summe(GetSprachText("200716"), Geld(labFremd.AsCurrency())));
+    out->Add("");
+    if (!kForm && honorar + material != Currency()) {
+      const Currency gesamt = Currency::FromDouble(labEig.AsFloat() + labFremd.AsFloat()) + honorar + material;
+      out->Add(summe(GetSprachText("200710"), Geld(gesamt)));
+      out->Add(strich("********"));
+    }
+  }
+  return honorar + material;
+}
+
+AnsiString Vergleich::GetZusKostGesamt() {
+  TDatModRText& d = DM();
+  const AbfragenSchliessen schliessen{&d.TablefPlan, &d.TablefLeist, &d.TableGoz, &d.TableBbz, &d.TableBema};
+  Currency unter10, ab10;
+  if (d.SuchefPlan(d.RechnNr)) {
+    TPSQLQuery& pos = d.TablefLeist;
+    pos.Close();
+    pos.Params(0).SetAsInteger(d.TablefPlan.FieldByName("plan_nr").AsInteger());
+    pos.Open();
+    pos.First();
+    while (!pos.Eof()) {
+      const AnsiString katalog = pos.FieldByName("katalog").AsString();
+      const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
+      const double faktor = pos.FieldByName("faktor").AsFloat();
+      const Currency anzahl = Currency::FromDouble(pos.FieldByName("anzahl").AsFloat());
+      const Currency basis = pos.FieldByName("pnkt_satz").AsCurrency() * Currency::FromDouble(faktor);
+      int gruppe = 0;
+      Currency betrag = RundeC(basis, 2, "") * anzahl;
+      if (katalog == "1") {
+        if (d.SucheGoz(ziffer)) gruppe = d.TableGoz.FieldByName("goz_gruppe").AsInteger();
+        Currency einheit;
+        if (gruppe < 10) {
+          const float p = static_cast<float>(pos.FieldByName("pnkt_satz").AsFloat() * faktor);
+          // The magnitude is rounded, so that a negative value rounds like its positive twin.
+          const long double r = p < 0 ? -RundeF(-p, 2) : RundeF(p, 2);
+          einheit = Currency::FromDouble(static_cast<double>(r));
+        } else {
+          einheit = RundeC(basis, 2, "");
+        }
+        betrag = einheit * anzahl + pos.FieldByName("zuschlag").AsCurrency() * anzahl;
+      } else if (katalog == "2") {
+        if (d.SucheBbz(ziffer)) gruppe = d.TableBbz.FieldByName("bbz_gruppe").AsInteger();
+      } else if (katalog == "0") {
+        if (d.SucheBema(ziffer)) gruppe = d.TableBema.FieldByName("ba_grup").AsInteger();
+      } else if (katalog == "3") {
+        gruppe = 10;
+      } else {
+        gruppe = katalog == "5" ? 10 : 0;
+      }
+      (gruppe >= 10 ? ab10 : unter10) += betrag;
+      pos.Next();
+    }
+  }
+  return Geld(unter10 + ab10);
+}
