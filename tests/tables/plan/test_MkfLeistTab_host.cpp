@@ -313,6 +313,40 @@ TEST_F(MkfHostTest, DeferredPositionsFollowTheFeeTotal) {
                               "Gesamtbetrag:" + Sp(70) + "48,30", Sp(80) + "********"})}));
 }
 
+TEST_F(MkfHostTest, MkfKvaTabPrintsTheFirstAdditionalPlanOfTheEstimateAndKeepsItsNumber) {
+  pg->exec("INSERT INTO f_plan (plan_nr, plan_typ) VALUES (200, 1), (301, 1), (0, 1);" + std::string(kPosSql) +
+           "(200, 1, '1', '2200', '11', 10.5, 2.3, 2, 'ZA', NULL),"
+           "(301, 1, '1', '2200', '11', 'NaN', 3.5, 1, NULL, false),"
+           "(0, 1, '1', '2200', '99', 10, 1, 1, NULL, NULL);"
+           "INSERT INTO ze_plan (plan_nr, zus_plan1) VALUES (800, 200), (801, 301), (802, 0), (803, NULL)");
+  Open();
+  // The estimate form of plan 200; a missing estimate or additional plan never reads
+  // plan 0 in its place.
+  const std::string k200 =
+      Crlf({kKopfK, kUnter, "11" + Sp(8) + "2200" + Sp(5) + "Teilkrone" + Sp(42) + "2" + Sp(12) + "48,00",
+            Sp(19) + "* Zeitaufwand: erh\xF6hter", Sp(19) + "Zeitaufwand", Sp(80) + "--------",
+            "Summe Honorar gesch\xE4tzt:" + Sp(59) + "48,00", ""});
+  const struct {
+    int nr;
+    std::string text;
+  } cases[] = {{800, k200}, {802, ""}, {803, ""}, {899, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nr);
+    SetContext(5, c.nr);
+    std::vector<char> buf = e2e::Buffer(1 << 16);
+    const Lines msgs = Messages([&] { EXPECT_TRUE(H().getTextBlock("#MkfKvaTab#\r\n#RechnNr#", buf.data())); });
+    EXPECT_EQ(msgs, Lines{});
+    const std::string nr = std::to_string(c.nr);
+    EXPECT_EQ(e2e::Str(buf), "<#MkfKvaTab#>1|" + c.text + "</#MkfKvaTab#><#RechnNr#>0|" + nr + "\r\n</#RechnNr#>");
+  }
+  // A table that fails puts the estimate's number back all the same.
+  SetContext(5, 801);
+  Lines fehler;
+  EXPECT_EQ(Ask("#MkfKvaTab#", &fehler).kind, 2);
+  EXPECT_EQ(fehler, (Lines{Message("TRohtextReplace::Replace", "'NAN' is not a valid floating point value")}));
+  EXPECT_EQ(Ask("#RechnNr#"), (Antwort{0, "801\r\n"}));
+}
+
 TEST_F(MkfHostTest, ZusKostGesamtAddsTheSurchargeAndRoundsByMagnitude) {
   pg->exec(
       "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (600, 1), (601, 1), (602, 1), (603, 1);"
