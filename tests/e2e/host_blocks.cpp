@@ -85,6 +85,8 @@ TEST_F(HostBlocks, GetTextAnswersTheLinesOfABlock) {
 
 TEST_F(HostBlocks, GetTextBlockAnswersEachNameTagged) {
   e2e::WriteBytes(work + "auftrnr.txt", "\xEF\xBB\xBF" "A-17\r");
+  // The additional plan's table takes its total's caption from the language file.
+  e2e::WriteBytes(work + "sprache.ini", "[2]\r\n200719=Summe Honorar:\r\n");
   SetContext(5, 500);
   auto buf = Buffer();
   bool ok = false;

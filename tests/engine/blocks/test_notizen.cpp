@@ -106,6 +106,8 @@ TEST_F(NoteBlocks, ThePractitionerOfAPlan) {
 }
 
 TEST_F(NoteBlocks, TheAdditionalPlanOfACostEstimateLeavesTheNumberAsItWas) {
+  // The additional plan's table takes its total's caption from the language file.
+  writeSprache("[2]\r\n200719=Summe Honorar:\r\n");
   const struct {
     int nr;
     const char* kvaNotiz;
