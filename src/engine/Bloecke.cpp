@@ -77,8 +77,9 @@ void Vergleich::PatKennzeichenBlock(TStrings* out) { out->Add(GetPatientFeld("pa
 void Vergleich::MkfKvaTabBlock(TStrings* out) {
   TDatModRText& d = DM();
   const int zusPlan = GetZusPlan1(d.RechnNr);
-  // No additional plan: plan number 0 never stands in for it.
-  if (zusPlan == 0) return;
+  // No additional plan (none recorded, or a number that can name none): plan number 0
+  // never stands in for it.
+  if (zusPlan <= 0) return;
   const SetzeFuerDauer<int> nummer(d.RechnNr, zusPlan);
   // The additional-plan table on that number, with the flags of this block's entry.
   static const namen::Eintrag* const eintrag = namen::Finde("#MkfKvaTab#");

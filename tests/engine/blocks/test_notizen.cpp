@@ -131,6 +131,19 @@ TEST_F(NoteBlocks, TheAdditionalPlanOfACostEstimateLeavesTheNumberAsItWas) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
+TEST_F(NoteBlocks, ANegativeAdditionalPlanNumberNamesNoPlan) {
+  writeSprache("[2]\r\n200719=Summe Honorar:\r\n");
+  // Were the number looked up, this plan and its position would be printed.
+  exec("INSERT INTO ze_plan (plan_nr, zus_plan1) VALUES (702, -600);"
+       "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (-600, 1);"
+       "INSERT INTO f_pleist (plan_nr, zaehler, zahn, ziffer, katalog, anzahl, pnkt_satz, faktor)"
+       " VALUES (-600, 1, '11', '2200', '1', 1, 10, 1)");
+  setContext(1, 702);
+  EXPECT_EQ(ask("#MkfKvaTab#"), (Answer{1, ""}));
+  EXPECT_EQ(data().RechnNr, 702);
+  EXPECT_EQ(messages->size(), 0u);
+}
+
 TEST_F(NoteBlocks, AFailingLookupOfTheAdditionalPlanLeavesTheNumberAsItWas) {
   exec("INSERT INTO f_plan (plan_nr, notiz) VALUES (500, 'f500')");
   setContext(1, 500);
