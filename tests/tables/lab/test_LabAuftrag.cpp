@@ -300,20 +300,20 @@ TEST_F(LabAuftrag, NotesPerLaboratory) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
-// A quantity that is no number fails the priced list at its second position; a column
-// renamed after the statements were prepared makes the server refuse the lookup (the
-// missing column itself is shown through the loaded library, which connects afterwards).
+// A quantity that is no number fails the priced list at its second position; a renamed
+// column is a field the list asks for and does not find.
 TEST_F(LabAuftrag, AFailureEndsTheRequestAndLeavesTheQueriesClosed) {
   const struct {
     const char* name;
     std::string fehler;
     std::string zurueck;
+    std::string meldung;  // "" for any text
   } cases[] = {
-      {"#LabAuftragTab#", "UPDATE lab_mat_leistung SET lml_anzahl = 'NaN' WHERE lml_zahn = '22'", ""},
+      {"#LabAuftragTab#", "UPDATE lab_mat_leistung SET lml_anzahl = 'NaN' WHERE lml_zahn = '22'", "", ""},
       {"#F1LabAuftragTab#", "ALTER TABLE lab_mat_leistung RENAME COLUMN lml_erbracht TO alt",
-       "ALTER TABLE lab_mat_leistung RENAME COLUMN alt TO lml_erbracht"},
+       "ALTER TABLE lab_mat_leistung RENAME COLUMN alt TO lml_erbracht", "TableLml: Field 'lml_erbracht' not found"},
       {"#F2LabAuftragNotiz#", "ALTER TABLE lab_mat_beleg RENAME COLUMN lmb_fremd2_memo TO alt",
-       "ALTER TABLE lab_mat_beleg RENAME COLUMN alt TO lmb_fremd2_memo"},
+       "ALTER TABLE lab_mat_beleg RENAME COLUMN alt TO lmb_fremd2_memo", "TableLmb: Field 'lmb_fremd2_memo' not found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,6 +330,7 @@ TEST_F(LabAuftrag, AFailureEndsTheRequestAndLeavesTheQueriesClosed) {
     EXPECT_EQ(messages->messages()[0].caption, "TRohtextReplace::Replace");
     EXPECT_EQ(messages->messages()[0].flags, MB_ICONSTOP);
     EXPECT_FALSE(messages->messages()[0].text.empty());
+    if (!c.meldung.empty()) EXPECT_EQ(messages->messages()[0].text, c.meldung);
     messages->clear();
     expectGeschlossen(false);
     EXPECT_EQ(ask("#PatNr#"), (Answer{0, "1\r\n"}));
