@@ -1,6 +1,110 @@
-// The metals of a laboratory slip and the declaration of conformity.
+// The metals of a laboratory slip and the declaration of conformity: what the practice's
+// own laboratory used for the slip.
+#include <array>
+
+#include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
+#include "platform/Sprintf.h"
 
-AnsiString Vergleich::ELabBelegMetall() { return {}; }
+namespace {
 
-void Vergleich::ELabKonfErklEU(TStrings* /*out*/, int /*unbenutzt*/) {}
+constexpr int kEigenlabor = 1;
+constexpr int kMaterial = 2;
+constexpr int kMetall = 3;
+
+// A template laid out without a patient shows this alloy.
+constexpr const char* kBeispielMetall = "Goldgusslegierung Typ 4";
+
+constexpr const char* kZeilenFormat = "%-20s %-28s %-20s %-10s %8s";
+constexpr int kChargenTeil = 20;
+
+// Closes the queries a lookup has opened, on every way out.
+class Schliessen {
+ public:
+  explicit Schliessen(TPSQLQuery* a, TPSQLQuery* b = nullptr, TPSQLQuery* c = nullptr) : queries_{a, b, c} {}
+  ~Schliessen() {
+    for (TPSQLQuery* q : queries_)
+      if (q != nullptr) q->Close();
+  }
+  Schliessen(const Schliessen&) = delete;
+  Schliessen& operator=(const Schliessen&) = delete;
+
+ private:
+  std::array<TPSQLQuery*, 3> queries_;
+};
+
+bool IstEigenlabor(const TPSQLQuery& lml) { return lml.FieldByName("lml_labor").AsInteger() == kEigenlabor; }
+
+AnsiString Beschreibung(TDatModRText& d) {
+  if (!d.SucheLabBeschr(d.TableLml.FieldByName("lml_id_beschr").AsInteger())) return {};
+  return d.TableLabBeschr.FieldByName("leist_beschr").AsString();
+}
+
+}  // namespace
+
+AnsiString Vergleich::ELabBelegMetall() {
+  TDatModRText& d = DM();
+  if (d.PatNr == 0) return kBeispielMetall;
+
+  // Without a slip the slip query stays as the lookup left it.
+  if (!d.SucheLmb(d.RechnNr)) return {};
+  Schliessen lmb(&d.TableLmb);
+  if (!d.SucheLml(d.RechnNr)) return {};
+  Schliessen rest(&d.TableLml, &d.TableLabBeschr, &d.TableBel);
+
+  TPSQLQuery& lml = d.TableLml;
+  AnsiString liste;
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    if (lml.FieldByName("lml_typ").AsInteger() != kMetall || !IstEigenlabor(lml)) continue;
+    AnsiString katalog;
+    if (d.SucheBel(lml.FieldByName("lml_ziffer").AsString())) katalog = d.TableBel.FieldByName("bel_text").AsString();
+    AnsiString name = Beschreibung(d);
+    if (!katalog.empty()) name += " (" + katalog + ")";
+    // An empty name before the first one adds nothing; after it, it still adds ", ".
+    if (liste.empty())
+      liste = name;
+    else
+      liste += ", " + name;
+  }
+  return liste;
+}
+
+void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
+  TDatModRText& d = DM();
+  if (d.PatNr == 0) return;
+
+  if (!d.SucheLmb(d.RechnNr)) return;
+  Schliessen lmb(&d.TableLmb);
+  if (!d.SucheLml(d.RechnNr)) return;
+  Schliessen rest(&d.TableLml, &d.TableLabBeschr, &d.TableBel);
+
+  TStringList ohneAusgabe;
+  TStrings& ziel = out != nullptr ? *out : ohneAusgabe;
+  ziel.Add(Sprintf("%-20s %-28s %-20s %-7s %11s", "Material", "Hersteller", "Chargen-/Lotnummer", "CE-K.",
+                   "Haltbar bis"));
+  ziel.Add(StrichLang);
+
+  TPSQLQuery& lml = d.TableLml;
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    const int typ = lml.FieldByName("lml_typ").AsInteger();
+    if ((typ != kMaterial && typ != kMetall) || !IstEigenlabor(lml)) continue;
+    if (lml.FieldByName("lml_ziffer").AsString() == "NEM") continue;
+
+    std::array<AnsiString, 2> material;
+    TextUmbruch(Beschreibung(d), material.data(), 2, 20);
+    const AnsiString hersteller = SubString(lml.FieldByName("cha_herstel").AsString(), 1, 28);
+    const AnsiString ce = lml.FieldByName("cha_ce").AsString();
+    // A declaration must not state an expiry the position does not have.
+    const TField haltbar = lml.FieldByName("cha_haltbar_bis");
+    const AnsiString datum = haltbar.IsNull() ? AnsiString() : FormatDateTime("dd/mm/yy", haltbar.AsDateTime());
+    const AnsiString charge = lml.FieldByName("lml_charge").AsString();
+    std::array<AnsiString, 4> teile;
+    for (std::size_t i = 0; i < teile.size(); ++i)
+      teile[i] = SubString(charge, 1 + static_cast<long long>(i) * kChargenTeil, kChargenTeil);
+
+    ziel.Add(Sprintf(kZeilenFormat, material[0], hersteller, teile[0], ce, datum));
+    if (!material[1].empty() || !teile[1].empty()) ziel.Add(Sprintf(kZeilenFormat, material[1], "", teile[1], "", ""));
+    for (std::size_t i = 2; i < teile.size(); ++i)
+      if (!teile[i].empty()) ziel.Add(Sprintf(kZeilenFormat, "", "", teile[i], "", ""));
+  }
+}

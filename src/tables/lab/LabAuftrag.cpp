@@ -1,6 +1,169 @@
-// The laboratory order lists and notes of a slip.
+// The laboratory order lists of a slip (the priced list of all positions, the order list of
+// one laboratory) and the slip's note for one laboratory.
+#include <array>
+
+#include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
+#include "platform/IniFunc.h"
+#include "platform/NumText.h"
+#include "platform/Sprintf.h"
 
-void Vergleich::LabAuftragTab(signed char /*laborArt*/, TStrings* /*out*/) {}
+namespace {
 
-void Vergleich::LabAuftragNotiz(signed char /*laborArt*/, TStrings* /*out*/) {}
+// lml_typ of a metal, and of the positions that no order list shows.
+constexpr int kMetall = 3;
+constexpr int kNieBestellt = 4;
+
+// The line of a position in the priced list; no blank between description and price.
+constexpr const char* kPreisFormat = "%-5s %-9s %-50s%6s %5s %3s %7s";
+constexpr const char* kBestellFormat = "%-5s %-9s %-57s %6s";
+
+AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFixed, 2); }
+
+// The list shown while a template is laid out without a patient, whatever the kind.
+void BeispielZeilen(TStrings& out, const AnsiString& linie80) {
+  out.Add("Zahn  Leistung Beschreibung                            Anzahl   Einzel    Gesamt");
+  out.Add(linie80);
+  out.Add("18    001 0    Modell                                  1      0.000,00 000000.00");
+  out.Add("17    012 0    Einstellung des ...                     2      0.000,00 000000.00");
+  out.Add("18    903      Gold                                    4      0.000,00 000000.00");
+  out.Add(linie80);
+  out.Add("Summe, EUR                                                             01.560,00");
+  out.Add("zzgl. 10% Laboraufschlag, EUR                                              60,00");
+  out.Add(linie80);
+  out.Add("Summe Gesamt, EUR                                                          60,00");
+}
+
+// Closes the queries a list has used, on every way out.
+class Schliessen {
+ public:
+  explicit Schliessen(TPSQLQuery* a, TPSQLQuery* b = nullptr, TPSQLQuery* c = nullptr, TPSQLQuery* e = nullptr)
+      : queries_{a, b, c, e} {}
+  ~Schliessen() {
+    for (TPSQLQuery* q : queries_)
+      if (q != nullptr) q->Close();
+  }
+  Schliessen(const Schliessen&) = delete;
+  Schliessen& operator=(const Schliessen&) = delete;
+
+ private:
+  std::array<TPSQLQuery*, 4> queries_;
+};
+
+// Tooth, printed code and the description in two lines: the cells every list shares.
+struct Zellen {
+  AnsiString zahn;
+  AnsiString code;
+  std::array<AnsiString, 2> beschr;
+};
+
+Zellen LiesZellen(Vergleich& v, TDatModRText& d, signed char breite) {
+  const TPSQLQuery& lml = d.TableLml;
+  Zellen z;
+  z.zahn = lml.FieldByName("lml_zahn").AsString();
+  z.code = lml.FieldByName("lml_ziffer").AsString();
+  if (d.SucheBel(z.code)) {
+    const AnsiString druck = d.TableBel.FieldByName("bel_dr_zif").AsString();
+    if (!druck.empty()) z.code = druck;
+  }
+  AnsiString text;
+  if (d.SucheLabBeschr(lml.FieldByName("lml_id_beschr").AsInteger()))
+    text = d.TableLabBeschr.FieldByName("leist_beschr").AsString();
+  v.TextUmbruch(text, z.beschr.data(), 2, breite);
+  return z;
+}
+
+void PreisListe(Vergleich& v, TDatModRText& d, TStrings& out) {
+  out.Add("Zahn  Leistung Beschreibung                                       Einzel  Anz. USt  Betrag");
+  out.Add(v.StrichLang);
+  TPSQLQuery& lml = d.TableLml;
+  Currency summe;
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    const Zellen z = LiesZellen(v, d, 50);
+    const double anzahl = lml.FieldByName("lml_anzahl").AsFloat();
+    const Currency einzel = lml.FieldByName("lml_einz_betr").AsCurrency();
+    const Currency satz = lml.FieldByName("lml_mwst").AsCurrency();
+    Currency brutto = Currency::FromDouble(anzahl) * einzel;
+    // The rate's hundredth is cut at four decimals before it is applied.
+    if (satz > Currency()) brutto = brutto * (Currency(1) + satz / Currency(100));
+    brutto = RundeC(brutto, 2, "");
+    summe += brutto;
+    out.Add(Sprintf(kPreisFormat, z.zahn, z.code, z.beschr[0], Geld(einzel),
+                    FloatToStrF(anzahl, TFloatFormat::ffFixed, 15, 2), CurrToStrF(satz, TFloatFormat::ffFixed, 0),
+                    Geld(brutto)));
+    if (!z.beschr[1].empty()) out.Add(Sprintf(kPreisFormat, "", "", z.beschr[1], "", "", "", ""));
+  }
+  out.Add(v.StrichUnter);
+  out.Add(Sprintf("%-80s %9s", v.GetSprachText("200710a"), Geld(summe)));
+}
+
+void BestellListe(Vergleich& v, TDatModRText& d, TStrings& out, signed char labor) {
+  static constexpr const char* kKopf =
+      "Zahn  Leistung  Beschreibung                                              Anzahl";
+  TPSQLQuery& lml = d.TableLml;
+  // Only the outside and own laboratories have order lists; another kind finds nothing.
+  const bool laborGueltig = labor >= 1 && labor <= 4;
+
+  auto abschnitt = [&](bool metalle) {
+    if (!laborGueltig) return;
+    for (lml.First(); !lml.Eof(); lml.Next()) {
+      if (lml.FieldByName("lml_labor").AsInteger() != labor) continue;
+      const int typ = lml.FieldByName("lml_typ").AsInteger();
+      if (metalle) {
+        if (typ != kMetall) continue;
+      } else if (typ == kMetall || typ == kNieBestellt || lml.FieldByName("lml_erbracht").AsBoolean()) {
+        continue;
+      }
+      const Zellen z = LiesZellen(v, d, 57);
+      out.Add(Sprintf(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(lml.FieldByName("lml_anzahl").AsFloat())));
+      if (!z.beschr[1].empty()) out.Add(Sprintf(kBestellFormat, "", "", z.beschr[1], ""));
+    }
+  };
+
+  out.Add("LEISTUNGEN");
+  out.Add(kKopf);
+  out.Add(v.Strich80);
+  abschnitt(false);
+  out.Add("");
+  out.Add("METALL");
+  out.Add(kKopf);
+  out.Add(v.Strich80);
+  abschnitt(true);
+}
+
+}  // namespace
+
+void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
+  TDatModRText& d = DM();
+  TStringList ohneAusgabe;
+  TStrings& ziel = out != nullptr ? *out : ohneAusgabe;
+
+  if (d.PatNr == 0) {
+    BeispielZeilen(ziel, Strich80);
+    return;
+  }
+
+  const bool preise = laborArt == 0;
+  // The priced list leaves the catalogue query open; the order lists close it as well.
+  Schliessen schliessen(&d.TableLmb, &d.TableLml, &d.TableLabBeschr, preise ? nullptr : &d.TableBel);
+  // A missing slip simply has no positions.
+  d.SucheLmb(d.RechnNr);
+  d.SucheLml(d.RechnNr);
+  if (preise)
+    PreisListe(*this, d, ziel);
+  else
+    BestellListe(*this, d, ziel, laborArt);
+}
+
+void Vergleich::LabAuftragNotiz(signed char laborArt, TStrings* out) {
+  TDatModRText& d = DM();
+  Schliessen schliessen(&d.TableLmb);
+  if (!d.SucheLmb(d.RechnNr)) return;
+  const char* spalte = laborArt == 1   ? "lmb_eigen_memo"
+                       : laborArt == 2 ? "lmb_fremd1_memo"
+                       : laborArt == 3 ? "lmb_fremd2_memo"
+                                       : "lmb_fremd3_memo";
+  // The note goes on as one entry, its own line breaks inside it.
+  const AnsiString notiz = d.TableLmb.FieldByName(spalte).AsString();
+  if (!notiz.empty() && out != nullptr) out->Add(notiz);
+}
