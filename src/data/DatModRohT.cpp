@@ -187,7 +187,10 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
   }
 
   try {
+    // Each query gets its statement anew: a second connection step on the same data module
+    // must not append a second copy of the text.
     const auto setUp = [](TPSQLQuery& query, const char* sql, bool prepare) {
+      query.SQL.Clear();
       query.SQL.Add(sql);
       if (prepare) query.Prepare();
     };
@@ -196,6 +199,7 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
     // per-patient queries select the rows of patient 0, that is none.
     SetPerPatientQueries(PatNr, RechnNr);
     setUp(TableBemerk, "select * from bemerk_liste where id_bemerk=:id_bemerk", true);
+    QueryAdres.SQL.Clear();
     QueryAdres.SQL.Add(
         "select anschr_zus,strasse,land_code,plz,ort,tel1,tel2,tel3,fax,email from id_adres,plz_liste,ort_liste ");
     QueryAdres.SQL.Add(
@@ -230,6 +234,7 @@ bool TDatModRText::NamenZuord(TPSQLDatabase* src, const AnsiString& /*alias*/, c
     const AnsiString systIniAgain = TIniFile(workDir + "qxlocal.ini").ReadString("DB_PATH", "Syst_INI", "");
     const AnsiString sortierung =
         SucheIniEintrag(systIniAgain + PathDelim + "qxsyst.ini", "PROTHETIK", "BelegLeistSort");
+    TableLml.SQL.Clear();
     if (IntSettingNotZero(sortierung, 1)) {
       TableLml.SQL.Add(
           "select * from lab_mat_leistung where lml_lfd_nr=:lml_lfd_nr order by lml_datum, lml_labor, lml_ziffer");

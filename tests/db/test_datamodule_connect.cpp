@@ -107,6 +107,15 @@ TEST_F(DataModuleConnected, ConnectsToTheDatabaseTheFilesName) {
   EXPECT_EQ(dm->TableRechnung.RecordCount(), 0);
 }
 
+TEST_F(DataModuleConnected, ASecondConnectionStepGivesEveryQueryItsStatementOnce) {
+  ASSERT_TRUE(dm->NamenZuord(&dm->DatabaseRT, pg->name(), work->path(), work->path(), true));
+  for (const TPSQLQuery* q : {&dm->QueryQxSyst, &dm->TableRechnung, &dm->TableLml, &dm->TableBema})
+    EXPECT_EQ(q->SQL.Count(), 1) << q->Name;
+  EXPECT_EQ(dm->QueryAdres.SQL.Count(), 2);
+  EXPECT_EQ(dm->SucheSystEintrag("SYSTEM", "BegruendR", "x"), "x");
+  EXPECT_EQ(messages->size(), 0u);
+}
+
 TEST_F(DataModuleConnected, SetsUpEveryStatementAndPreparesTheKeyedOnes) {
   const struct {
     TPSQLQuery& query;
