@@ -1,14 +1,17 @@
-// The fee-invoice position table: the fee positions of the three catalogues, then the
-// laboratory and material positions, the totals, the subtotals per service kind and the
-// special sums of form E, and at the end the check of the grand total against the invoice.
+// The fee-invoice position table: the fee positions of the three catalogues with their
+// factor justifications, then the laboratory and material positions, the orthodontic
+// own-laboratory receipt, the totals, the subtotals per service kind and the special sums of
+// form E, the side files later blocks read back, and the check of the grand total.
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
@@ -32,6 +35,15 @@ constexpr const char* kBeispielPositionen[] = {
 };
 constexpr const char* kBeispielSumme =
     "Summe Honorar:                                                                   00.000,00";
+
+// The own laboratory's part of form E, a side file of its own.
+constexpr const char* kKopfEigenlabor =
+    "Datum      Zähne       Leistung Beschreibung                    Einfach    Anzahl   Gesamt"_cp;
+
+// The side files of the table in the work folder.
+constexpr const char* kFktBegr = "FktBegr.txt";
+constexpr const char* kELabPos = "ELabPos.txt";
+constexpr const char* kKfoELBeleg = "KfoELBeleg.txt";
 
 constexpr const char* kZwischenName[] = {"KCH", "ZE", "PAR", "KFO", "KFB", "IP", "FAL", "Implantologie"};
 
@@ -69,6 +81,7 @@ struct Position {
   int bemerkId = 0;
   AnsiString bemerk;
   AnsiString flaeche;
+  int begrId = 0;
 
   explicit Position(const TPSQLQuery& q)
       : art(q.FieldByName("be_leistungsart").AsInteger()),
@@ -87,7 +100,8 @@ struct Position {
         beschrId(q.FieldByName("be_id_leist_beschr").AsInteger()),
         bemerkId(q.FieldByName("be_id_bemerk").AsInteger()),
         bemerk(q.FieldByName("be_bemerk").AsString()),
-        flaeche(q.FieldByName("be_flaeche").AsString()) {}
+        flaeche(q.FieldByName("be_flaeche").AsString()),
+        begrId(q.FieldByName("be_faktorbegr_id").AsInteger()) {}
 
   // A BEMA position may carry its single value negative; it prints and sums as positive.
   bool bemaNegativ() const { return einfachC < Currency() && katalog == "0"; }
@@ -100,16 +114,57 @@ bool IstHonorar(const TPSQLQuery& q) {
   return art <= 8 || art == 12;
 }
 
+// Switches the row filter of the slip positions off and empties it, however the receipt
+// ends.
+class LmlFilterAus {
+ public:
+  explicit LmlFilterAus(TPSQLQuery& lml) : lml_(lml) {}
+  ~LmlFilterAus() {
+    lml_.SetFiltered(false);
+    lml_.SetFilter({}, {});
+  }
+  LmlFilterAus(const LmlFilterAus&) = delete;
+  LmlFilterAus& operator=(const LmlFilterAus&) = delete;
+
+ private:
+  TPSQLQuery& lml_;
+};
+
+// The positions of a receipt: made by the own laboratory, rendered, and dated within the
+// treatment period, both days included. The dates are compared as values.
+void FilterBehandlungszeit(TPSQLQuery& lml, TDateTime beginn, TDateTime ende) {
+  const double von = std::floor(beginn.Val);
+  const double bis = std::floor(ende.Val);
+  lml.SetFilter("lml_datum>='" + DateToStr(beginn) + "' and lml_datum<='" + DateToStr(ende) +
+                    "' and lml_erbracht='true' and lml_labor='1'",
+                [von, bis](const TRecord& r) {
+                  const TField datum = r.FieldByName("lml_datum");
+                  if (datum.IsNull()) return false;
+                  const double tag = std::floor(datum.AsDateTime().Val);
+                  return tag >= von && tag <= bis && r.FieldByName("lml_erbracht").AsBoolean() &&
+                         r.FieldByName("lml_labor").AsString() == "1";
+                });
+  lml.SetFiltered(true);
+}
+
 class RechnTabelle {
  public:
-  RechnTabelle(Vergleich& v, TDatModRText& d, TStrings* out, signed char modus, bool tab, bool summenS,
-               bool nurLaborM)
-      : v_(v), d_(d), out_(out), modus_(modus), tab_(tab), summenS_(summenS), nurLaborM_(nurLaborM) {}
+  RechnTabelle(Vergleich& v, TDatModRText& d, TStrings* out, signed char modus, signed char kfoArt, bool tab,
+               bool summenS, bool nurLaborM)
+      : v_(v),
+        d_(d),
+        out_(out),
+        modus_(modus),
+        kfoArt_(kfoArt),
+        tab_(tab),
+        summenS_(summenS),
+        nurLaborM_(nurLaborM) {}
 
   void Baue(int rechnNr);
 
  private:
   bool formE() const { return modus_ == 3; }
+  bool formK() const { return modus_ == 2; }
 
   // --- Lines -----------------------------------------------------------------------------
   void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
@@ -122,11 +177,10 @@ class RechnTabelle {
     ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text));
   }
   // Fee total and grand total; the tab form puts the amount into the sixth field.
-  void Summe6(const AnsiString& text, Currency betrag) const {
-    if (tab_)
-      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s", text, "", "", "", "", Geld(betrag)));
-    else
-      out_->Add(Sprintf("%-79s %10s", text, Geld(betrag)));
+  void Summe6(const AnsiString& text, Currency betrag) const { out_->Add(Summe6Zeile(text, betrag)); }
+  AnsiString Summe6Zeile(const AnsiString& text, Currency betrag) const {
+    if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s", text, "", "", "", "", Geld(betrag));
+    return Sprintf("%-79s %10s", text, Geld(betrag));
   }
   // Laboratory total and the sums of form E; the tab form puts the amount into the fifth.
   void Summe5(const AnsiString& text, Currency betrag) const {
@@ -152,6 +206,21 @@ class RechnTabelle {
   void Gesamtsumme();
   void Pruefe(int rechnNr);
 
+  // Factor justifications: the lines under a position, the reference of form E, the list.
+  void Begruendung(const Position& p);
+  AnsiString BegruendBezug(const Position& p) const;
+  AnsiString Kennzeichentext(int art);
+  void BegruendListe();
+  // The own laboratory's positions of form E.
+  void EigenlaborDatei();
+  // The orthodontic own-laboratory receipt; its total.
+  Currency KfoBeleg(int rechnNr);
+
+  // A side file counts for its blocks only once it is whole: the mark goes before any
+  // change and comes back only after the file has replaced the old one.
+  void Speichere(const char* datei, const TStringList& zeilen);
+  void Loesche(const char* datei);
+
   // The print number of a catalogue entry, or the service number itself. BBZ positions
   // of the laboratory part keep their number.
   AnsiString DruckNr(const Position& p, bool mitBbz);
@@ -168,6 +237,7 @@ class RechnTabelle {
   TDatModRText& d_;
   TStrings* out_;
   const signed char modus_;
+  const signed char kfoArt_;
   const bool tab_;
   const bool summenS_;
   const bool nurLaborM_;
@@ -183,6 +253,8 @@ class RechnTabelle {
   std::array<AnsiString, kZeilen> beschr_;
   int naechsterZahn_ = 0;
   TStringList begruendung_;
+  int begrZaehler_ = 0;  // the last number given to a justification
+  std::array<std::optional<AnsiString>, 3> kennText_;  // mark texts of the kinds 1 to 3
   TStringList bemerkung_;
   bool laborKopf_ = false;
   // The own laboratory's positions of form E, which are kept out of the table.
@@ -205,6 +277,10 @@ void RechnTabelle::Baue(int rechnNr) {
     return;
   }
 
+  // What an earlier table left in the work folder is no longer this table's until it is
+  // written again; a table that fails on the way leaves none of the three marked.
+  for (const char* datei : {kFktBegr, kELabPos, kKfoELBeleg}) v_.MarkiereSeitenDatei(datei, false);
+
   TPSQLQuery& q = d_.TableBehandlung;
   q.Open();
   datumText_.clear();
@@ -226,6 +302,9 @@ void RechnTabelle::Baue(int rechnNr) {
   }
   gesamt_ += eigenlaborSumme_ + labor0Summe_ + gozListeSumme_;
   Laborsumme();
+  const Currency beleg = KfoBeleg(rechnNr);
+  eigenlaborSumme_ += beleg;
+  gesamt_ += beleg;
   if (formE()) SummenE();
   Gesamtsumme();
 
@@ -234,6 +313,8 @@ void RechnTabelle::Baue(int rechnNr) {
   d_.TableBema.Close();
   d_.TableGoz.Close();
   d_.TableBbz.Close();
+  BegruendListe();
+  EigenlaborDatei();
 
   // The laboratory variant's total is the laboratory part alone, which never matches an
   // invoice with fee positions.
@@ -295,7 +376,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
 
   Zaehne(p);
   const AnsiString druckNr = DruckNr(p, true);
-  begruendung_.Clear();
+  Begruendung(p);
   Bemerkung(p, 30);
   if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0) zaehne_[0].clear();
   Beschreibung(p);
@@ -317,7 +398,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
   naechsterZahn_ = 0;
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
-    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr_[0], formE() ? AnsiString() : Geld(einfach),
+    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr_[0], formE() ? BegruendBezug(p) : Geld(einfach),
           FaktorText(p.faktorC), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
@@ -448,9 +529,166 @@ void RechnTabelle::Pruefe(int rechnNr) {
               "\n\n(Rechn.Betrag) " + gespeichert + " <> " + berechnet + " (Ges.Summe)");
 }
 
+AnsiString RechnTabelle::Kennzeichentext(int art) {
+  if (art < 1 || art > 3) return {};
+  std::optional<AnsiString>& text = kennText_[static_cast<std::size_t>(art - 1)];
+  if (!text) {
+    // Without its language text a kind has no mark text at all, not a lone ": ".
+    const AnsiString sprach = v_.GetSprachText(IntToStr(600118 + art));
+    text = sprach.empty() ? sprach : sprach + ": ";
+  }
+  return *text;
+}
+
+void RechnTabelle::Begruendung(const Position& p) {
+  begruendung_.Clear();
+  if (!d_.SucheFBegrListe(p.begrId)) return;
+  const TPSQLQuery& f = d_.TableFBegrListe;
+  const int art = f.FieldByName("fbegr_art").AsInteger();
+  AnsiString schluessel = art >= 1 && art <= 3 ? "* k" + IntToStr(art) : AnsiString("*");
+  AnsiString text = Kennzeichentext(art);
+
+  if (!d_.BegruendR) {
+    // Form K names the kind of the justification, not the justification itself.
+    if (formK())
+      v_.TextUmbruchListe(text, &begruendung_, 48);
+    else
+      v_.TextUmbruchListe(text + f.FieldByName("fbegr").AsString(), &begruendung_, 30);
+    return;
+  }
+
+  // Numbered: form K numbers the kinds, the other forms the justifications.
+  if (!formK()) {
+    schluessel = IntToStr(p.begrId);
+    text += f.FieldByName("fbegr").AsString();
+  }
+  if (text.empty()) return;
+  const auto [eintrag, neu] = v_.FktBegrNr.try_emplace(schluessel, 0);
+  if (neu) eintrag->second = ++begrZaehler_;
+  v_.FktBegrText[eintrag->second] = text;
+  // Form E prints the number in the single-value column instead.
+  if (!formE()) v_.TextUmbruchListe(IntToStr(eintrag->second), &begruendung_, 30);
+}
+
+AnsiString RechnTabelle::BegruendBezug(const Position& p) const {
+  if (p.begrId <= 0 || !d_.BegruendR) return {};
+  const auto eintrag = v_.FktBegrNr.find(IntToStr(p.begrId));
+  const int nr = eintrag == v_.FktBegrNr.end() ? 0 : eintrag->second;
+  return Sprintf("%-8s", IntToStr(nr) + ")");
+}
+
+void RechnTabelle::BegruendListe() {
+  if (v_.FktBegrText.empty()) {
+    Loesche(kFktBegr);
+    return;
+  }
+  // Plain form and form K hold the list themselves and leave the file empty, so that the
+  // block of the file adds nothing to a document that already shows the list.
+  TStringList datei;
+  TStrings* ziel = formE() ? &datei : out_;
+  if (formE()) {
+    datei.Add(Sprintf(tab_ ? "%s\t%s" : "%-10s\t%s", "Bgr.",
+                      "Weitere Ausführungen, soweit in Spalte Begründungen (Bgr.) Kennzeichen gesetzt wurde"_cp));
+  } else {
+    out_->Add("");
+    out_->Add("BEGRÜNDUNGEN"_cp);
+  }
+  TStringList zeilen;
+  for (const auto& [nr, text] : v_.FktBegrText) {
+    v_.TextUmbruchListe(text, &zeilen, 79);
+    for (int i = 0; i < zeilen.Count(); ++i)
+      ziel->Add(Sprintf(tab_ ? "%s\t%s" : "%-10s\t%-79s", i == 0 ? IntToStr(nr) + ")" : AnsiString(5, ' '), zeilen[i]));
+  }
+  v_.FktBegrText.clear();
+  v_.FktBegrNr.clear();
+  Speichere(kFktBegr, datei);
+}
+
+void RechnTabelle::EigenlaborDatei() {
+  if (eigenlabor_.Count() == 0) {
+    Loesche(kELabPos);
+    return;
+  }
+  TStringList datei;
+  datei.Add("Praxislabor");
+  datei.Add(kKopfEigenlabor);
+  datei.Add(v_.StrichLang);
+  datei.AddStrings(eigenlabor_);
+  datei.Add(v_.StrichGleich);
+  datei.Add(Summe6Zeile(v_.GetSprachText("200712"), eigenlaborSumme_));
+  Speichere(kELabPos, datei);
+}
+
+Currency RechnTabelle::KfoBeleg(int rechnNr) {
+  // An earlier orthodontic invoice's receipt never outlives the next table.
+  Loesche(kKfoELBeleg);
+  if (kfoArt_ != 3) return {};
+
+  // No invoice, no plan, no slip: no receipt; number 0 never stands in for a missing one.
+  if (!v_.SucheRechnung(rechnNr)) return {};
+  const TPSQLQuery& re = d_.TableRechnung;
+  const TField planFeld = re.FieldByName("re_plan_nr");
+  if (planFeld.IsNull()) return {};
+  const TDateTime beginn = re.FieldByName("re_behandl_beginn").AsDateTime();
+  const TDateTime ende = re.FieldByName("re_behandl_ende").AsDateTime();
+
+  TPSQLQuery& lml = d_.TableLml;
+  std::optional<LmlFilterAus> filterAus;
+  bool gefiltert = false;
+  int belegNr = 0;
+  if (d_.SucheKfoPlan(d_.PatNr, planFeld.AsInteger())) {
+    const TField belegFeld = d_.TableKfoPlan.FieldByName("beleg_nr");
+    belegNr = belegFeld.AsInteger();
+    if (!belegFeld.IsNull() && d_.SucheLmb(belegNr)) {
+      d_.SucheLml(belegNr);
+      filterAus.emplace(lml);
+      FilterBehandlungszeit(lml, beginn, ende);
+      gefiltert = true;
+      Currency summe;
+      for (lml.First(); !lml.Eof(); lml.Next()) summe += lml.FieldByName("lml_einz_betr").AsCurrency();
+      if (summe <= Currency()) {
+        lml.SetFiltered(false);
+        gefiltert = false;
+      }
+    }
+  }
+  d_.TableKfoPlan.Close();
+  d_.TableLmb.Close();
+  d_.TableLml.Close();
+  if (!gefiltert) return {};
+
+  // The list opens the slip again under the filter.
+  if (!formE()) {
+    out_->Add("");
+    out_->Add("Eigenlabor");
+    return v_.LabListeTab(belegNr, out_, 1, false, tab_, true, false, modus_);
+  }
+  TStringList datei;
+  datei.Add("Eigenlaborbeleg");
+  datei.Add("");
+  const Currency summe = v_.LabListeTab(belegNr, &datei, 1, false, tab_, true, false, 0);
+  Speichere(kKfoELBeleg, datei);
+  return summe;
+}
+
+void RechnTabelle::Speichere(const char* datei, const TStringList& zeilen) {
+  v_.MarkiereSeitenDatei(datei, false);
+  // CR LF after every line as the string list saves it; the new content replaces the old
+  // whole or not at all, so a failed write never leaves half a file behind.
+  ReplaceFileContent(d_.ArbVerz + datei, zeilen.Text());
+  v_.MarkiereSeitenDatei(datei, true);
+}
+
+void RechnTabelle::Loesche(const char* datei) {
+  v_.MarkiereSeitenDatei(datei, false);
+  // A file that cannot be deleted stays as it was; without its mark no block shows it.
+  const AnsiString pfad = d_.ArbVerz + datei;
+  if (FileExists(pfad)) DeleteFile(pfad);
+}
+
 }  // namespace
 
-void Vergleich::RechnLeistTab(int rechnNr, TStrings* out, signed char modus, signed char /*kfoArt*/, bool tab,
+void Vergleich::RechnLeistTab(int rechnNr, TStrings* out, signed char modus, signed char kfoArt, bool tab,
                               bool summenS, bool nurLaborM) {
-  RechnTabelle(*this, DM(), out, modus, tab, summenS, nurLaborM).Baue(rechnNr);
+  RechnTabelle(*this, DM(), out, modus, kfoArt, tab, summenS, nurLaborM).Baue(rechnNr);
 }
