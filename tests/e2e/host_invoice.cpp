@@ -1,11 +1,16 @@
 // The fee-invoice tables through the loaded library: a host sets an invoice as context and
 // gets the position table, the comparison with statutory positions and, when the stored
-// amount differs, the message of the total check.
+// amount differs, the message of the total check; the numbered factor justifications of the
+// practice settings and the side file that a later block of the template reads back.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "HostSupport.h"
 #include "support/PgTest.h"
@@ -108,6 +113,70 @@ TEST_F(HostInvoiceTest, TheInvoiceTablesOfAContext) {
   EXPECT_EQ(Get("#RechnLeistTab#", typ, msgs), tabelle);
   EXPECT_EQ(msgs, (Lines{Message("", "Achtung\n\nRechnungsbetrag weicht ab\n\n(Rechn.Betrag) 1055,77 <> 1055,78 "
                                      "(Ges.Summe)")}));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(HostInvoiceTest, NumberedJustificationsAndTheirFileForTheNextBlock) {
+  pg->exec(
+      "INSERT INTO qxsyst VALUES ('SYSTEM', 'BegruendR', '1'), ('SYSTEM', 'BegruendVZ', 'Bgr.');"
+      "INSERT INTO fbegr_liste VALUES (7, 4, 'Schwierige Anatomie'), (8, 1, 'Zeitaufwand');"
+      "UPDATE behandlung SET be_faktorbegr_id = CASE WHEN be_datum < '2012-01-01' THEN 7 ELSE 8 END;"
+      "INSERT INTO rechnung (re_rechn_nr, re_abrechner_abk, re_betrag) VALUES (101, 'abr1', 0)");
+  e2e::WriteBytes(work + "sprache.ini",
+                  "[2]\r\n200710=Rechnungsbetrag\r\n200713=Summe Honorar\r\n200720=Honorar (E)\r\n"
+                  "[5]\r\n500316=Achtung\r\n500317=weicht ab\r\n[6]\r\n600119=Kennz1\r\n");
+  // Left by the invoice of another patient.
+  e2e::WriteBytes(work + "FktBegr.txt", "1) alte Begr\xFCndung\r\n");
+  Messages([&] { ASSERT_TRUE(H().openDB(work.c_str())); });
+  Lines msgs = Messages([&] { EXPECT_TRUE(H().setData(1, 100, "abr1", 0, 11, "")); });
+  EXPECT_EQ(msgs, Lines{});
+
+  int typ = -1;
+  EXPECT_EQ(Get("#RechnBergruendungen#", typ, msgs), "");
+  EXPECT_EQ(typ, 1);
+
+  const std::string leer(32, ' ');
+  const std::string kopf = "Bgr.      \tWeitere Ausf\xFChrungen, soweit in Spalte Begr\xFCndungen (Bgr.) Kennzeichen "
+                           "gesetzt wurde";
+  const auto liste = [](const std::string& label, std::string text) {
+    text.resize(79, ' ');
+    return label + std::string(10 - label.size(), ' ') + "\t" + text;
+  };
+  const std::string datei = Crlf({kopf, liste("1)", "Schwierige Anatomie"), liste("2)", "Kennz1: Zeitaufwand")});
+  std::vector<char> buf = Buffer(8192);
+  msgs = Messages([&] { EXPECT_TRUE(H().getTextBlock("#RechnLeistTabE#\r\n#RechnBergruendungen#", buf.data())); });
+  EXPECT_EQ(msgs, Lines{});
+  EXPECT_EQ(Str(buf),
+            "<#RechnLeistTabE#>1|" +
+                Crlf({
+                    "15.03.11               001                                     1)       2,3     1    12,92",
+                    "                       001                                     1)       2,3     1  1029,93",
+                    "15.03.12               001                                     2)       2,3     1    12,93",
+                    std::string(82, ' ') + "--------",
+                    "Honorar (E)                                                                        1055,78",
+                    std::string(82, ' ') + "--------",
+                }) +
+                "</#RechnLeistTabE#><#RechnBergruendungen#>1|" + datei + "</#RechnBergruendungen#>");
+  EXPECT_EQ(ReadAll(work + "FktBegr.txt"), datei);
+
+  // The plain form lists them itself and leaves the file empty.
+  const std::string plain = Get("#RechnLeistTab#", typ, msgs);
+  EXPECT_EQ(typ, 1);
+  EXPECT_EQ(msgs, Lines{});
+  EXPECT_EQ(e2e::Lines(plain).at(3), leer + "Bgr.1\r");
+  EXPECT_EQ(plain.substr(std::min(plain.size(), plain.find("BEGR\xDCNDUNGEN"))),
+            "BEGR\xDCNDUNGEN\r\n" + liste("1)", "Schwierige Anatomie") + "\r\n" +
+                liste("2)", "Kennz1: Zeitaufwand") + "\r\n");
+  EXPECT_EQ(ReadAll(work + "FktBegr.txt"), "");
+
+  // The next document is another invoice: the file is not its own.
+  EXPECT_TRUE(H().setData(1, 101, "abr1", 0, 11, ""));
+  EXPECT_EQ(Get("#RechnBergruendungen#", typ, msgs), "");
+  EXPECT_EQ(typ, 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct Beh {
   int bemerkId = 0;
   const char* bemerk = "";
   int rechnNr = 100;
+  int begr = 0;  // be_faktorbegr_id
 };
 
 class InvoiceFixture : public EngineFixture {
@@ -45,12 +46,12 @@ class InvoiceFixture : public EngineFixture {
     ++n_;
     exec("INSERT INTO behandlung (be_pat_nr, be_rechnungs_nr, be_abr_abk, be_datum, be_uhrzeit, be_leistungsart, "
          "be_leistungsziffer, be_abrechnungs_art, be_einfachsatz_punkte, be_faktor, be_anzahl, be_zuschlag, "
-         "be_zahn, be_flaeche, be_id_leist_beschr, be_id_bemerk, be_bemerk) VALUES (1, " +
+         "be_zahn, be_flaeche, be_id_leist_beschr, be_id_bemerk, be_bemerk, be_faktorbegr_id) VALUES (1, " +
          std::to_string(p.rechnNr) + ", '1', '" + p.datum + "', timestamp '2000-01-01 08:00' + interval '" +
          std::to_string(n_) + " minutes', " + std::to_string(p.art) + ", '" + p.nr + "', '" + p.kat + "', " +
          p.einfach + ", " + p.faktor + ", " + std::to_string(p.anzahl) + ", " + p.zuschlag + ", '" + p.zahn +
          "', '" + p.flaeche + "', " + std::to_string(p.beschr) + ", " + std::to_string(p.bemerkId) + ", '" +
-         p.bemerk + "')");
+         p.bemerk + "', " + std::to_string(p.begr) + ")");
   }
 
   // The invoice of patient 1 as the context; the treatment rows are read anew.
