@@ -9,8 +9,6 @@
 #include <vector>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "HostSupport.h"
 #include "support/PgTest.h"
@@ -115,11 +113,6 @@ TEST_F(HostInvoiceTest, TheInvoiceTablesOfAContext) {
                                      "(Ges.Summe)")}));
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(HostInvoiceTest, NumberedJustificationsAndTheirFileForTheNextBlock) {
   pg->exec(
       "INSERT INTO qxsyst VALUES ('SYSTEM', 'BegruendR', '1'), ('SYSTEM', 'BegruendVZ', 'Bgr.');"
@@ -161,7 +154,7 @@ TEST_F(HostInvoiceTest, NumberedJustificationsAndTheirFileForTheNextBlock) {
                     std::string(82, ' ') + "--------",
                 }) +
                 "</#RechnLeistTabE#><#RechnBergruendungen#>1|" + datei + "</#RechnBergruendungen#>");
-  EXPECT_EQ(ReadAll(work + "FktBegr.txt"), datei);
+  EXPECT_EQ(e2e::ReadBytes(work + "FktBegr.txt"), datei);
 
   // The plain form lists them itself and leaves the file empty.
   const std::string plain = Get("#RechnLeistTab#", typ, msgs);
@@ -171,7 +164,7 @@ TEST_F(HostInvoiceTest, NumberedJustificationsAndTheirFileForTheNextBlock) {
   EXPECT_EQ(plain.substr(std::min(plain.size(), plain.find("BEGR\xDCNDUNGEN"))),
             "BEGR\xDCNDUNGEN\r\n" + liste("1)", "Schwierige Anatomie") + "\r\n" +
                 liste("2)", "Kennz1: Zeitaufwand") + "\r\n");
-  EXPECT_EQ(ReadAll(work + "FktBegr.txt"), "");
+  EXPECT_EQ(e2e::ReadBytes(work + "FktBegr.txt"), "");
 
   // The next document is another invoice: the file is not its own.
   EXPECT_TRUE(H().setData(1, 101, "abr1", 0, 11, ""));
