@@ -186,7 +186,8 @@ void HkpTabelle::Baue(int rechnNr) {
     for (const char* z : kBeispiel) out_->Add(z != nullptr ? AnsiString(z) : v_.StrichLang);
     return;
   }
-  const Schliessen zu{&d_.TableZePlan, &d_.TableZePlanLeist, &d_.TableBema, &d_.TableGoz};
+  const Schliessen zu{&d_.TableZePlan, &d_.TableZePlanLeist, &d_.TableBema, &d_.TableGoz, &d_.TablefPlan,
+                      &d_.TablefLeist};
   if (!v_.SucheRechnung(rechnNr)) return;
   const TPSQLQuery& re = d_.TableRechnung;
   // An invoice without a plan number has no plan; plan 0 never stands in for it.
@@ -254,19 +255,19 @@ void HkpTabelle::Positionen(const Plan& plan) {
   const char* fFolge = tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s";
   std::array<AnsiString, kZeilen> zaehne, texte;
   for (pos.First(); !pos.Eof(); pos.Next()) {
+    const TField anzahl = pos.FieldByName("anzahl");
+    const Currency punkte = pos.FieldByName("pnkt_satz").AsCurrency() * Currency::FromDouble(anzahl.AsFloat());
+    const bool regulaer = pos.FieldByName("v_n").AsBoolean();
+    (regulaer ? p1_ : p2_) += punkte;
+    // The short form only sums; it needs no description.
+    if (!voll()) continue;
+
     zaehne.fill(AnsiString());
     texte.fill(AnsiString());
     v_.TextUmbruch(pos.FieldByName("Zahn").AsString(), zaehne.data(), kZeilen, kZahnBreite);
     const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
     if (d_.SucheBema(ziffer))
       v_.TextUmbruch(d_.TableBema.FieldByName("ba_beschr").AsString(), texte.data(), kZeilen, kTextBreite);
-
-    const TField anzahl = pos.FieldByName("anzahl");
-    const Currency punkte = pos.FieldByName("pnkt_satz").AsCurrency() * Currency::FromDouble(anzahl.AsFloat());
-    const bool regulaer = pos.FieldByName("v_n").AsBoolean();
-    (regulaer ? p1_ : p2_) += punkte;
-    if (!voll()) continue;
-
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
     out_->Add(Sprintf(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",
