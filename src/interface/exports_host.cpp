@@ -5,7 +5,7 @@
 // written). A null pointer for a required argument is such a failure, not a crash. Every
 // failure is shown, captioned with the operation: the operations show their own, and what
 // none of them caught is shown by the export before it answers.
-#include <cstring>
+#include <algorithm>
 
 #include "interface/ExportFehler.h"
 #include "interface/ReplaceContainer.h"
@@ -26,9 +26,11 @@ TRohtextReplace* g_Replace = nullptr;
 // The application object's own window handle, saved by SetApplicationHandle.
 void* g_GesicherterHandle = nullptr;
 
-// The host's buffers carry no size: the whole answer and its NUL go in.
+// The host's buffers carry no size: the whole answer and its NUL go in. The host reads up
+// to the first NUL, so one inside the text (a file the engine reads may hold it) would cut
+// the answer short, in GetTextBlock with every placeholder after it: it goes in as a blank.
 void Schreibe(char* ziel, const AnsiString& text) {
-  std::memcpy(ziel, text.data(), text.size());
+  std::replace_copy(text.begin(), text.end(), ziel, '\0', ' ');
   ziel[text.size()] = '\0';
 }
 

@@ -141,6 +141,9 @@ class HostilePractice : public EngineFixture, public ::testing::WithParamInterfa
     if (kind != 2 && kind != erwartet && !(giro && kind == 7))
       Fund(name, "kind " + std::to_string(kind), wo);
     if (giro && kind == 0 && c.Text() != "\r\n") Fund(name, "a payment code answered as text", wo);
+    // A value, the signature and the payment code are one line each.
+    if ((kind == 0 || kind == 3 || kind == 7) && c.Count() != 1)
+      Fund(name, "kind " + std::to_string(kind) + " with " + std::to_string(c.Count()) + " lines", wo);
 
     const std::string offen = hostile::OffeneFilter(data());
     if (!offen.empty()) Fund(name, "row filter left on: " + offen, wo);
