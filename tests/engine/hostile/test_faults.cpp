@@ -132,6 +132,7 @@ struct Fall {
   const char* name;     // the placeholder
   const char* tabelle;  // where the fault sits
   const char* schluessel;
+  const char* seiten = "";  // the side files the table writes on the sound practice
 };
 
 // One case per builder (and per side-file writer of the fee-invoice table), each with a
@@ -140,10 +141,10 @@ const Fall kFaelle[] = {
     {"#RechnLeistTab#", "goz_leistungen", "2200"},
     {"#TRechnLeistTabK#", "fbegr_liste", "2"},
     // Form E writes the justification list and the own laboratory's positions as side files.
-    {"#RechnLeistTabE#", "fbegr_liste", "2"},
-    {"#RechnLeistTabE#", "leist_beschr", "4"},
+    {"#RechnLeistTabE#", "fbegr_liste", "2", "FktBegr.txt ELabPos.txt"},
+    {"#RechnLeistTabE#", "leist_beschr", "4", "FktBegr.txt ELabPos.txt"},
     // The orthodontic form E writes the own laboratory's receipt through the laboratory list.
-    {"#KfoRechnLeistTabE#", "bel_beschr", "3"},
+    {"#KfoRechnLeistTabE#", "bel_beschr", "3", "FktBegr.txt ELabPos.txt KfoELBeleg.txt"},
     {"#KfoRechnLeistTab#", "bel_beschr", "3"},
     {"#RechnLeistTabV#", "goz_leistungen", "2200"},
     {"#HkpRechnLeistTab#", "goz_leistungen", "2200"},
@@ -179,7 +180,9 @@ const std::pair<const char*, const char*> kSeitendateien[] = {
 
 struct Stoerfall {
   Fall fall;
-  const char* art;  // "abbruch": the session ends; "fehler": the statement fails
+  // "abbruch": the session ends; "fehler": the statement fails; "beides": the session
+  // ends, and on the next call the statement fails on the new connection
+  const char* art;
 };
 
 void PrintTo(const Stoerfall& s, std::ostream* os) {
@@ -213,6 +216,25 @@ class TableFaults : public EngineFixture, public ::testing::WithParamInterface<S
     return ask(name);
   }
 
+  // The failed request: kind 2 and one message of the request, with the server's text
+  // for a failed statement; no row filter left on and the document number unchanged.
+  void PruefeFehlschlag(const Fall& f, const Answer& a, bool fehler) {
+    const std::string name = f.name;
+    EXPECT_EQ(a.kind, 2) << name << " " << a;
+    ASSERT_EQ(messages->size(), 1u) << name;
+    const RecordedMessage m = messages->messages()[0];
+    EXPECT_EQ(m.caption, hostile::kReplace) << name;
+    EXPECT_EQ(m.flags & MB_ICONSTOP, MB_ICONSTOP);
+    if (fehler)
+      EXPECT_NE(m.text.find("Stoerung in " + std::string(f.tabelle) + " bei " + f.schluessel), AnsiString::npos)
+          << name << ": " << m.text;
+    else
+      EXPECT_FALSE(m.text.empty()) << name;
+    EXPECT_EQ(hostile::OffeneFilter(data()), "") << name;
+    EXPECT_EQ(data().RechnNr, 1) << name;
+    EXPECT_EQ(engine().RechnNr, 1) << name;
+  }
+
   Seitenstand Seiten() {
     Seitenstand s;
     for (const auto& [datei, block] : kSeitendateien) {
@@ -236,23 +258,21 @@ TEST_P(TableFaults, FailsWithItsMessageAndAnswersAgainAfterwards) {
   ASSERT_NE(vorher.text, wert ? "\r\n" : "") << name << " answers nothing on the sound practice";
   EXPECT_TRUE(messages->messages().empty() || messages->messages()[0].caption.empty()) << name;
   const Seitenstand seitenVorher = Seiten();
+  for (std::size_t i = 0; i < std::size(kSeitendateien); ++i)
+    if (std::string(f.seiten).find(kSeitendateien[i].first) != std::string::npos)
+      EXPECT_NE(seitenVorher.bloecke[i].text, "") << name << " wrote no " << kSeitendateien[i].first;
 
-  // The fault in the middle of the table.
-  exec("INSERT INTO stoerung VALUES ('" + std::string(f.tabelle) + "', '" + f.schluessel + "', '" + art + "')");
-  const Answer gestoert = Aufruf(name);
-  EXPECT_EQ(gestoert.kind, 2) << name << " " << gestoert;
-  ASSERT_EQ(messages->size(), 1u) << name;
-  const RecordedMessage m = messages->messages()[0];
-  EXPECT_EQ(m.caption, hostile::kReplace) << name;
-  EXPECT_EQ(m.flags & MB_ICONSTOP, MB_ICONSTOP);
-  if (art == "fehler")
-    EXPECT_NE(m.text.find("Stoerung in " + std::string(f.tabelle) + " bei " + f.schluessel), AnsiString::npos)
-        << name << ": " << m.text;
-  else
-    EXPECT_FALSE(m.text.empty()) << name;
-  EXPECT_EQ(hostile::OffeneFilter(data()), "") << name;
-  EXPECT_EQ(data().RechnNr, 1) << name;
-  EXPECT_EQ(engine().RechnNr, 1) << name;
+  // The fault in the middle of the table. After an ended session the statement may fail
+  // as well on the next call: then on the new connection, whose statements are prepared
+  // with their first run.
+  const bool beides = art == "beides";
+  exec("INSERT INTO stoerung VALUES ('" + std::string(f.tabelle) + "', '" + f.schluessel + "', '" +
+       (beides ? "abbruch" : art) + "')");
+  PruefeFehlschlag(f, Aufruf(name), !beides && art == "fehler");
+  if (beides) {
+    exec("UPDATE stoerung SET art = 'fehler'");
+    PruefeFehlschlag(f, Aufruf(name), true);
+  }
 
   // No side file is shown for the failed table, and none is left half written: each holds
   // what it held before or is gone.
@@ -279,7 +299,7 @@ TEST_P(TableFaults, FailsWithItsMessageAndAnswersAgainAfterwards) {
 
 std::vector<Stoerfall> Faelle() {
   std::vector<Stoerfall> v;
-  for (const char* art : {"abbruch", "fehler"})
+  for (const char* art : {"abbruch", "fehler", "beides"})
     for (const Fall& f : kFaelle) v.push_back({f, art});
   return v;
 }

@@ -145,11 +145,24 @@ class HostilePractice : public EngineFixture, public ::testing::WithParamInterfa
     if ((kind == 0 || kind == 3 || kind == 7) && c.Count() != 1)
       Fund(name, "kind " + std::to_string(kind) + " with " + std::to_string(c.Count()) + " lines", wo);
 
+    // What a request left wrong is put right after it is noted, so that the next request
+    // is judged on its own.
     const std::string offen = hostile::OffeneFilter(data());
-    if (!offen.empty()) Fund(name, "row filter left on: " + offen, wo);
-    if (data().RechnNr != kontext_.nr || engine().RechnNr != kontext_.nr)
+    if (!offen.empty()) {
+      Fund(name, "row filter left on: " + offen, wo);
+      for (const auto& [n, q] : hostile::kAbfragen) {
+        (data().*q).SetFiltered(false);
+        (data().*q).SetFilter({}, {});
+      }
+    }
+    if (data().RechnNr != kontext_.nr || engine().RechnNr != kontext_.nr) {
       Fund(name, "RechnNr " + std::to_string(data().RechnNr) + " after the request", wo);
-    if (data().PatNr != kontext_.patNr) Fund(name, "PatNr " + std::to_string(data().PatNr) + " after the request", wo);
+      data().RechnNr = engine().RechnNr = kontext_.nr;
+    }
+    if (data().PatNr != kontext_.patNr) {
+      Fund(name, "PatNr " + std::to_string(data().PatNr) + " after the request", wo);
+      data().PatNr = kontext_.patNr;
+    }
   }
 
   void Fund(const AnsiString& name, const std::string& was, const std::string& wo) {
