@@ -202,10 +202,11 @@ class TableFaults : public EngineFixture, public ::testing::WithParamInterface<S
     exec(kPraxis);
     exec(Ansichten());
     work->write("sprache.ini", "[2]\r\n200710=Summe\r\n200713=Honorar\r\n200710a=Gesamt\r\n");
-    // The engine's statements were prepared on the tables; its requests read the views
-    // from a connection of their own.
+    // The connection step again, on a connection of its own: the practice settings are
+    // read now that they are there, and the statements are prepared on the views.
     data().DatabaseRT.SetConnected(false);
-    data().DatabaseRT.SetConnected(true);
+    ASSERT_TRUE(engine().OpenDatabase());
+    messages->clear();
     setContext(1, 1);
   }
 

@@ -76,12 +76,15 @@ class HostilePractice : public EngineFixture, public ::testing::WithParamInterfa
     EngineFixture::SetUp();
     if (HasFatalFailure()) return;
     exec(hostile::PraxisSql());
+    // The connection step again, so that the practice settings of the rows are read.
+    ASSERT_TRUE(engine().OpenDatabase());
     work->write("sprache.ini", hostile::SpracheIni());
     work->write("sprache2.ini", "[7]\r\n");
     work->write("Extra/qmleitung.txt", BoeseDatei());
     zusatzDatei_ = work->write("zusatz.txt", BoeseDatei());
     // The payment code is written beside the executable: here a folder of the test's own.
     SetExeFolder(exeDir_.path());
+    messages->clear();
   }
   void TearDown() override {
     SetExeFolder("");
