@@ -9,8 +9,10 @@
 #include <climits>
 #include <iostream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "HostileSupport.h"
@@ -70,7 +72,15 @@ std::string BoeseDatei() {
   return s;
 }
 
-class HostilePractice : public EngineFixture, public ::testing::WithParamInterface<Gruppe> {
+void PrintTo(const Gruppe& g, std::ostream* os) { *os << g.name; }
+
+// The additional texts each group is asked with (HostilePractice::Zusatztext).
+constexpr int kZusatztexte = 5;
+
+// One test per group and additional text, so that they run side by side.
+using Parameter = std::tuple<Gruppe, int>;
+
+class HostilePractice : public EngineFixture, public ::testing::WithParamInterface<Parameter> {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
@@ -93,13 +103,14 @@ class HostilePractice : public EngineFixture, public ::testing::WithParamInterfa
 
   // The additional texts: none, a date range, the ends of the date range with the
   // orthodontic running number, text as bad as a host may pass, the hostile file.
-  std::vector<AnsiString> Zusatztexte() const {
-    return {"",
+  AnsiString Zusatztext(int i) const {
+    const AnsiString texte[kZusatztexte] = {"",
             "01.01.200031.12.2030",
             "01.01.000131.12.9999LfdNr" + Cp("\x01#|\r\n%s%n€"),
             AnsiString("31.02.2000xx.yy.zzzz#|\r\n%s%n%-999d\x01\x1F\x7F\x80\x81\x9F\xFF") + AnsiString(3000, 'z') +
                 "LfdNr",
             zusatzDatei_};
+    return texte[i];
   }
 
   // One request and what must hold after it; the failures found are collected by name.
@@ -207,26 +218,30 @@ TEST_P(HostilePractice, EveryNameInEveryContext) {
   // button.
   const ScopedDriver schliesse([](TForm& form) { form.Close(); });
   const auto start = Clock::now();
-  for (const Kontext& k : GetParam().kontexte) {
-    for (const AnsiString& zusatz : Zusatztexte()) {
-      Kontextwechsel(k, zusatz);
-      const std::string wo = Beschreibe(k, zusatz);
-      for (const namen::Eintrag& e : namen::Tabelle()) Frage(e, wo);
-    }
+  const Gruppe& gruppe = std::get<0>(GetParam());
+  const AnsiString zusatz = Zusatztext(std::get<1>(GetParam()));
+  for (const Kontext& k : gruppe.kontexte) {
+    Kontextwechsel(k, zusatz);
+    const std::string wo = Beschreibe(k, zusatz);
+    for (const namen::Eintrag& e : namen::Tabelle()) Frage(e, wo);
   }
   const double sekunden = std::chrono::duration<double>(Clock::now() - start).count();
 
   for (const auto& [fund, wo] : funde_) ADD_FAILURE() << fund << "\n  first in " << wo;
-  std::cout << "[ hostile  ] " << GetParam().name << ": " << anfragen_ << " requests in " << sekunden
+  std::cout << "[ hostile  ] " << gruppe.name << " " << std::get<1>(GetParam()) << ": " << anfragen_ << " requests in " << sekunden
             << " s, slowest " << std::chrono::duration<double>(langsamste_).count() << " s (" << langsamsterName_
             << ")\n";
   std::cout << "[ hostile  ] failures answered:";
   for (const auto& [name, n] : fehlschlaege_) std::cout << " " << name << "=" << n;
   std::cout << "\n";
-  EXPECT_EQ(anfragen_, static_cast<long>(GetParam().kontexte.size() * Zusatztexte().size() * namen::Tabelle().size()));
+  EXPECT_EQ(anfragen_, static_cast<long>(gruppe.kontexte.size() * namen::Tabelle().size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gruppen, HostilePractice, ::testing::ValuesIn(Gruppen()),
-                         [](const ::testing::TestParamInfo<Gruppe>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gruppen, HostilePractice,
+                         ::testing::Combine(::testing::ValuesIn(Gruppen()), ::testing::Range(0, kZusatztexte)),
+                         [](const ::testing::TestParamInfo<Parameter>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_Zusatz" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

@@ -421,7 +421,7 @@ CREATE FUNCTION hkfo(nr int) RETURNS text LANGUAGE sql IMMUTABLE AS $$
              || rpad('11', 23) || rpad('0010', 8) || '  1' || rpad('2,3', 6) || '12,34' || 'J1@'
              || rpad('11', 23) || rpad('0010', 8) || '  1' || rpad('2,3', 6) || '12,3'
     WHEN 7 THEN ''
-    ELSE repeat(rpad('11', 23) || rpad('0010', 8) || '  1' || rpad('2,3', 6) || '1,00' || rpad('J1', 8) || '@', 50)
+    ELSE repeat(rpad('11', 23) || rpad('0010', 8) || '  1' || rpad('2,3', 6) || '1,00' || rpad('J1', 8) || '@', 12)
   END
 $$;
 
