@@ -16,6 +16,26 @@ namespace hostile {
 // The rows of the hostile practice (UTF-8 SQL, data/hostile_practice.sql).
 inline std::string PraxisSql() { return ReadFileBytes(AnsiString(TPLMERGE_TEST_DATA) + "/hostile_practice.sql"); }
 
+// The sound practice of the fault tests with its fault function (data/fault_practice.sql).
+inline std::string StoerPraxisSql() { return ReadFileBytes(AnsiString(TPLMERGE_TEST_DATA) + "/fault_practice.sql"); }
+
+// Replaces each table a fault can sit in by a view over it whose condition calls
+// stoere(table, key) for every row it gives.
+inline std::string StoerAnsichten() {
+  static constexpr std::pair<const char*, const char*> kGestoert[] = {
+      {"goz_leistungen", "goz_ziffer"}, {"bema_leistungen", "ba_ziffer"}, {"bel_beschr", "id_leist_beschr"},
+      {"fbegr_liste", "id_fbegr"},      {"ze_plansymb", "ze_plansymb"},  {"kfo_plan", "plan_nr"},
+      {"lab_mat_beleg", "lmb_lfd_nr"},  {"kassenarten", "kas_art"},     {"leist_beschr", "id_leist_beschr"},
+  };
+  std::string sql;
+  for (const auto& [tabelle, spalte] : kGestoert) {
+    const std::string t = tabelle;
+    sql += "ALTER TABLE " + t + " RENAME TO " + t + "_echt; CREATE VIEW " + t + " AS SELECT * FROM " + t +
+           "_echt WHERE stoere('" + t + "', " + spalte + "::text);";
+  }
+  return sql;
+}
+
 // Every query of the data module.
 inline constexpr std::array<std::pair<const char*, TPSQLQuery TDatModRText::*>, 32> kAbfragen{{
     {"TableBehandlung", &TDatModRText::TableBehandlung},

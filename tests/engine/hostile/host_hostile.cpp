@@ -184,4 +184,64 @@ TEST_F(HostilePracticeHost, ANulInAFileReachesTheHostAsABlank) {
             "<#QMOL#>0|vor nach\r\n</#QMOL#><#RezInh#>1|vor nach\r\n</#RezInh#><#PatNr#>0|2\r\n</#PatNr#>");
 }
 
+// A session ended by the server in the middle of a table, through the loaded library: the
+// table and every later request of the same call that needs the database fail with their
+// message; the host's next call connects anew and answers them all as before.
+class FaultsHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pg = std::make_unique<PgTestDatabase>();
+    pg->exec(hostile::StoerPraxisSql());
+    pg->exec(hostile::StoerAnsichten());
+    work = root.file("work/");
+    e2e::MakeFolder(work);
+    e2e::WriteBytes(work + "qxlocal.ini",
+                    "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + work + "\r\nHost=127.0.0.1\r\n");
+    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
+                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    e2e::WriteBytes(work + "sprache.ini", "[2]\r\n200710a=Gesamt\r\n200713=Honorar\r\n");
+    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
+    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); }), Lines{e2e::WarnungExeIni()});
+    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().setData(1, 1, "abr1", 0, 0, "")); }), Lines{});
+  }
+  void TearDown() override {
+    H().closeDB();
+    ::unsetenv("PGPASSWORD");
+  }
+
+  // The tagged answer of a portion and the messages shown meanwhile.
+  std::pair<std::string, Lines> Portion(const char* namen) {
+    std::vector<char> puffer(1u << 20);
+    const Lines msgs = e2e::Messages([&] { EXPECT_TRUE(H().getTextBlock(namen, puffer.data())); });
+    return {std::string(puffer.data()), msgs};
+  }
+
+  e2e::TempFolder root;
+  std::unique_ptr<PgTestDatabase> pg;
+  std::string work;
+};
+
+TEST_F(FaultsHost, TheNextCallAnswersAgainAfterTheSessionEnded) {
+  const char* namen = "#KvaLeistTab#\r\n#PatName#\r\n#ELabListeTab#";
+  const auto [vorher, ruhig] = Portion(namen);
+  EXPECT_EQ(ruhig, Lines{});
+  ASSERT_NE(vorher.find("<#KvaLeistTab#>1|Zahn"), std::string::npos) << vorher;
+  ASSERT_NE(vorher.find("<#ELabListeTab#>1|"), std::string::npos) << vorher;
+
+  pg->exec("INSERT INTO stoerung VALUES ('goz_leistungen', '2200', 'abbruch')");
+  const auto [gestoert, meldungen] = Portion(namen);
+  // The table stops at its second position; the name that needs no database still
+  // answers, the later table finds the connection gone.
+  EXPECT_NE(gestoert.find("<#KvaLeistTab#>2|"), std::string::npos) << gestoert;
+  EXPECT_NE(gestoert.find("<#PatName#>0|Muster\r\n</#PatName#>"), std::string::npos) << gestoert;
+  EXPECT_NE(gestoert.find("<#ELabListeTab#>2|</#ELabListeTab#>"), std::string::npos) << gestoert;
+  ASSERT_EQ(meldungen.size(), 2u);
+  for (const std::string& m : meldungen) EXPECT_EQ(Ueberschrift(m), "TRohtextReplace::Replace") << m;
+
+  pg->exec("DELETE FROM stoerung");
+  const auto [nachher, wieder] = Portion(namen);
+  EXPECT_EQ(nachher, vorher);
+  EXPECT_EQ(wieder, Lines{});
+}
+
 }  // namespace
