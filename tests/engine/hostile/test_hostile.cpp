@@ -34,8 +34,8 @@ struct Kontext {
   const char* abr;
 };
 
-// The groups of contexts, one test each: the sample mode, the six patients with every
-// document number, and the billers with the numbers at the ends of the range.
+// The groups of contexts: the sample mode, the six patients with every document number,
+// the billers, and the numbers at the ends of their range.
 struct Gruppe {
   const char* name;
   std::vector<Kontext> kontexte;
@@ -57,8 +57,12 @@ std::vector<Gruppe> Gruppen() {
   for (const char* a : {"abr2", "", "zz9"})
     for (const int nr : {1, 2, 3, 6}) abr.kontexte.push_back({1, nr, a});
   abr.kontexte.push_back({1, 1, "ab'r;--\x80"});
-  for (const int nr : {-1, INT_MAX, INT_MIN}) abr.kontexte.push_back({4, nr, "abr1"});
   g.push_back(std::move(abr));
+  // Numbers at the ends of their range, for the patient and for the document.
+  Gruppe grenzen{"Grenzen", {}};
+  for (const int nr : {-1, INT_MAX, INT_MIN}) grenzen.kontexte.push_back({4, nr, "abr1"});
+  for (const int pat : {-1, INT_MAX, INT_MIN}) grenzen.kontexte.push_back({pat, 1, "abr1"});
+  g.push_back(std::move(grenzen));
   return g;
 }
 
@@ -141,6 +145,7 @@ class HostilePractice : public EngineFixture, public ::testing::WithParamInterfa
       if (m.caption == hostile::kReplace) {
         ++ersetzt;
         if ((m.flags & MB_ICONSTOP) == 0) Fund(name, "failure message without MB_ICONSTOP", wo);
+        if (m.text.empty()) Fund(name, "failure message without a text", wo);
         ++fehlschlaege_[name];
       }
     }
