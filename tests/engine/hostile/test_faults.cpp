@@ -42,7 +42,7 @@ const Fall kFaelle[] = {
     {"#KfoRechnLeistTabE#", "bel_beschr", "3", "FktBegr.txt ELabPos.txt KfoELBeleg.txt"},
     {"#KfoRechnLeistTab#", "bel_beschr", "3"},
     {"#RechnLeistTabV#", "goz_leistungen", "2200"},
-    {"#HkpRechnLeistTab#", "goz_leistungen", "2200"},
+    {"#HkpRechnLeistTab#", "bema_leistungen", "40"},
     {"#RechnTabKfo#", "bema_leistungen", "13b"},
     {"#KvaLeistTab#", "goz_leistungen", "2200"},
     {"#TKvaLeistTabE\xA7" "2_23#", "goz_leistungen", "2210"},

@@ -44,7 +44,8 @@ INSERT INTO ze_plan (plan_nr, plan_typ, hkp_art, zus_plan1, zus_plan2, betr_ust,
   VALUES (1, '2', 'x', 1, 2, 0, 50, 20, 500, 'P-1', 'Notiz');
 INSERT INTO zepleist (plan_nr, zaehler, zahn, ziffer, katalog, anzahl, pnkt_satz, faktor, fakult) VALUES
   (1, 1, '11', '0010', '1', 1, 5.62, 2.3, true), (1, 2, '12', '2200', '1', 1, 100, 3.5, false),
-  (1, 3, '13', '2210', '1', 1, 110, 3.5, false), (1, 4, '14', '13b', '0', 1, 39, 1, false);
+  (1, 3, '13', '2210', '1', 1, 110, 3.5, false), (1, 4, '14', '13b', '0', 1, 39, 1, false),
+  (1, 5, '15', '40', '0', 1, 8, 1, false);
 INSERT INTO zebefund VALUES (1, '11', 'k', 'K', 'K'), (1, '12', 'b', 'B', 'B'), (1, '13', 'k', 'V', 'V');
 INSERT INTO ze_plansymb VALUES ('K', 'KM'), ('B', 'BV'), ('V', 'VM');
 INSERT INTO f_plan (plan_nr, plan_typ, ze_plan_nr, lab_eig, lab_fremd, notiz) VALUES
