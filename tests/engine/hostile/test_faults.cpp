@@ -28,6 +28,9 @@ struct Fall {
   const char* tabelle;  // where the fault sits
   const char* schluessel;
   const char* seiten = "";  // the side files the table writes on the sound practice
+  // Lines were written before the fault; not so for a builder whose one lookup fails, or
+  // one that writes only after it has read all its rows.
+  bool mitte = true;
 };
 
 // One case per builder (and per side-file writer of the fee-invoice table), each with a
@@ -43,27 +46,30 @@ const Fall kFaelle[] = {
     {"#KfoRechnLeistTab#", "bel_beschr", "3"},
     {"#RechnLeistTabV#", "goz_leistungen", "2200"},
     {"#HkpRechnLeistTab#", "bema_leistungen", "40"},
-    {"#RechnTabKfo#", "bema_leistungen", "13b"},
+    // The orthodontic invoice and the tab form of the laboratory list gather their rows
+    // before they write.
+    {"#RechnTabKfo#", "bema_leistungen", "13b", "", false},
     {"#KvaLeistTab#", "goz_leistungen", "2200"},
     {"#TKvaLeistTabE\xA7" "2_23#", "goz_leistungen", "2210"},
-    {"#KVAKostGesamt#", "goz_leistungen", "2200"},
+    {"#KVAKostGesamt#", "goz_leistungen", "2200", "", false},
     {"#MkfLeistTab#", "goz_leistungen", "2200"},
     {"#MkfLeistTabE\xA7" "2_23#", "goz_leistungen", "2210"},
     {"#MkfKvaTab#", "goz_leistungen", "2200"},
-    {"#ZusKostGesamt#", "goz_leistungen", "2200"},
+    {"#ZusKostGesamt#", "goz_leistungen", "2200", "", false},
     {"#KvaKfoTab#", "goz_leistungen", "2200"},
-    {"#KfoBemerk#", "kfo_plan", "1"},
-    {"#AbschlLeistBEMA#", "kfo_plan", "1"},
+    {"#KfoBemerk#", "kfo_plan", "1", "", false},
+    {"#AbschlLeistBEMA#", "kfo_plan", "1", "", false},
     {"#ELabListeTab#", "bel_beschr", "2"},
-    {"#TLabListeVTabN#", "bel_beschr", "2"},
+    {"#TLabListeVTabN#", "bel_beschr", "2", "", false},
     {"#LabAuftragTab#", "bel_beschr", "2"},
     {"#ELabAuftragTab#", "bel_beschr", "3"},
-    {"#ELabAuftragNotiz#", "lab_mat_beleg", "1"},
+    {"#ELabAuftragNotiz#", "lab_mat_beleg", "1", "", false},
     {"#ELabKonfErklEU#", "bel_beschr", "4"},
-    {"#ELabBelegMetall#", "bel_beschr", "3"},
-    {"#LabBefund#", "ze_plansymb", "B"},
-    {"#ProthPlanung#", "ze_plansymb", "B"},
-    {"#ProthPlanungR#", "ze_plansymb", "B"},
+    {"#ELabBelegMetall#", "bel_beschr", "3", "", false},
+    // The chart reads every finding before it writes a line.
+    {"#LabBefund#", "ze_plansymb", "B", "", false},
+    {"#ProthPlanung#", "ze_plansymb", "B", "", false},
+    {"#ProthPlanungR#", "ze_plansymb", "B", "", false},
 };
 
 // The side files of the fee-invoice table and the blocks that show them.
@@ -117,6 +123,8 @@ class TableFaults : public EngineFixture, public ::testing::WithParamInterface<S
   void PruefeFehlschlag(const Fall& f, const Answer& a, bool fehler) {
     const std::string name = f.name;
     EXPECT_EQ(a.kind, 2) << name << " " << a;
+    // The lines before the failure stay in the answer; they show that it came mid-table.
+    if (f.mitte) EXPECT_NE(a.text, "") << name << " failed before its first line";
     ASSERT_EQ(messages->size(), 1u) << name;
     const RecordedMessage m = messages->messages()[0];
     EXPECT_EQ(m.caption, hostile::kReplace) << name;
