@@ -187,7 +187,8 @@ INSERT INTO bbz_leistungen VALUES
   ('B01', hx(2), '01', 1, hx(8), 1),
   ('B10', NULL, 'BIG', 2, hx(5), 10),
   ('B12', '', 'missing', NULL, NULL, 12),
-  ('BNE', hx(4), 'NEG', -1, hx(4), -2147483648);
+  ('BNE', hx(4), 'NEG', -1, hx(4), -2147483648),
+  ('BNU', NULL, NULL, NULL, NULL, NULL);
 INSERT INTO bel_leistung VALUES
   ('0010', hx(2), hx(1), hx(8), hx(5), true),
   ('9330', '', '', hx(5), hx(4), false),
@@ -263,6 +264,7 @@ LANGUAGE sql IMMUTABLE AS $$
     -- NULL
     (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
     (2, 9, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+    (2, 0, 'BNU', '2', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
     -- huge: a sound large row, then one whose product leaves every range
     (3, 0, '0010', '1', 9999999.9999, 99.9999, 1000, 99999.9999, repeat('1', 5000), '9999-12-31', '9999-12-31 23:59:59.999', 2147483647, 2147483647, '', 2147483647, repeat('x', 5000)),
     (3, 2147483647, '2200', '1', 99999999999.9999, 99999999999.9999, 2147483647, 99999999999.9999, '', '9999-12-31', NULL, 1, 1, '', 1, ''),
