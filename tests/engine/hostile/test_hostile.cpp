@@ -108,12 +108,14 @@ class HostilePractice : public EngineFixture, public ::testing::WithParamInterfa
   // The additional texts: none, a date range, the ends of the date range with the
   // orthodontic running number, text as bad as a host may pass, the hostile file.
   AnsiString Zusatztext(int i) const {
-    const AnsiString texte[kZusatztexte] = {"",
-            "01.01.200031.12.2030",
-            "01.01.000131.12.9999LfdNr" + Cp("\x01#|\r\n%s%n€"),
-            AnsiString("31.02.2000xx.yy.zzzz#|\r\n%s%n%-999d\x01\x1F\x7F\x80\x81\x9F\xFF") + AnsiString(3000, 'z') +
-                "LfdNr",
-            zusatzDatei_};
+    const AnsiString texte[kZusatztexte] = {
+        "",
+        "01.01.200031.12.2030",
+        "01.01.000131.12.9999LfdNr" + Cp("\x01#|\r\n%s%n€"),
+        AnsiString("31.02.2000xx.yy.zzzz#|\r\n%s%n%-999d\x01\x1F\x7F\x80\x81\x9F\xFF") + AnsiString(3000, 'z') +
+            "LfdNr",
+        zusatzDatei_,
+    };
     return texte[i];
   }
 
@@ -233,8 +235,8 @@ TEST_P(HostilePractice, EveryNameInEveryContext) {
   const double sekunden = std::chrono::duration<double>(Clock::now() - start).count();
 
   for (const auto& [fund, wo] : funde_) ADD_FAILURE() << fund << "\n  first in " << wo;
-  std::cout << "[ hostile  ] " << gruppe.name << " " << std::get<1>(GetParam()) << ": " << anfragen_ << " requests in " << sekunden
-            << " s, slowest " << std::chrono::duration<double>(langsamste_).count() << " s (" << langsamsterName_
+  std::cout << "[ hostile  ] " << gruppe.name << " " << std::get<1>(GetParam()) << ": " << anfragen_
+            << " requests in " << sekunden << " s, slowest " << std::chrono::duration<double>(langsamste_).count() << " s (" << langsamsterName_
             << ")\n";
   std::cout << "[ hostile  ] failures answered:";
   for (const auto& [name, n] : fehlschlaege_) std::cout << " " << name << "=" << n;
