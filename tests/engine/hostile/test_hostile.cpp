@@ -236,8 +236,8 @@ TEST_P(HostilePractice, EveryNameInEveryContext) {
 
   for (const auto& [fund, wo] : funde_) ADD_FAILURE() << fund << "\n  first in " << wo;
   std::cout << "[ hostile  ] " << gruppe.name << " " << std::get<1>(GetParam()) << ": " << anfragen_
-            << " requests in " << sekunden << " s, slowest " << std::chrono::duration<double>(langsamste_).count() << " s (" << langsamsterName_
-            << ")\n";
+            << " requests in " << sekunden << " s, slowest " << std::chrono::duration<double>(langsamste_).count()
+            << " s (" << langsamsterName_ << ")\n";
   std::cout << "[ hostile  ] failures answered:";
   for (const auto& [name, n] : fehlschlaege_) std::cout << " " << name << "=" << n;
   std::cout << "\n";
