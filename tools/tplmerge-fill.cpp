@@ -3,13 +3,20 @@
 // the placeholders of a raw-text template in a few portions and writes the filled text.
 //
 //   tplmerge-fill --lib LIB --work DIR [--pat N] [--rechn N] [--abr ABK] [--flag N]
-//                 [--form N] [--zusatz TEXT] TEMPLATE [OUTPUT]
+//                 [--form N] [--zusatz TEXT] [--report] TEMPLATE [OUTPUT]
+//
+// With --report it ends with a line on standard error that counts the placeholders asked
+// for and answered (an answer of kind 2, or no answer, is not answered; an empty value or
+// a block without lines is answered but empty), and one line per placeholder that was not
+// answered or answered empty. The payment code picture that the library writes beside
+// this program ("GiroCode.bmp") is moved beside OUTPUT, named after it.
 //
 // Placeholders: "#", a name of letters (ASCII and the letters of CP1252), digits, "_",
 // "<" and ">", then "#". The header, footer and picture markers "#KOPF#", "#KOPF2#",
 // "#FUSS#", "#KOPF_BILD#" and "#BILD#" take the rest of their line with them (the
 // document name, or the picture path in angle brackets).
 #include <dlfcn.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -51,7 +58,7 @@ constexpr std::size_t kPortionBytes = 256u << 10;
 void Usage() {
   std::fprintf(stderr,
                "usage: tplmerge-fill --lib LIB --work DIR [--pat N] [--rechn N] [--abr ABK] [--flag N]\n"
-               "                     [--form N] [--zusatz TEXT] TEMPLATE [OUTPUT]\n");
+               "                     [--form N] [--zusatz TEXT] [--report] TEMPLATE [OUTPUT]\n");
   std::exit(2);
 }
 
@@ -59,6 +66,7 @@ struct Optionen {
   std::string lib, work, vorlage, ausgabe;
   int pat = 0, rechn = 0, flag = 0, form = 0;
   std::string abr = "abr1", zusatz;
+  bool bericht = false;
 };
 
 int Zahl(const char* option, const char* text) {
@@ -87,6 +95,7 @@ Optionen LiesOptionen(int argc, char** argv) {
     else if (a == "--flag") o.flag = Zahl("--flag", wert());
     else if (a == "--form") o.form = Zahl("--form", wert());
     else if (a == "--zusatz") o.zusatz = wert();
+    else if (a == "--report") o.bericht = true;
     else if (a == "--help" || a == "-h") Usage();
     else if (a.size() > 1 && a[0] == '-') Fail("unknown option " + std::string(a));
     else frei.emplace_back(a);
@@ -252,6 +261,58 @@ F Symbol(void* lib, const char* name) {
   return f;
 }
 
+// The folder of this program, where the library writes the payment code picture.
+std::string EigenerOrdner() {
+  std::vector<char> buf(PATH_MAX + 1);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return {};
+  std::string pfad(buf.data(), static_cast<std::size_t>(n));
+  return pfad.substr(0, pfad.rfind('/') + 1);
+}
+
+// OUTPUT without its extension, followed by "-GiroCode.bmp".
+std::string BildNebenAusgabe(const std::string& ausgabe) {
+  const std::size_t schraeg = ausgabe.rfind('/');
+  const std::size_t punkt = ausgabe.rfind('.');
+  const bool hatEndung = punkt != std::string::npos && (schraeg == std::string::npos || punkt > schraeg + 1);
+  return (hatEndung ? ausgabe.substr(0, punkt) : ausgabe) + "-GiroCode.bmp";
+}
+
+// Moves the picture; across file systems it is copied and the original removed.
+bool Verschiebe(const std::string& von, const std::string& nach) {
+  if (std::rename(von.c_str(), nach.c_str()) == 0) return true;
+  if (errno != EXDEV) return false;
+  const std::string bytes = LiesDatei(von);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(nach.c_str(), "wb"), &std::fclose);
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
+  if (std::fclose(f.release()) != 0) return false;
+  std::remove(von.c_str());
+  return true;
+}
+
+void Bericht(const std::vector<std::string>& namen, const std::map<std::string, Antwort>& antworten) {
+  std::size_t beantwortet = 0, leer = 0;
+  std::string zeilen;
+  for (const std::string& name : namen) {
+    const auto it = antworten.find(name);
+    if (it == antworten.end()) {
+      zeilen += "tplmerge-fill: not answered (the request failed): " + name + "\n";
+    } else if (it->second.art == TPLMERGE_NOVAR) {
+      zeilen += "tplmerge-fill: not answered (no such placeholder): " + name + "\n";
+    } else {
+      ++beantwortet;
+      // A value without text, or a block whose answer holds no line.
+      const std::string& text = it->second.text;
+      if (text.empty() || (it->second.art == TPLMERGE_TEXT && text == "\r\n")) {
+        ++leer;
+        zeilen += "tplmerge-fill: answered empty: " + name + "\n";
+      }
+    }
+  }
+  std::fprintf(stderr, "%stplmerge-fill: %zu placeholders asked, %zu answered, %zu of them empty\n", zeilen.c_str(),
+               namen.size(), beantwortet, leer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +362,22 @@ int main(int argc, char** argv) {
   }
   closeDB();
 
+  // The payment code picture goes beside the output, and its path into the text.
+  std::string giroBild;
+  for (auto& [name, antwort] : antworten) {
+    if (antwort.art != TPLMERGE_GIROCODE) continue;
+    if (giroBild.empty()) {
+      const std::string geschrieben = EigenerOrdner() + "GiroCode.bmp";
+      giroBild = geschrieben;
+      if (!o.ausgabe.empty()) {
+        giroBild = BildNebenAusgabe(o.ausgabe);
+        if (!Verschiebe(geschrieben, giroBild))
+          Fail("cannot move the payment code picture '" + geschrieben + "' to '" + giroBild + "': " + std::strerror(errno));
+      }
+    }
+    antwort.text = giroBild + "\r\n";
+  }
+
   std::string ausgabe;
   for (const Stueck& s : stuecke) {
     if (!s.platzhalter) {
@@ -328,6 +405,7 @@ int main(int argc, char** argv) {
       Fail("cannot write '" + o.ausgabe + "': " + std::strerror(errno));
     if (std::fclose(f.release()) != 0) Fail("cannot write '" + o.ausgabe + "'");
   }
+  if (o.bericht) Bericht(namen, antworten);
   if (!allesGut) Fail("some placeholders could not be answered and were left as they stood");
   return 0;
 }
