@@ -1,9 +1,17 @@
-// tplmerge-bench: times the library as a host runs it against a throwaway server with a
-// generated practice: OpenDB, SetData and a record-card write (AddKarteiEintrag), each
-// beside a bare libpq program that replays exactly the statements the library sent, in
-// the same run, prepared once per connection. Prints the medians and their ratios.
+// tplmerge-bench: times the library as a host runs it against a throwaway server, beside a
+// bare libpq program that replays exactly the statements the library sent, in the same
+// run, prepared once per connection. Two parts:
 //
-//   tplmerge-bench --lib LIB --state PGTEST_STATE_DIR [--patients N] [--rounds N]
+// - documents: for a generated practice whose documents have P positions, the whole
+//   request of a fee invoice, a cost estimate and a laboratory slip as a host makes it
+//   (SetData, then one GetTextBlock of every placeholder of the document's sample
+//   template), per P: library and bare medians, their ratio, round trips, time per
+//   position; then the resident size over many requests in one process;
+// - basics: OpenDB, SetData and a record-card write (AddKarteiEintrag).
+//
+//   tplmerge-bench --lib LIB --state PGTEST_STATE_DIR --demo DEMO_DIR [--positions 50,500,2000]
+//                  [--documents-patients N] [--rounds N] [--memory-requests N] [--memory-positions N]
+//                  [--patients N] [--only documents|basics]
 //
 // The statements are taken from the library's own requests: this program replaces the
 // libpq functions the library sends with (the library resolves them to the host's), and
@@ -11,6 +19,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,14 +28,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Praxis.h"
 #include "tplmerge.h"
 
 namespace {
@@ -39,6 +49,8 @@ struct Request {
   std::string text;  // statement name (ExecPrepared), SQL otherwise
   std::string sql;   // Prepare: the SQL
   std::vector<std::optional<std::string>> params;
+  // A prepare sent in one pipeline with the statement's first run: no round trip of its own.
+  bool pipelined = false;
 };
 using Recording = std::vector<Request>;
 
@@ -60,6 +72,11 @@ std::vector<std::optional<std::string>> Params(int n, const char* const* values)
   return out;
 }
 
+std::size_t RoundTrips(const Recording& rec) {
+  return static_cast<std::size_t>(
+      std::count_if(rec.begin(), rec.end(), [](const Request& r) { return !r.pipelined; }));
+}
+
 }  // namespace
 
 extern "C" {
@@ -75,7 +92,8 @@ PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values
 
 int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes) {
   static const auto real = Real<int (*)(PGconn*, const char*, const char*, int, const Oid*)>("PQsendPrepare");
-  if (g_Recording) g_Recording->push_back({Request::Prepare, stmtName, query, {}});
+  if (g_Recording)
+    g_Recording->push_back({Request::Prepare, stmtName, query, {}, PQpipelineStatus(conn) != PQ_PIPELINE_OFF});
   return real(conn, stmtName, query, nParams, paramTypes);
 }
 
@@ -106,7 +124,7 @@ int PQsendQuery(PGconn* conn, const char* query) {
 
 namespace {
 
-// Standard error as it was before the library's messages were silenced.
+// Standard error as it was before the library's messages were diverted.
 int g_Stderr = 2;
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -150,9 +168,12 @@ Conn BareConnect() {
   return c;
 }
 
-void Replay(PGconn* c, const Recording& rec) {
+// The statements themselves run as recorded; what they prepared, PrepareAll prepared
+// before, as the library had prepared it before the timed requests.
+void Replay(PGconn* c, const Recording& rec, bool withPrepares = true) {
   std::vector<const char*> values;
   for (const Request& r : rec) {
+    if (r.kind == Request::Prepare && !withPrepares) continue;
     values.clear();
     for (const auto& p : r.params) values.push_back(p ? p->c_str() : nullptr);
     const int n = static_cast<int>(values.size());
@@ -169,14 +190,17 @@ void Replay(PGconn* c, const Recording& rec) {
   }
 }
 
-// Every statement a recording prepared, prepared on the bare connection.
-void PrepareAll(PGconn* c, const Recording& rec) {
-  for (const Request& r : rec)
-    if (r.kind == Request::Prepare) Check(c, PQprepare(c, r.text.c_str(), r.sql.c_str(), 0, nullptr), r.sql);
+// Every statement the recordings prepared, prepared once on the bare connection; `done`
+// holds the names the connection has.
+void PrepareAll(PGconn* c, const std::vector<const Recording*>& recs, std::set<std::string>& done) {
+  for (const Recording* rec : recs)
+    for (const Request& r : *rec)
+      if (r.kind == Request::Prepare && done.insert(r.text).second)
+        Check(c, PQprepare(c, r.text.c_str(), r.sql.c_str(), 0, nullptr), r.sql);
 }
 
 // ---------------------------------------------------------------------------------------
-// The throwaway server and the generated practice
+// The throwaway server, the databases and the work folders
 
 struct Server {
   std::string socketDir, port, password;
@@ -211,7 +235,278 @@ Conn AdminConnect(const Server& s, const std::string& db) {
 
 void Exec(PGconn* c, const std::string& sql) { Check(c, PQexec(c, sql.c_str()), "setup"); }
 
-std::string Practice(int patients) {
+// A database made from the practice schema, dropped when this goes.
+class Database {
+ public:
+  Database(const Server& s, PGconn* admin, std::string name) : server_(s), admin_(admin), name_(std::move(name)) {
+    Exec(admin_, "CREATE DATABASE " + name_ + " TEMPLATE practice_template OWNER zantro");
+  }
+  ~Database() { PQclear(PQexec(admin_, ("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)").c_str())); }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  const std::string& name() const { return name_; }
+  Conn connect() const { return AdminConnect(server_, name_); }
+
+ private:
+  const Server& server_;
+  PGconn* admin_;
+  std::string name_;
+};
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) Fail("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A work folder for the database: the configuration, the language file of the demo, and
+// the header and footer documents of the templates.
+std::string WorkFolder(const Server& s, const std::string& db, const std::string& demo) {
+  char tmpl[] = "/tmp/tplmerge-bench-XXXXXX";
+  if (!::mkdtemp(tmpl)) Fail("mkdtemp failed");
+  const std::string work = std::string(tmpl) + "/";
+  for (const char* sub : {"rohtexte", "rohtexte/KOPF", "rohtexte/FUSS"})
+    if (::mkdir((work + sub).c_str(), 0700) != 0) Fail("cannot create " + work + sub);
+  WriteFile(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + work + "\r\nRohtexte=" + work +
+                                      "rohtexte\r\nHost=127.0.0.1\r\n");
+  WriteFile(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + db + "\r\nPort=" + s.port +
+                                     "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+  WriteFile(work + "sprache.ini", ReadFile(demo + "/sprache.ini"));
+  WriteFile(work + "rohtexte/KOPF/Briefkopf.rtf", "{\\rtf1 Praxis}\r\n");
+  WriteFile(work + "rohtexte/FUSS/Fusszeile.txt", "Praxis\r\n");
+  return work;
+}
+
+void RemoveFolder(const std::string& path) {
+  const std::string rm = "rm -rf '" + path + "'";
+  if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "tplmerge-bench: could not remove %s\n", path.c_str());
+}
+
+// The placeholders of a template as the example host finds them, each once, joined as
+// GetTextBlock takes them: "#", letters (ASCII and CP1252), digits, "_", "<", ">", "#";
+// the header, footer and picture markers with the rest of their line.
+std::string Placeholders(const std::string& text, std::size_t& count) {
+  const auto nameChar = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '<' ||
+           c == '>' || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F ||
+           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+  };
+  std::set<std::string> seen;
+  std::string list;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '#') continue;
+    std::size_t j = i + 1;
+    while (j < text.size() && nameChar(static_cast<unsigned char>(text[j]))) ++j;
+    if (j == i + 1 || j >= text.size() || text[j] != '#') continue;
+    std::size_t end = j + 1;
+    const std::string name = text.substr(i, end - i);
+    if (name == "#KOPF#" || name == "#KOPF2#" || name == "#FUSS#" || name == "#KOPF_BILD#" || name == "#BILD#")
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string full = text.substr(i, end - i);
+    if (seen.insert(full).second) list += full + "\r\n";
+    i = end - 1;
+  }
+  count = seen.size();
+  return list;
+}
+
+// Resident size of this process in KiB.
+long ResidentKiB() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Lib {
+  void* handle;
+  decltype(&OpenDB) openDB;
+  decltype(&CloseDB) closeDB;
+  decltype(&SetData) setData;
+  decltype(&GetTextBlock) getTextBlock;
+  decltype(&AddKarteiEintrag) addKartei;
+};
+
+template <typename F>
+F Sym(void* lib, const char* name) {
+  void* p = ::dlsym(lib, name);
+  if (!p) Fail(std::string("no export ") + name);
+  F f;
+  std::memcpy(&f, &p, sizeof f);
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------
+// Documents
+
+struct Document {
+  const char* name;
+  const char* tmpl;
+  int (*number)(int pat);
+  int form;
+};
+
+const Document kDocuments[] = {
+    {"fee invoice", "rechnung.txt", &praxis::Rechnung, 11},
+    {"cost estimate", "kva.txt", &praxis::Kostenplan, 0},
+    {"laboratory slip", "laborbeleg.txt", &praxis::Laborbeleg, 0},
+};
+
+struct Row {
+  std::string document;
+  int positions;
+  double lib, bare;
+  double roundTrips;
+  std::size_t placeholders;
+};
+
+// The answer buffer of GetTextBlock: large enough for every table of the run. Left
+// uninitialised, so that only the part the answers use becomes resident.
+constexpr std::size_t kAnswerSize = 256u << 20;
+std::unique_ptr<char[]> g_Answer(new char[kAnswerSize]);
+
+void Request1(const Lib& lib, const Document& d, int pat, const std::string& names) {
+  if (!lib.setData(pat, d.number(pat), "abr1", 0, d.form, "")) Fail(std::string("SetData failed: ") + d.name);
+  g_Answer[0] = '\0';
+  if (!lib.getTextBlock(names.c_str(), g_Answer.get())) Fail(std::string("GetTextBlock failed: ") + d.name);
+}
+
+std::vector<Row> BenchDocuments(const Lib& lib, const Server& server, PGconn* admin, const std::string& demo,
+                                const std::vector<int>& positions, int patients, int rounds) {
+  std::vector<Row> rows;
+  std::map<std::string, std::string> names;
+  std::map<std::string, std::size_t> counts;
+  for (const Document& d : kDocuments) names[d.name] = Placeholders(ReadFile(demo + "/templates/" + d.tmpl), counts[d.name]);
+
+  for (const int p : positions) {
+    Database db(server, admin, "bench_" + std::to_string(::getpid()) + "_" + std::to_string(p));
+    {
+      const praxis::Praxis practice = praxis::Erzeuge({patients, p, 1});
+      Conn c = db.connect();
+      Exec(c.get(), "SET ROLE zantro");
+      for (const std::string& sql : practice.sql) Exec(c.get(), sql);
+      Exec(c.get(), "RESET ROLE; SET client_min_messages = error; ANALYZE");
+    }
+    const std::string work = WorkFolder(server, db.name(), demo);
+    Recording recOpen;
+    g_Recording = &recOpen;
+    if (!lib.openDB(work.c_str())) Fail("OpenDB failed");
+    g_Recording = nullptr;
+    // One bare connection for the practice, as the library keeps one.
+    Conn bare = BareConnect();
+    std::set<std::string> prepared;
+    PrepareAll(bare.get(), {&recOpen}, prepared);
+
+    for (const Document& d : kDocuments) {
+      const std::string& list = names[d.name];
+      // Once to prepare what the documents need, then once more as recorded.
+      Recording recWarm;
+      g_Recording = &recWarm;
+      for (int pat = 1; pat <= patients; ++pat) Request1(lib, d, pat, list);
+      std::vector<Recording> rec(static_cast<std::size_t>(patients));
+      for (int pat = 1; pat <= patients; ++pat) {
+        g_Recording = &rec[static_cast<std::size_t>(pat - 1)];
+        Request1(lib, d, pat, list);
+      }
+      g_Recording = nullptr;
+
+      PrepareAll(bare.get(), {&recWarm}, prepared);
+      for (const Recording& one : rec) PrepareAll(bare.get(), {&one}, prepared);
+      std::vector<double> tLib, tBare;
+      for (int r = 0; r < rounds; ++r) {
+        for (int pat = 1; pat <= patients; ++pat) {
+          auto t = Clock::now();
+          Request1(lib, d, pat, list);
+          tLib.push_back(Ms(Clock::now() - t));
+          t = Clock::now();
+          Replay(bare.get(), rec[static_cast<std::size_t>(pat - 1)], false);
+          tBare.push_back(Ms(Clock::now() - t));
+        }
+      }
+      std::size_t trips = 0;
+      for (const Recording& one : rec) trips += RoundTrips(one);
+      rows.push_back({d.name, p, Median(tLib), Median(tBare), static_cast<double>(trips) / patients, counts[d.name]});
+    }
+
+    lib.closeDB();
+    RemoveFolder(work);
+  }
+  return rows;
+}
+
+// The resident size over many requests in one process: the three documents in turn, for
+// the patients of a practice whose documents have `positions` positions.
+std::string BenchMemory(const Lib& lib, const Server& server, PGconn* admin, const std::string& demo, int positions,
+                        int patients, long requests) {
+  std::map<std::string, std::string> names;
+  for (const Document& d : kDocuments) {
+    std::size_t count = 0;
+    names[d.name] = Placeholders(ReadFile(demo + "/templates/" + d.tmpl), count);
+  }
+  Database db(server, admin, "bench_" + std::to_string(::getpid()) + "_memory");
+  {
+    const praxis::Praxis practice = praxis::Erzeuge({patients, positions, 2});
+    Conn c = db.connect();
+    Exec(c.get(), "SET ROLE zantro");
+    for (const std::string& sql : practice.sql) Exec(c.get(), sql);
+    Exec(c.get(), "RESET ROLE; SET client_min_messages = error; ANALYZE");
+  }
+  const std::string work = WorkFolder(server, db.name(), demo);
+  if (!lib.openDB(work.c_str())) Fail("OpenDB failed");
+  const long first = std::min(1000L, requests);
+  long afterFirst = 0;
+  const auto start = Clock::now();
+  for (long i = 0; i < requests; ++i) {
+    const Document& d = kDocuments[i % 3];
+    Request1(lib, d, static_cast<int>(i / 3 % patients) + 1, names[d.name]);
+    if (i + 1 == first) afterFirst = ResidentKiB();
+  }
+  const double seconds = Ms(Clock::now() - start) / 1000;
+  const long end = ResidentKiB();
+  lib.closeDB();
+  RemoveFolder(work);
+  char buf[320];
+  std::snprintf(buf, sizeof buf,
+                "memory: %ld requests in one process (the three documents in turn, P = %d, %.0f s): resident "
+                "%ld KiB after %ld requests, %ld KiB after %ld, growth %ld KiB",
+                requests, positions, seconds, afterFirst, first, end, requests, end - afterFirst);
+  return buf;
+}
+
+void PrintDocuments(const std::vector<Row>& rows, int patients, int rounds) {
+  std::printf("documents: %d patients per practice, %d rounds; medians of one request "
+              "(SetData and one GetTextBlock of every placeholder of the template)\n",
+              patients, rounds);
+  std::printf("%-16s %5s %6s %12s %10s %7s %12s %12s\n", "document", "P", "names", "library ms", "bare ms", "ratio",
+              "round trips", "ms/position");
+  for (const Row& r : rows)
+    std::printf("%-16s %5d %6zu %12.3f %10.3f %7.2f %12.1f %12.4f\n", r.document.c_str(), r.positions,
+                r.placeholders, r.lib, r.bare, r.bare > 0 ? r.lib / r.bare : 0.0, r.roundTrips,
+                r.lib / r.positions);
+  // Linear cost: time per position at the largest P against the one before it.
+  std::map<std::string, std::vector<const Row*>> byDoc;
+  for (const Row& r : rows) byDoc[r.document].push_back(&r);
+  for (const auto& [doc, list] : byDoc) {
+    if (list.size() < 2) continue;
+    const Row& a = *list[list.size() - 2];
+    const Row& b = *list.back();
+    std::printf("%-16s time per position at P = %d against P = %d: %.2f\n", doc.c_str(), b.positions, a.positions,
+                (b.lib / b.positions) / (a.lib / a.positions));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Basics: OpenDB, SetData, a record-card write
+
+std::string BasicPractice(int patients) {
   const std::string n = std::to_string(patients);
   return R"sql(
     SET ROLE zantro;
@@ -246,83 +541,19 @@ std::string Practice(int patients) {
   )sql";
 }
 
-struct Lib {
-  void* handle;
-  decltype(&OpenDB) openDB;
-  decltype(&CloseDB) closeDB;
-  decltype(&SetData) setData;
-  decltype(&AddKarteiEintrag) addKartei;
-};
-
-template <typename F>
-F Sym(void* lib, const char* name) {
-  void* p = ::dlsym(lib, name);
-  if (!p) Fail(std::string("no export ") + name);
-  F f;
-  std::memcpy(&f, &p, sizeof f);
-  return f;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) Fail("cannot write " + path);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string libPath, stateDir;
-  int patients = 200, rounds = 5;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const auto next = [&] {
-      if (i + 1 >= argc) Fail(a + " needs a value");
-      return std::string(argv[++i]);
-    };
-    if (a == "--lib") libPath = next();
-    else if (a == "--state") stateDir = next();
-    else if (a == "--patients") patients = std::max(1, std::atoi(next().c_str()));
-    else if (a == "--rounds") rounds = std::max(1, std::atoi(next().c_str()));
-    else Fail("usage: tplmerge-bench --lib LIB --state PGTEST_STATE_DIR [--patients N] [--rounds N]");
-  }
-  if (libPath.empty() || stateDir.empty())
-    Fail("usage: tplmerge-bench --lib LIB --state PGTEST_STATE_DIR [--patients N] [--rounds N]");
-
-  // The practice database and a work folder pointing at it.
-  const Server server = ReadState(stateDir);
-  const std::string db = "bench_" + std::to_string(::getpid());
-  Conn admin = AdminConnect(server, "postgres");
-  Exec(admin.get(), "CREATE DATABASE " + db + " TEMPLATE practice_template OWNER zantro");
-  struct Drop {
-    PGconn* admin;
-    std::string db;
-    ~Drop() { PQclear(PQexec(admin, ("DROP DATABASE IF EXISTS " + db + " WITH (FORCE)").c_str())); }
-  } drop{admin.get(), db};
+void BenchBasics(const Lib& lib, const Server& server, PGconn* admin, int patients, int rounds) {
+  Database db(server, admin, "bench_" + std::to_string(::getpid()) + "_basics");
   {
-    Conn c = AdminConnect(server, db);
-    Exec(c.get(), Practice(patients));
+    Conn c = db.connect();
+    Exec(c.get(), BasicPractice(patients));
   }
-  Conn fixture = AdminConnect(server, db);
+  Conn fixture = db.connect();
   char tmpl[] = "/tmp/tplmerge-bench-XXXXXX";
   if (!::mkdtemp(tmpl)) Fail("mkdtemp failed");
   const std::string work = std::string(tmpl) + "/";
   WriteFile(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + work + "\r\nHost=127.0.0.1\r\n");
-  WriteFile(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + db + "\r\nPort=" + server.port +
+  WriteFile(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + db.name() + "\r\nPort=" + server.port +
                                      "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
-  ::setenv("PGPASSWORD", server.password.c_str(), 1);
-  // The library's messages (the missing qxlocal.ini beside this program) are no results
-  // and cost no time of theirs.
-  std::fflush(stderr);
-  g_Stderr = ::dup(2);
-  const int devNull = ::open("/dev/null", O_WRONLY);
-  if (g_Stderr < 0 || devNull < 0 || ::dup2(devNull, 2) < 0) Fail("cannot silence the library's messages");
-  ::close(devNull);
-
-  void* handle = ::dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) Fail(std::string("dlopen: ") + ::dlerror());
-  const Lib lib{handle, Sym<decltype(&OpenDB)>(handle, "OpenDB"), Sym<decltype(&CloseDB)>(handle, "CloseDB"),
-                Sym<decltype(&SetData)>(handle, "SetData"), Sym<decltype(&AddKarteiEintrag)>(handle, "AddKarteiEintrag")};
   const auto clearNotes = [&] { Exec(fixture.get(), "DELETE FROM behandlung; DELETE FROM bemerk_liste"); };
   const auto write = [&] { return lib.addKartei(1, "Kontrolle", "26.12.2026", "09:30", "bn"); };
 
@@ -360,7 +591,8 @@ int main(int argc, char** argv) {
     bareOpen.push_back(Ms(Clock::now() - t));
 
     // Statements that the first SetData and write prepare on a connection, on both.
-    PrepareAll(c.get(), recWarm);
+    std::set<std::string> prepared;
+    PrepareAll(c.get(), {&recWarm}, prepared);
     lib.setData(1, 0, "abr1", 0, 0, "");
     write();
     clearNotes();
@@ -385,13 +617,12 @@ int main(int argc, char** argv) {
     }
     lib.closeDB();
   }
-  std::string rm = "rm -rf '" + work + "'";
-  if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "tplmerge-bench: could not remove %s\n", work.c_str());
+  RemoveFolder(work);
 
   std::size_t setRequests = 0;
   for (const Recording& rec : recSet) setRequests += rec.size();
-  std::printf("tplmerge-bench: %d patients, %d rounds; requests: OpenDB %zu, SetData %.1f, record-card write %zu\n",
-              patients, rounds, recOpen.size(), static_cast<double>(setRequests) / patients, recWrite.size());
+  std::printf("basics: %d patients, %d rounds; requests: OpenDB %zu, SetData %.1f, record-card write %zu\n", patients,
+              rounds, recOpen.size(), static_cast<double>(setRequests) / patients, recWrite.size());
   std::printf("%-20s %12s %12s %8s\n", "median", "library ms", "bare ms", "ratio");
   const auto line = [](const char* name, const std::vector<double>& a, const std::vector<double>& b) {
     const double ma = Median(a), mb = Median(b);
@@ -400,5 +631,106 @@ int main(int argc, char** argv) {
   line("OpenDB", libOpen, bareOpen);
   line("SetData", libSet, bareSet);
   line("record-card write", libWrite, bareWrite);
+}
+
+std::vector<int> IntList(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream s(text);
+  std::string item;
+  while (std::getline(s, item, ',')) {
+    const int v = std::atoi(item.c_str());
+    if (v <= 0) Fail("--positions needs positive whole numbers separated by commas");
+    out.push_back(v);
+  }
+  if (out.empty()) Fail("--positions needs at least one number");
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* const usage =
+      "usage: tplmerge-bench --lib LIB --state PGTEST_STATE_DIR --demo DEMO_DIR [--positions 50,500,2000]\n"
+      "         [--documents-patients N] [--rounds N] [--memory-requests N] [--memory-positions N] [--patients N]\n"
+      "         [--only documents|basics]";
+  std::string libPath, stateDir, demo, only;
+  int patients = 200, rounds = 5, docPatients = 4;
+  long memoryRequests = 100000;
+  int memoryPositions = 10;
+  std::vector<int> positions{50, 500, 2000};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const auto next = [&] {
+      if (i + 1 >= argc) Fail(a + " needs a value");
+      return std::string(argv[++i]);
+    };
+    if (a == "--lib") libPath = next();
+    else if (a == "--state") stateDir = next();
+    else if (a == "--demo") demo = next();
+    else if (a == "--positions") positions = IntList(next());
+    else if (a == "--patients") patients = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--documents-patients") docPatients = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--rounds") rounds = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--memory-requests") memoryRequests = std::max(0L, std::atol(next().c_str()));
+    else if (a == "--memory-positions") memoryPositions = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--only") only = next();
+    else Fail(usage);
+  }
+  if (libPath.empty() || stateDir.empty() || (demo.empty() && only != "basics") ||
+      (!only.empty() && only != "documents" && only != "basics"))
+    Fail(usage);
+
+  const Server server = ReadState(stateDir);
+  Conn admin = AdminConnect(server, "postgres");
+  ::setenv("PGPASSWORD", server.password.c_str(), 1);
+  // The library's messages are no results and cost no time of theirs; they are kept in a
+  // file and shown at the end, since a table that disagrees with its invoice says so there.
+  std::fflush(stderr);
+  g_Stderr = ::dup(2);
+  char messagesPath[] = "/tmp/tplmerge-bench-messages-XXXXXX";
+  const int messages = ::mkstemp(messagesPath);
+  if (g_Stderr < 0 || messages < 0 || ::dup2(messages, 2) < 0) Fail("cannot divert the library's messages");
+  ::close(messages);
+
+  void* handle = ::dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) Fail(std::string("dlopen: ") + ::dlerror());
+  const Lib lib{handle,
+                Sym<decltype(&OpenDB)>(handle, "OpenDB"),
+                Sym<decltype(&CloseDB)>(handle, "CloseDB"),
+                Sym<decltype(&SetData)>(handle, "SetData"),
+                Sym<decltype(&GetTextBlock)>(handle, "GetTextBlock"),
+                Sym<decltype(&AddKarteiEintrag)>(handle, "AddKarteiEintrag")};
+
+  if (only != "basics") {
+    const std::vector<Row> rows = BenchDocuments(lib, server, admin.get(), demo, positions, docPatients, rounds);
+    PrintDocuments(rows, docPatients, rounds);
+    std::fflush(stdout);
+    if (memoryRequests > 0) {
+      std::printf("%s\n",
+                  BenchMemory(lib, server, admin.get(), demo, memoryPositions, 10, memoryRequests).c_str());
+      std::fflush(stdout);
+    }
+  }
+  if (only != "documents") BenchBasics(lib, server, admin.get(), patients, rounds);
+
+  // The payment code picture that the invoice wrote beside this program.
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string dir(self, static_cast<std::size_t>(n));
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    std::remove((dir + "GiroCode.bmp").c_str());
+  }
+
+  // Distinct lines of the library's messages.
+  std::fflush(stderr);
+  std::ifstream in(messagesPath);
+  std::map<std::string, int> lines;
+  for (std::string line; std::getline(in, line);) ++lines[line];
+  std::remove(messagesPath);
+  if (!lines.empty()) {
+    std::printf("library messages during the run:\n");
+    for (const auto& [line, count] : lines) std::printf("  %6d x %s\n", count, line.c_str());
+  }
   return 0;
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the library and the benchmark (optimised) and runs the benchmark against a
-# throwaway PostgreSQL server with a generated practice; arguments go to the benchmark
-# (--patients N, --rounds N).
+# throwaway PostgreSQL server with generated practices; arguments go to the benchmark
+# (--positions 50,500,2000, --documents-patients N, --rounds N, --memory-requests N,
+# --memory-positions N, --patients N, --only documents|basics).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B build-bench "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTPLMERGE_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc 2>/dev/null || echo 4)" --target tplmerge tplmerge-bench
+cmake --build build-bench -j "$(nproc 2>/dev/null || echo 4)" --target tplmerge tplmerge-bench >/dev/null
 state=$(mktemp -d /tmp/tplmerge-bench-state.XXXXXX)
 trap 'bash tests/support/pgtest.sh stop "$state" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT
 bash tests/support/pgtest.sh start "$state" tests/db/schema.sql >/dev/null
-build-bench/bench/tplmerge-bench --lib build-bench/libtplmerge.so --state "$state" "$@"
+build-bench/bench/tplmerge-bench --lib build-bench/libtplmerge.so --state "$state" --demo demo "$@"
