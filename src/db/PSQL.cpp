@@ -330,6 +330,20 @@ void TQuerySQL::SetText(const AnsiString& text) {
 // ---------------------------------------------------------------------------------------
 // Query
 
+namespace {
+
+[[noreturn]] void ThrowClosedDataset(const AnsiString& who) {
+  throw EDatabaseError(DbMessage(who, "Cannot perform this operation on a closed dataset"));
+}
+
+}  // namespace
+
+// The rows of a batch of keys: the key as on the wire -> its rows in the batch's result.
+struct TPSQLQuery::Supply {
+  std::shared_ptr<const QueryResult> result;
+  std::unordered_map<std::string, std::vector<int>> rows;
+};
+
 struct TPSQLQuery::State {
   bool parsed = false;
   std::string wireSql;  // UTF-8, parameters as $n
@@ -339,6 +353,11 @@ struct TPSQLQuery::State {
   const TPSQLDatabase* stmtDatabase = nullptr;
   std::uint64_t stmtEpoch = 0;
   std::string stmtName;
+
+  std::shared_ptr<const Supply> supply;
+  // The supply the open result came from, and its key: a filter set later keeps to them.
+  std::shared_ptr<const Supply> servedBy;
+  std::string servedKey;
 
   std::shared_ptr<const QueryResult> result;
   std::vector<int> visible;  // rows of the result that pass the filter
@@ -518,13 +537,22 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   return std::make_shared<const QueryResult>(std::move(r), Name);
 }
 
-// Which rows pass the filter; the cursor goes to the first of them.
-void TPSQLQuery::ApplyFilter() {
+// Which rows (all of the result, or `rows` of it) pass the filter; the cursor goes to the
+// first of them.
+void TPSQLQuery::ApplyFilter(const std::vector<int>* rows) {
   State& st = *st_;
+  // A supplied result holds the rows of other keys too: refiltering keeps to this key's.
+  if (rows == nullptr && st.servedBy) rows = &st.servedBy->rows.at(st.servedKey);
   st.visible.clear();
   const std::shared_ptr<const QueryResult>& r = st.result;
-  for (int row = 0; row < r->rows; ++row)
+  const auto pass = [&](int row) {
     if (!filtered_ || !filter_ || filter_(TRecord(r, row))) st.visible.push_back(row);
+  };
+  if (rows) {
+    for (const int row : *rows) pass(row);
+  } else {
+    for (int row = 0; row < r->rows; ++row) pass(row);
+  }
   st.pos = st.visible.empty() ? -1 : 0;
   st.bof = true;
   st.eof = st.visible.empty();
@@ -532,17 +560,57 @@ void TPSQLQuery::ApplyFilter() {
 
 void TPSQLQuery::Open() {
   if (Active()) return;
-  st_->result = Run();
+  const std::vector<int>* supplied = nullptr;
+  if (const std::shared_ptr<const Supply>& s = st_->supply) {
+    EnsureParsed();
+    if (st_->params.size() == 1 && !st_->params[0]->IsNull()) {
+      const auto it = s->rows.find(st_->params[0]->Wire());
+      if (it != s->rows.end()) supplied = &it->second;
+    }
+  }
+  if (supplied) {
+    st_->servedBy = st_->supply;
+    st_->servedKey = st_->params[0]->Wire();
+    st_->result = st_->supply->result;
+  } else {
+    st_->result = Run();
+  }
   try {
-    ApplyFilter();
+    ApplyFilter(supplied);
   } catch (...) {
     Close();
     throw;
   }
 }
 
+void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
+  if (!rows.Active()) ThrowClosedDataset(rows.Name);
+  auto s = std::make_shared<Supply>();
+  s->result = rows.st_->result;
+  const int c = s->result->Find(column);
+  if (c < 0) s->result->ThrowNotFound(column);
+  for (const TParam& k : keys)
+    if (!k.IsNull()) s->rows.emplace(k.Wire(), std::vector<int>());
+  // A row whose key is not written as a key was asked (another spelling of the same
+  // value) ends the supply of the keys it could belong to: those ask the server.
+  std::vector<int> unmatched;
+  for (int row = 0; row < s->result->rows; ++row) {
+    if (s->result->IsNull(row, c)) continue;
+    const auto it = s->rows.find(std::string(s->result->Raw(row, c)));
+    if (it != s->rows.end()) it->second.push_back(row);
+    else unmatched.push_back(row);
+  }
+  if (!unmatched.empty())
+    for (auto it = s->rows.begin(); it != s->rows.end();) it = it->second.empty() ? s->rows.erase(it) : std::next(it);
+  st_->supply = std::move(s);
+}
+
+void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
+
 void TPSQLQuery::Close() {
   st_->result.reset();
+  st_->servedBy.reset();
+  st_->servedKey.clear();
   st_->visible.clear();
   st_->pos = -1;
   st_->eof = st_->bof = true;
@@ -561,23 +629,15 @@ void TPSQLQuery::ExecSQL() {
 
 int TPSQLQuery::RowsAffected() const { return st_->rowsAffected; }
 
-namespace {
-
-[[noreturn]] void ThrowClosed(const AnsiString& who) {
-  throw EDatabaseError(DbMessage(who, "Cannot perform this operation on a closed dataset"));
-}
-
-}  // namespace
-
 void TPSQLQuery::First() {
-  if (!Active()) ThrowClosed(Name);
+  if (!Active()) ThrowClosedDataset(Name);
   st_->pos = st_->visible.empty() ? -1 : 0;
   st_->bof = true;
   st_->eof = st_->visible.empty();
 }
 
 void TPSQLQuery::Next() {
-  if (!Active()) ThrowClosed(Name);
+  if (!Active()) ThrowClosedDataset(Name);
   if (st_->pos + 1 < static_cast<int>(st_->visible.size())) {
     ++st_->pos;
     st_->bof = false;
@@ -589,7 +649,7 @@ void TPSQLQuery::Next() {
 }
 
 void TPSQLQuery::Prior() {
-  if (!Active()) ThrowClosed(Name);
+  if (!Active()) ThrowClosedDataset(Name);
   if (st_->pos > 0) {
     --st_->pos;
     st_->bof = false;
@@ -600,7 +660,7 @@ void TPSQLQuery::Prior() {
 }
 
 void TPSQLQuery::Last() {
-  if (!Active()) ThrowClosed(Name);
+  if (!Active()) ThrowClosedDataset(Name);
   st_->pos = static_cast<int>(st_->visible.size()) - 1;
   st_->eof = true;
   st_->bof = st_->visible.empty();
@@ -612,7 +672,7 @@ bool TPSQLQuery::Bof() const { return !Active() || st_->bof; }
 int TPSQLQuery::RecordCount() const { return Active() ? static_cast<int>(st_->visible.size()) : 0; }
 
 TField TPSQLQuery::FieldByName(std::string_view name) const {
-  if (!Active()) ThrowClosed(Name);
+  if (!Active()) ThrowClosedDataset(Name);
   const std::shared_ptr<const QueryResult>& r = st_->result;
   const int c = r->Find(name);
   if (c < 0) r->ThrowNotFound(name);
@@ -620,7 +680,7 @@ TField TPSQLQuery::FieldByName(std::string_view name) const {
 }
 
 TField TPSQLQuery::Fields(int index) const {
-  if (!Active()) ThrowClosed(Name);
+  if (!Active()) ThrowClosedDataset(Name);
   const std::shared_ptr<const QueryResult>& r = st_->result;
   if (index < 0 || index >= r->cols) throw ERangeError();
   return TField(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);

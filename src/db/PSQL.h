@@ -221,14 +221,24 @@ class TPSQLQuery {
   void SetFiltered(bool on);
   bool Filtered() const { return filtered_; }
 
+  // Rows of many keys fetched in one request and served by Open: while a supply is set,
+  // an Open whose one parameter holds a key of the supply takes that key's rows from it,
+  // as the server answers them, without a request. `rows` is an open query over the same
+  // table and columns that holds the rows of all the keys; `column` is its column that
+  // the parameter equals (a text or integer column, compared as the server writes it).
+  // A key without a row answers no row. Close and the filter behave as after any Open.
+  void SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys);
+  void ClearSupply();
+
   // For TQuerySQL.
   void SQLChanged();
 
  private:
   struct State;
+  struct Supply;
   void EnsureParsed() const;
   std::shared_ptr<const QueryResult> Run();
-  void ApplyFilter();
+  void ApplyFilter(const std::vector<int>* rows = nullptr);
 
   std::unique_ptr<State> st_;
   AnsiString filterText_;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
@@ -166,6 +167,8 @@ class RechnTabelle {
   bool formE() const { return modus_ == 3; }
   bool formK() const { return modus_ == 2; }
 
+  void VorratHolen(TLookupVorrat& vorrat);
+
   // --- Lines -----------------------------------------------------------------------------
   void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
              const AnsiString& beschr, const AnsiString& einfach, const AnsiString& faktor, const AnsiString& anzahl,
@@ -284,6 +287,8 @@ void RechnTabelle::Baue(int rechnNr) {
   TPSQLQuery& q = d_.TableBehandlung;
   q.Open();
   datumText_.clear();
+  TLookupVorrat vorrat(d_);
+  VorratHolen(vorrat);
 
   if (!nurLaborM_) {
     for (q.First(); !q.Eof(); q.Next()) {
@@ -319,6 +324,34 @@ void RechnTabelle::Baue(int rechnNr) {
   // The laboratory variant's total is the laboratory part alone, which never matches an
   // invoice with fee positions.
   if (!nurLaborM_) Pruefe(rechnNr);
+}
+
+// The catalogue rows, descriptions, justifications and remarks that the positions will
+// look up, in one request per table instead of one per position: the same lookups as the
+// two walks below make, so that a table they would not read is not read here either.
+void RechnTabelle::VorratHolen(TLookupVorrat& vorrat) {
+  TPSQLQuery& q = d_.TableBehandlung;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const int art = q.FieldByName("be_leistungsart").AsInteger();
+    const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
+    const AnsiString katalog = q.FieldByName("be_abrechnungs_art").AsString();
+    const bool honorar = IstHonorar(q);
+    if (honorar) {
+      if (nurLaborM_ || (art == 3 && SameText(ziffer, "KFO")) || SameText(ziffer, "ident_fb")) continue;
+      vorrat.Zahl(d_.TableFBegrListe, q.FieldByName("be_faktorbegr_id").AsInteger());
+    } else if (formE() && IntToStr(art).back() == '0') {
+      continue;
+    }
+    if (!ziffer.empty()) {
+      if (katalog == "1") vorrat.Text(d_.TableGoz, ziffer);
+      else if (katalog == "0") vorrat.Text(d_.TableBema, ziffer);
+      else if (katalog == "2" && honorar) vorrat.Text(d_.TableBbz, ziffer);
+    }
+    vorrat.Zahl(d_.TableIdLeistBeschr, q.FieldByName("be_id_leist_beschr").AsInteger());
+    const int bemerk = q.FieldByName("be_id_bemerk").AsInteger();
+    if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
+  }
+  vorrat.Hole();
 }
 
 AnsiString RechnTabelle::DruckNr(const Position& p, bool mitBbz) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
@@ -149,6 +150,24 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
 
   TPSQLQuery& lml = d.TableLml;
   if (const auto zeitraum = LeseZeitraum(d.ZusatzText)) FilterZeitraum(lml, *zeitraum);
+
+  // The catalogue rows, then the descriptions of the positions, each in one request: the
+  // positions the walk below looks them up for (a position of a charge alone looks up no
+  // description, which the catalogue rows tell).
+  TLookupVorrat vorrat(d);
+  const auto gelistet = [&] { return !eigenlabor || lml.FieldByName("lml_labor").AsString() == "1"; };
+  for (lml.First(); !lml.Eof(); lml.Next())
+    if (gelistet()) vorrat.Text(d.TableBel, lml.FieldByName("lml_ziffer").AsString());
+  vorrat.Hole();
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    if (!gelistet()) continue;
+    const bool katalog = d.SucheBel(lml.FieldByName("lml_ziffer").AsString());
+    if (lml.FieldByName("lml_einz_betr").AsCurrency() == Currency() && katalog &&
+        d.TableBel.FieldByName("bel_nur_charge").AsBoolean())
+      continue;
+    vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+  }
+  vorrat.Hole();
 
   std::array<Gruppe, 4> gruppen;
   std::map<int, Currency> nettoJeSatz;

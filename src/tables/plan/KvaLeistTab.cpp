@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFunc.h"
@@ -91,6 +92,32 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const AnsiString& schlues
   return d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
 }
 
+// The catalogue rows and justifications that the positions of the open position query
+// will look up, fetched in one request per table: for the table every catalogue row and
+// justification, for the total the GOZ rows alone, as their walks look them up.
+void HoleVorrat(TDatModRText& d, TLookupVorrat& vorrat, bool tabelle) {
+  TPSQLQuery& pos = d.TableZePlanLeist;
+  if (!pos.Active()) return;
+  for (pos.First(); !pos.Eof(); pos.Next()) {
+    const AnsiString katalog = pos.FieldByName("katalog").AsString();
+    const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
+    if (!tabelle) {
+      if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
+      continue;
+    }
+    const AnsiString schluessel = pos.FieldByName("fakt_begr").AsString();
+    if (!schluessel.empty()) {
+      if (schluessel.front() == '~')
+        vorrat.Zahl(d.TableFBegrListe,
+                    StrToIntDef(SubString(schluessel, 2, static_cast<long long>(schluessel.size())), 0));
+      else
+        vorrat.Text(d.TableFaktorbegr, schluessel);
+    }
+    vorrat.Text(katalog == "1" ? d.TableGoz : katalog == "2" ? d.TableBbz : d.TableBema, ziffer);
+  }
+  vorrat.Hole();
+}
+
 // Every way out of the table leaves its seven queries closed.
 class KvaAbschluss {
  public:
@@ -167,6 +194,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   } else {
     pos.Close();
   }
+  TLookupVorrat vorrat(d);
+  HoleVorrat(d, vorrat, true);
 
   if (positionen && !tab) {
     if (mitSchwelle) {
@@ -351,6 +380,8 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   pos.Close();
   pos.Params(0).SetAsInteger(plan.FieldByName("plan_nr").AsInteger());
   pos.Open();
+  TLookupVorrat vorrat(d);
+  HoleVorrat(d, vorrat, false);
   for (pos.First(); !pos.Eof(); pos.Next()) {
     const TField pnktSatz = pos.FieldByName("pnkt_satz");
     const TField faktor = pos.FieldByName("faktor");

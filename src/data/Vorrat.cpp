@@ -1,0 +1,87 @@
+// The batched catalogue lookups: one statement per catalogue fetches the rows of every key
+// a table needs ("= any" of an array of the keys), prepared once per connection like the
+// single lookups, and the lookup query serves those keys from them.
+#include "data/Vorrat.h"
+
+#include <set>
+#include <string_view>
+
+namespace {
+
+struct Katalog {
+  TPSQLQuery TDatModRText::*query;
+  const char* tabelle;
+  const char* spalte;
+  bool text;
+};
+
+// The lookups that can be served, with the table and key column of their statement.
+constexpr Katalog kKataloge[] = {
+    {&TDatModRText::TableBema, "bema_leistungen", "ba_ziffer", true},
+    {&TDatModRText::TableGoz, "goz_leistungen", "goz_ziffer", true},
+    {&TDatModRText::TableBbz, "bbz_leistungen", "bbz_ziffer", true},
+    {&TDatModRText::TableBel, "bel_leistung", "bel_ziffer", true},
+    {&TDatModRText::TableFaktorbegr, "faktorbegr", "fbegr_abk", true},
+    {&TDatModRText::TableIdLeistBeschr, "leist_beschr", "id_leist_beschr", false},
+    {&TDatModRText::TableLabBeschr, "bel_beschr", "id_leist_beschr", false},
+    {&TDatModRText::TableFBegrListe, "fbegr_liste", "id_fbegr", false},
+    {&TDatModRText::TableBemerk, "bemerk_liste", "id_bemerk", false},
+};
+
+// An element of an array literal: quoted, with quote and backslash escaped.
+AnsiString Element(const AnsiString& wert) {
+  AnsiString e = "\"";
+  for (const char c : wert) {
+    if (c == '"' || c == '\\') e += '\\';
+    e += c;
+  }
+  return e + "\"";
+}
+
+}  // namespace
+
+TLookupVorrat::~TLookupVorrat() {
+  for (TPSQLQuery* q : supplied_) q->ClearSupply();
+}
+
+void TLookupVorrat::Text(TPSQLQuery& lookup, const AnsiString& key) {
+  TParam p("key");
+  p.SetAsString(key);
+  keys_[&lookup].push_back(std::move(p));
+}
+
+void TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
+  TParam p("key");
+  p.SetAsInteger(key);
+  keys_[&lookup].push_back(std::move(p));
+}
+
+void TLookupVorrat::Hole() {
+#ifndef TPLMERGE_SINGLE_LOOKUPS
+  for (auto& [lookup, keys] : keys_) {
+    const Katalog* k = nullptr;
+    for (const Katalog& c : kKataloge)
+      if (&(d_.*c.query) == lookup) k = &c;
+    if (k == nullptr || keys.empty()) continue;
+    // Each key once, in the array the statement takes.
+    std::set<std::string> seen;
+    AnsiString liste;
+    for (const TParam& p : keys) {
+      if (!seen.insert(p.Wire()).second) continue;
+      if (!liste.empty()) liste += ",";
+      // The wire text is UTF-8; the parameter below converts from CP1252 again.
+      liste += k->text ? Element(Utf8ToCp1252(p.Wire())) : AnsiString(p.Wire());
+    }
+    // Named like the lookup, so that its messages read as the lookup's own.
+    TPSQLQuery batch(lookup->Database, lookup->Name);
+    batch.SQL.Add(AnsiString("select * from ") + k->tabelle + " where " + k->spalte + " = any(cast(:keys as " +
+                  (k->text ? "text" : "int4") + "[])) order by ctid");
+    batch.PrepareOnFirstRun();
+    batch.Params(0).SetAsString("{" + liste + "}");
+    batch.Open();
+    lookup->SetSupply(batch, k->spalte, keys);
+    supplied_.push_back(lookup);
+  }
+#endif
+  keys_.clear();
+}

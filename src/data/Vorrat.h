@@ -1,0 +1,31 @@
+// Catalogue rows fetched in batches: a table collects the keys its positions will look up,
+// fetches each catalogue's rows in one request, and the keyed lookups of those keys are
+// answered from memory while the supply lives.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "data/DatModRohT.h"
+
+class TLookupVorrat {
+ public:
+  explicit TLookupVorrat(TDatModRText& d) : d_(d) {}
+  // Ends every supply it set: the lookups ask the server again.
+  ~TLookupVorrat();
+  TLookupVorrat(const TLookupVorrat&) = delete;
+  TLookupVorrat& operator=(const TLookupVorrat&) = delete;
+
+  // A key that `lookup` will be asked for: one of TableBema, TableGoz, TableBbz, TableBel
+  // (text keys), TableIdLeistBeschr, TableLabBeschr, TableFBegrListe, TableBemerk (whole
+  // numbers) or TableFaktorbegr (text).
+  void Text(TPSQLQuery& lookup, const AnsiString& key);
+  void Zahl(TPSQLQuery& lookup, int key);
+  // One request per lookup with keys; from then on those keys are served.
+  void Hole();
+
+ private:
+  TDatModRText& d_;
+  std::map<TPSQLQuery*, std::vector<TParam>> keys_;
+  std::vector<TPSQLQuery*> supplied_;
+};

@@ -1,0 +1,128 @@
+// The batched catalogue lookups: a lookup served from a supply reads as the server would
+// answer it, keys it was not asked for still go to the server, the supply ends with its
+// owner; and the fee invoice, the cost estimate and the laboratory list send as many
+// statements for 120 positions as for 6.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Praxis.h"
+#include "data/Vorrat.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class Vorrat : public DataFixture {
+ protected:
+  std::uint64_t trips() const { return dm->DatabaseRT.RoundTrips(); }
+};
+
+TEST_F(Vorrat, AServedLookupReadsAsTheServersAnswer) {
+  exec("INSERT INTO goz_leistungen (goz_ziffer, goz_dr_zif, goz_beschr, goz_gruppe) VALUES "
+       "('0010', '', 'Untersuchung', 1), ('2080', '208', 'Füllung', 1), ('Ä1', '', 'Beratung', 1)");
+  exec("INSERT INTO fbegr_liste (id_fbegr, fbegr_art, fbegr) VALUES (3, 1, 'eins'), (3, 2, 'zwei'), (4, 1, 'vier')");
+  TLookupVorrat vorrat(*dm);
+  for (const char* k : {"0010", "2080", "Ä1", "9999", "0010"}) vorrat.Text(dm->TableGoz, Cp(k));
+  for (const int k : {3, 0}) vorrat.Zahl(dm->TableFBegrListe, k);
+  vorrat.Hole();
+
+  const auto vorher = trips();
+  ASSERT_TRUE(dm->SucheGoz("2080"));
+  EXPECT_EQ(dm->TableGoz.RecordCount(), 1);
+  EXPECT_EQ(dm->TableGoz.FieldByName("goz_dr_zif").AsString(), "208");
+  EXPECT_EQ(dm->TableGoz.FieldByName("GOZ_BESCHR").AsString(), Cp("Füllung"));
+  ASSERT_TRUE(dm->SucheGoz(Cp("Ä1")));
+  EXPECT_EQ(dm->TableGoz.FieldByName("goz_beschr").AsString(), "Beratung");
+  EXPECT_FALSE(dm->SucheGoz("9999"));
+  EXPECT_TRUE(dm->TableGoz.Eof());
+  // Both rows of a key, in the order they were stored; a filter keeps to the key's rows.
+  ASSERT_TRUE(dm->SucheFBegrListe(3));
+  EXPECT_EQ(dm->TableFBegrListe.RecordCount(), 2);
+  EXPECT_EQ(dm->TableFBegrListe.FieldByName("fbegr").AsString(), "eins");
+  dm->TableFBegrListe.Next();
+  EXPECT_EQ(dm->TableFBegrListe.FieldByName("fbegr").AsString(), "zwei");
+  dm->TableFBegrListe.SetFilter("fbegr_art=2", [](const TRecord& r) { return r.FieldByName("fbegr_art").AsInteger() == 2; });
+  dm->TableFBegrListe.SetFiltered(true);
+  EXPECT_EQ(dm->TableFBegrListe.RecordCount(), 1);
+  dm->TableFBegrListe.SetFiltered(false);
+  EXPECT_EQ(dm->TableFBegrListe.RecordCount(), 2);
+  EXPECT_FALSE(dm->SucheFBegrListe(0));
+  EXPECT_EQ(trips(), vorher) << "the served lookups asked the server";
+
+  // A key that was not asked for goes to the server.
+  EXPECT_TRUE(dm->SucheFBegrListe(4));
+  EXPECT_EQ(trips(), vorher + 1);
+}
+
+TEST_F(Vorrat, TheSupplyEndsWithItsOwner) {
+  exec("INSERT INTO bel_leistung (bel_ziffer, bel_text) VALUES ('0010', 'Modell')");
+  {
+    TLookupVorrat vorrat(*dm);
+    vorrat.Text(dm->TableBel, "0010");
+    vorrat.Hole();
+  }
+  exec("UPDATE bel_leistung SET bel_text = 'neu'");
+  const auto vorher = trips();
+  ASSERT_TRUE(dm->SucheBel("0010"));
+  EXPECT_EQ(dm->TableBel.FieldByName("bel_text").AsString(), "neu");
+  EXPECT_EQ(trips(), vorher + 1);
+}
+
+TEST_F(Vorrat, AFailedFetchNamesTheLookup) {
+  exec("DROP TABLE leist_beschr");
+  TLookupVorrat vorrat(*dm);
+  vorrat.Zahl(dm->TableIdLeistBeschr, 1);
+  try {
+    vorrat.Hole();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message.find("TableIdLeistBeschr: "), 0u) << e.Message;
+  }
+}
+
+// The long documents of the generated practice.
+class VorratTabellen : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    std::ifstream in(TPLMERGE_DEMO_DIR "/sprache.ini", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::ofstream out(workDir() + "sprache.ini", std::ios::binary);
+    out << text.str();
+  }
+  std::uint64_t trips() const { return data().DatabaseRT.RoundTrips(); }
+  // The round trips of one table of patient `pat`'s document `nr`.
+  std::uint64_t fuer(int pat, int nr, const char* name) {
+    setContext(pat, nr);
+    const auto vorher = trips();
+    EXPECT_GT(lines(name).Count(), 0) << name;
+    return trips() - vorher;
+  }
+};
+
+TEST_F(VorratTabellen, StatementsDoNotGrowWithThePositions) {
+  // Patient 1 of the first practice has documents of 6 positions, patient 1 of the second
+  // (numbered anew) of 120; the catalogues are the same.
+  const praxis::Praxis kurz = praxis::Erzeuge({1, 6, 5});
+  for (const std::string& sql : kurz.sql) exec(sql);
+  const std::uint64_t rechnungKurz = fuer(1, praxis::Rechnung(1), "#RechnLeistTab#");
+  const std::uint64_t kvaKurz = fuer(1, praxis::Kostenplan(1), "#KvaLeistTab#");
+  const std::uint64_t laborKurz = fuer(1, praxis::Laborbeleg(1), "#LabListeVTab#");
+  exec("DELETE FROM behandlung; DELETE FROM zepleist; DELETE FROM lab_mat_leistung");
+  const praxis::Praxis lang = praxis::Erzeuge({1, 120, 5});
+  for (const std::string& sql : lang.sql)
+    if (sql.find("INSERT INTO behandlung") == 0 || sql.find("INSERT INTO zepleist") == 0 ||
+        sql.find("INSERT INTO lab_mat_leistung") == 0)
+      exec(sql);
+  exec("UPDATE rechnung SET re_betrag = " + std::to_string(lang.rechnungsBetragCent[0] / 100) + "." +
+       std::to_string(lang.rechnungsBetragCent[0] % 100 / 10) + std::to_string(lang.rechnungsBetragCent[0] % 10));
+  EXPECT_EQ(fuer(1, praxis::Rechnung(1), "#RechnLeistTab#"), rechnungKurz);
+  EXPECT_EQ(fuer(1, praxis::Kostenplan(1), "#KvaLeistTab#"), kvaKurz);
+  EXPECT_EQ(fuer(1, praxis::Laborbeleg(1), "#LabListeVTab#"), laborKurz);
+  for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
+  messages->clear();
+}
+
+}  // namespace
