@@ -10,8 +10,13 @@
 // - basics: OpenDB, SetData and a record-card write (AddKarteiEintrag).
 //
 //   tplmerge-bench --lib LIB --state PGTEST_STATE_DIR --demo DEMO_DIR [--positions 50,500,2000]
-//                  [--documents-patients N] [--rounds N] [--memory-requests N] [--memory-positions N]
-//                  [--patients N] [--only documents|basics]
+//                  [--single-lookups-lib LIB] [--documents-patients N] [--rounds N]
+//                  [--memory-requests N] [--memory-positions N] [--patients N]
+//                  [--only documents|basics]
+//
+// --single-lookups-lib names the library built with TPLMERGE_SINGLE_LOOKUPS (every
+// catalogue lookup one position at a time): the documents are then also timed with it and
+// beside the bare replay of its statements, the per-position replay.
 //
 // The statements are taken from the library's own requests: this program replaces the
 // libpq functions the library sends with (the library resolves them to the host's), and
@@ -366,6 +371,17 @@ struct Row {
   double lib, bare;
   double roundTrips;
   std::size_t placeholders;
+  // The same with the library whose catalogue lookups go one position at a time.
+  double singleLib = 0, singleBare = 0, singleRoundTrips = 0;
+};
+
+// A library and what it sent for the requests of one document.
+struct Recorded {
+  const Lib* lib;
+  Recording open;
+  std::vector<Recording> requests;
+  Conn bare{nullptr, &PQfinish};
+  std::set<std::string> prepared;
 };
 
 // The answer buffer of GetTextBlock: large enough for every table of the run. Left
@@ -379,8 +395,42 @@ void Request1(const Lib& lib, const Document& d, int pat, const std::string& nam
   if (!lib.getTextBlock(names.c_str(), g_Answer.get())) Fail(std::string("GetTextBlock failed: ") + d.name);
 }
 
-std::vector<Row> BenchDocuments(const Lib& lib, const Server& server, PGconn* admin, const std::string& demo,
-                                const std::vector<int>& positions, int patients, int rounds) {
+// OpenDB on the work folder, as recorded, and a bare connection of the same kind.
+void Open(Recorded& r, const std::string& work) {
+  r.open.clear();
+  g_Recording = &r.open;
+  if (!r.lib->openDB(work.c_str())) Fail("OpenDB failed");
+  g_Recording = nullptr;
+  r.bare = BareConnect();
+  r.prepared.clear();
+  PrepareAll(r.bare.get(), {&r.open}, r.prepared);
+}
+
+// The requests of a document once to prepare what they need, then once more as recorded;
+// the bare connection prepares what the library prepared.
+void Record(Recorded& r, const Document& d, int patients, const std::string& names) {
+  Recording warm;
+  g_Recording = &warm;
+  for (int pat = 1; pat <= patients; ++pat) Request1(*r.lib, d, pat, names);
+  r.requests.assign(static_cast<std::size_t>(patients), Recording());
+  for (int pat = 1; pat <= patients; ++pat) {
+    g_Recording = &r.requests[static_cast<std::size_t>(pat - 1)];
+    Request1(*r.lib, d, pat, names);
+  }
+  g_Recording = nullptr;
+  PrepareAll(r.bare.get(), {&warm}, r.prepared);
+  for (const Recording& one : r.requests) PrepareAll(r.bare.get(), {&one}, r.prepared);
+}
+
+double MeanRoundTrips(const Recorded& r) {
+  std::size_t trips = 0;
+  for (const Recording& one : r.requests) trips += RoundTrips(one);
+  return static_cast<double>(trips) / static_cast<double>(r.requests.size());
+}
+
+std::vector<Row> BenchDocuments(const Lib& lib, const Lib* single, const Server& server, PGconn* admin,
+                                const std::string& demo, const std::vector<int>& positions, int patients,
+                                int rounds) {
   std::vector<Row> rows;
   std::map<std::string, std::string> names;
   std::map<std::string, std::size_t> counts;
@@ -396,47 +446,48 @@ std::vector<Row> BenchDocuments(const Lib& lib, const Server& server, PGconn* ad
       Exec(c.get(), "RESET ROLE; SET client_min_messages = error; ANALYZE");
     }
     const std::string work = WorkFolder(server, db.name(), demo);
-    Recording recOpen;
-    g_Recording = &recOpen;
-    if (!lib.openDB(work.c_str())) Fail("OpenDB failed");
-    g_Recording = nullptr;
-    // One bare connection for the practice, as the library keeps one.
-    Conn bare = BareConnect();
-    std::set<std::string> prepared;
-    PrepareAll(bare.get(), {&recOpen}, prepared);
+    // One bare connection per library and practice, as each library keeps one.
+    Recorded main{&lib, {}, {}};
+    Open(main, work);
+    std::optional<Recorded> base;
+    if (single) {
+      base.emplace(Recorded{single, {}, {}});
+      Open(*base, work);
+    }
 
     for (const Document& d : kDocuments) {
       const std::string& list = names[d.name];
-      // Once to prepare what the documents need, then once more as recorded.
-      Recording recWarm;
-      g_Recording = &recWarm;
-      for (int pat = 1; pat <= patients; ++pat) Request1(lib, d, pat, list);
-      std::vector<Recording> rec(static_cast<std::size_t>(patients));
-      for (int pat = 1; pat <= patients; ++pat) {
-        g_Recording = &rec[static_cast<std::size_t>(pat - 1)];
-        Request1(lib, d, pat, list);
-      }
-      g_Recording = nullptr;
-
-      PrepareAll(bare.get(), {&recWarm}, prepared);
-      for (const Recording& one : rec) PrepareAll(bare.get(), {&one}, prepared);
-      std::vector<double> tLib, tBare;
+      Record(main, d, patients, list);
+      if (base) Record(*base, d, patients, list);
+      std::vector<double> tLib, tBare, tSingleLib, tSingleBare;
       for (int r = 0; r < rounds; ++r) {
         for (int pat = 1; pat <= patients; ++pat) {
+          const std::size_t i = static_cast<std::size_t>(pat - 1);
           auto t = Clock::now();
           Request1(lib, d, pat, list);
           tLib.push_back(Ms(Clock::now() - t));
           t = Clock::now();
-          Replay(bare.get(), rec[static_cast<std::size_t>(pat - 1)], false);
+          Replay(main.bare.get(), main.requests[i], false);
           tBare.push_back(Ms(Clock::now() - t));
+          if (!base) continue;
+          t = Clock::now();
+          Request1(*single, d, pat, list);
+          tSingleLib.push_back(Ms(Clock::now() - t));
+          t = Clock::now();
+          Replay(base->bare.get(), base->requests[i], false);
+          tSingleBare.push_back(Ms(Clock::now() - t));
         }
       }
-      std::size_t trips = 0;
-      for (const Recording& one : rec) trips += RoundTrips(one);
-      rows.push_back({d.name, p, Median(tLib), Median(tBare), static_cast<double>(trips) / patients, counts[d.name]});
+      Row row{d.name, p, Median(tLib), Median(tBare), MeanRoundTrips(main), counts[d.name]};
+      if (base) {
+        row.singleLib = Median(tSingleLib);
+        row.singleBare = Median(tSingleBare);
+        row.singleRoundTrips = MeanRoundTrips(*base);
+      }
+      rows.push_back(row);
     }
-
     lib.closeDB();
+    if (single) single->closeDB();
     RemoveFolder(work);
   }
   return rows;
@@ -491,6 +542,16 @@ void PrintDocuments(const std::vector<Row>& rows, int patients, int rounds) {
     std::printf("%-16s %5d %6zu %12.3f %10.3f %7.2f %12.1f %12.4f\n", r.document.c_str(), r.positions,
                 r.placeholders, r.lib, r.bare, r.bare > 0 ? r.lib / r.bare : 0.0, r.roundTrips,
                 r.lib / r.positions);
+  if (!rows.empty() && rows.front().singleBare > 0) {
+    std::printf("\nthe same requests with the catalogue lookups one position at a time (the library built with "
+                "TPLMERGE_SINGLE_LOOKUPS)\n");
+    std::printf("%-16s %5s %12s %10s %7s %12s %18s\n", "document", "P", "library ms", "bare ms", "ratio",
+                "round trips", "library / this bare");
+    for (const Row& r : rows)
+      std::printf("%-16s %5d %12.3f %10.3f %7.2f %12.1f %18.2f\n", r.document.c_str(), r.positions, r.singleLib,
+                  r.singleBare, r.singleLib / r.singleBare, r.singleRoundTrips, r.lib / r.singleBare);
+    std::printf("\n");
+  }
   // Linear cost: time per position at the largest P against the one before it.
   std::map<std::string, std::vector<const Row*>> byDoc;
   for (const Row& r : rows) byDoc[r.document].push_back(&r);
@@ -651,9 +712,9 @@ std::vector<int> IntList(const std::string& text) {
 int main(int argc, char** argv) {
   const char* const usage =
       "usage: tplmerge-bench --lib LIB --state PGTEST_STATE_DIR --demo DEMO_DIR [--positions 50,500,2000]\n"
-      "         [--documents-patients N] [--rounds N] [--memory-requests N] [--memory-positions N] [--patients N]\n"
-      "         [--only documents|basics]";
-  std::string libPath, stateDir, demo, only;
+      "         [--single-lookups-lib LIB] [--documents-patients N] [--rounds N] [--memory-requests N]\n"
+      "         [--memory-positions N] [--patients N] [--only documents|basics]";
+  std::string libPath, stateDir, demo, only, singleLibPath;
   int patients = 200, rounds = 5, docPatients = 4;
   long memoryRequests = 100000;
   int memoryPositions = 10;
@@ -667,6 +728,7 @@ int main(int argc, char** argv) {
     if (a == "--lib") libPath = next();
     else if (a == "--state") stateDir = next();
     else if (a == "--demo") demo = next();
+    else if (a == "--single-lookups-lib") singleLibPath = next();
     else if (a == "--positions") positions = IntList(next());
     else if (a == "--patients") patients = std::max(1, std::atoi(next().c_str()));
     else if (a == "--documents-patients") docPatients = std::max(1, std::atoi(next().c_str()));
@@ -702,7 +764,19 @@ int main(int argc, char** argv) {
                 Sym<decltype(&AddKarteiEintrag)>(handle, "AddKarteiEintrag")};
 
   if (only != "basics") {
-    const std::vector<Row> rows = BenchDocuments(lib, server, admin.get(), demo, positions, docPatients, rounds);
+    std::optional<Lib> single;
+    if (!singleLibPath.empty()) {
+      void* h = ::dlopen(singleLibPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!h) Fail(std::string("dlopen: ") + ::dlerror());
+      single = Lib{h,
+                   Sym<decltype(&OpenDB)>(h, "OpenDB"),
+                   Sym<decltype(&CloseDB)>(h, "CloseDB"),
+                   Sym<decltype(&SetData)>(h, "SetData"),
+                   Sym<decltype(&GetTextBlock)>(h, "GetTextBlock"),
+                   Sym<decltype(&AddKarteiEintrag)>(h, "AddKarteiEintrag")};
+    }
+    const std::vector<Row> rows = BenchDocuments(lib, single ? &*single : nullptr, server, admin.get(), demo,
+                                                 positions, docPatients, rounds);
     PrintDocuments(rows, docPatients, rounds);
     std::fflush(stdout);
     if (memoryRequests > 0) {
