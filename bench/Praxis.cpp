@@ -320,10 +320,31 @@ void ErzeugeZusatzplan(Zufall& z, int pat, int n, Einfuegen& plan, Einfuegen& le
   }
 }
 
-void ErzeugeLaborbeleg(Zufall& z, int pat, int n, Einfuegen& heilplan, Einfuegen& befund, Einfuegen& beleg,
-                Einfuegen& pos) {
-  heilplan.Zeile(Zahl(Heilplan(pat)) + ", '1', 0, 0, 0, false, 1.1208, 0, 0, 0, 0, 0, 60, 0, 0, '', 'JZ', " +
-                 Q("HKP-" + Zahl(pat)) + ", '', '', '', '', " + Q(Datum(pat % 300)) + ", NULL, '', '', 0, '1'");
+// The treatment plan of the slip with `n` BEMA positions and its prosthetics invoice;
+// answers the invoice's amount in cents. The point value 1 makes every fee a whole amount.
+std::int64_t ErzeugeHeilplan(Zufall& z, int pat, int n, Einfuegen& heilplan, Einfuegen& leist, Einfuegen& rechnung) {
+  std::int64_t punkte = 0;
+  for (int k = 1; k <= n; ++k) {
+    const int pnkt = z.Zwischen(5, 300);
+    const int anzahl = z.Zwischen(1, 2);
+    punkte += static_cast<std::int64_t>(pnkt) * anzahl;
+    leist.Zeile(Zahl(Heilplan(pat)) + ", " + Zahl(k) + ", " + Q(z.Wahl(kZaehne)) + ", " + Q(BemaNr(z.Bis(kBema))) +
+                ", " + (z.Prozent(85) ? "true" : "false") + ", " + Zahl(pnkt) + ", " + Zahl(anzahl) +
+                ", '0', '', 1, NULL");
+  }
+  const std::int64_t labor = z.Zwischen(0, 90000);
+  const std::int64_t porto = z.Prozent(50) ? z.Zwischen(100, 900) : 0;
+  const std::int64_t gesamt = punkte * 100 + labor + porto;
+  const std::int64_t zuschuss = gesamt * z.Zwischen(30, 70) / 100;
+  heilplan.Zeile(Zahl(Heilplan(pat)) + ", '1', 0, 0, 0, false, 1, 0, " + Cent(labor) + ", " + Cent(porto) + ", 0, " +
+                 Cent(zuschuss) + ", 60, 0, 0, " + Q(Text(z, 4, 12)) + ", 'JZ', " + Q("HKP-" + Zahl(pat)) +
+                 ", '', '', '', '', " + Q(Datum(pat % 300)) + ", NULL, '', '', 0, '1'");
+  rechnung.Zeile(Zahl(HkpRechnung(pat)) + ", 'abr1', " + Cent(gesamt - zuschuss) + ", 0, 0, 0, 0, '2026-12-03', " +
+                 "'2026-12-17', " + Q(Datum(0)) + ", '2026-11-30', " + Zahl(Heilplan(pat)) + ", 2, '', '', '', ''");
+  return gesamt - zuschuss;
+}
+
+void ErzeugeLaborbeleg(Zufall& z, int pat, int n, Einfuegen& befund, Einfuegen& beleg, Einfuegen& pos) {
   for (int t = 0; t < 6; ++t) {
     const int zahn = (1 + z.Bis(4)) * 10 + z.Zwischen(1, 8);
     befund.Zeile(Zahl(Heilplan(pat)) + ", " + Q(Zahl(zahn)) + ", " + Q(z.Wahl(kBefunde)) + ", " +
@@ -406,7 +427,8 @@ Praxis Erzeuge(const Parameter& p) {
                      Q(Datum(0)) + ", '2026-11-30', 0, 1, '', '', " + Q(Text(z, 2, 8)) + ", ''");
       ErzeugeKostenplan(z, pat, p.positionen, zePlan, zeLeist);
       ErzeugeZusatzplan(z, pat, p.positionen, fPlan, fLeist);
-      ErzeugeLaborbeleg(z, pat, p.positionen, zePlan, zeBefund, beleg, lml);
+      praxis.hkpBetragCent.push_back(ErzeugeHeilplan(z, pat, p.positionen, zePlan, zeLeist, rechnung));
+      ErzeugeLaborbeleg(z, pat, p.positionen, zeBefund, beleg, lml);
     }
   }
   // Indexes that a practice database keeps for the keyed lookups.

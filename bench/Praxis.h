@@ -1,6 +1,6 @@
 // A generated practice for volume: patients, each with a fee invoice, a cost estimate, an
-// additional plan and a laboratory slip of a chosen number of positions, deterministic
-// from a seed. Used by the benchmark and by tests that need many rows.
+// additional plan, a treatment plan with its prosthetics invoice and a laboratory slip of a
+// chosen number of positions, deterministic from a seed. Used by the benchmark and by tests that need many rows.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace praxis {
 
 struct Parameter {
   int patienten = 10;
-  // Positions of every invoice, cost estimate, additional plan and laboratory slip.
+  // Positions of every invoice, plan and laboratory slip.
   int positionen = 50;
   std::uint64_t saat = 1;
 };
@@ -22,13 +22,16 @@ inline int Kostenplan(int pat) { return 200000 + pat; }   // cost estimate (ze_p
 inline int Heilplan(int pat) { return 300000 + pat; }     // treatment plan of the slip (ze_plan, "1")
 inline int Zusatzplan(int pat) { return 400000 + pat; }   // additional plan (f_plan)
 inline int Laborbeleg(int pat) { return 500000 + pat; }   // laboratory slip (lab_mat_beleg)
+inline int HkpRechnung(int pat) { return 600000 + pat; }  // prosthetics invoice of the treatment plan
 
 struct Praxis {
   // Statements in UTF-8 for a database that holds the practice schema and no rows; every
   // statement ends with ";" and a line break.
   std::vector<std::string> sql;
-  // The amount of each fee invoice as its table adds it up, in cents, by patient.
+  // The amount of each fee invoice and of each prosthetics invoice as their tables add
+  // them up, in cents, by patient.
   std::vector<std::int64_t> rechnungsBetragCent;
+  std::vector<std::int64_t> hkpBetragCent;
 };
 
 // The biller of every invoice is "abr1"; the settings number the factor justifications.

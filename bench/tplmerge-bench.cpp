@@ -5,7 +5,8 @@
 // - documents: for a generated practice whose documents have P positions, the whole
 //   request of a fee invoice, a cost estimate and a laboratory slip as a host makes it
 //   (SetData, then one GetTextBlock of every placeholder of the document's sample
-//   template), per P: library and bare medians, their ratio, round trips, time per
+//   template; also the prosthetics invoice, the additional plan and the laboratory order),
+//   per P: library and bare medians, their ratio, round trips, time per
 //   position; then the resident size over many requests in one process;
 // - basics: OpenDB, SetData and a record-card write (AddKarteiEintrag).
 //
@@ -361,9 +362,13 @@ struct Document {
 
 const Document kDocuments[] = {
     {"fee invoice", "rechnung.txt", &praxis::Rechnung, 11},
+    {"prosthetics inv.", "hkp_rechnung.txt", &praxis::HkpRechnung, 6},
     {"cost estimate", "kva.txt", &praxis::Kostenplan, 0},
+    {"additional plan", "mkf.txt", &praxis::Zusatzplan, 0},
     {"laboratory slip", "laborbeleg.txt", &praxis::Laborbeleg, 0},
+    {"laboratory order", "laborauftrag.txt", &praxis::Laborbeleg, 0},
 };
+constexpr std::size_t kDocumentCount = std::size(kDocuments);
 
 struct Row {
   std::string document;
@@ -447,11 +452,11 @@ std::vector<Row> BenchDocuments(const Lib& lib, const Lib* single, const Server&
     }
     const std::string work = WorkFolder(server, db.name(), demo);
     // One bare connection per library and practice, as each library keeps one.
-    Recorded main{&lib, {}, {}};
+    Recorded main{&lib, {}, {}, Conn(nullptr, &PQfinish), {}};
     Open(main, work);
     std::optional<Recorded> base;
     if (single) {
-      base.emplace(Recorded{single, {}, {}});
+      base.emplace(Recorded{single, {}, {}, Conn(nullptr, &PQfinish), {}});
       Open(*base, work);
     }
 
@@ -493,7 +498,7 @@ std::vector<Row> BenchDocuments(const Lib& lib, const Lib* single, const Server&
   return rows;
 }
 
-// The resident size over many requests in one process: the three documents in turn, for
+// The resident size over many requests in one process: the documents in turn, for
 // the patients of a practice whose documents have `positions` positions.
 std::string BenchMemory(const Lib& lib, const Server& server, PGconn* admin, const std::string& demo, int positions,
                         int patients, long requests) {
@@ -516,8 +521,9 @@ std::string BenchMemory(const Lib& lib, const Server& server, PGconn* admin, con
   long afterFirst = 0;
   const auto start = Clock::now();
   for (long i = 0; i < requests; ++i) {
-    const Document& d = kDocuments[i % 3];
-    Request1(lib, d, static_cast<int>(i / 3 % patients) + 1, names[d.name]);
+    const Document& d = kDocuments[static_cast<std::size_t>(i) % kDocumentCount];
+    Request1(lib, d, static_cast<int>(static_cast<std::size_t>(i) / kDocumentCount % static_cast<std::size_t>(patients)) + 1,
+             names[d.name]);
     if (i + 1 == first) afterFirst = ResidentKiB();
   }
   const double seconds = Ms(Clock::now() - start) / 1000;
@@ -526,7 +532,7 @@ std::string BenchMemory(const Lib& lib, const Server& server, PGconn* admin, con
   RemoveFolder(work);
   char buf[320];
   std::snprintf(buf, sizeof buf,
-                "memory: %ld requests in one process (the three documents in turn, P = %d, %.0f s): resident "
+                "memory: %ld requests in one process (the documents in turn, P = %d, %.0f s): resident "
                 "%ld KiB after %ld requests, %ld KiB after %ld, growth %ld KiB",
                 requests, positions, seconds, afterFirst, first, end, requests, end - afterFirst);
   return buf;

@@ -1,6 +1,6 @@
 // The generated practice of the benchmark: the same seed gives the same rows, and its
-// documents expand without a message, each fee invoice to the amount the generator
-// stored for it.
+// documents expand without a message, each invoice to the amount the generator stored for
+// it (a table that adds up to another amount says so in a message).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,6 +55,8 @@ TEST_F(PraxisDokumente, ExpandWithoutMessages) {
     // The grand total line stands before the closing rule.
     EXPECT_NE(tabelle[tabelle.Count() - 2].find(betrag), AnsiString::npos) << tabelle[tabelle.Count() - 2];
 
+    setContext(pat, praxis::HkpRechnung(pat));
+    EXPECT_GE(lines("#HkpRechnLeistTab#").Count(), param.positionen);
     setContext(pat, praxis::Kostenplan(pat));
     EXPECT_GE(lines("#KvaLeistTab#").Count(), param.positionen);
     setContext(pat, praxis::Zusatzplan(pat));
@@ -62,6 +64,7 @@ TEST_F(PraxisDokumente, ExpandWithoutMessages) {
     setContext(pat, praxis::Laborbeleg(pat));
     EXPECT_GE(lines("#LabListeVTab#").Count(), param.positionen / 2);
     EXPECT_GE(lines("#LabBefund#").Count(), 9);
+    EXPECT_GE(lines("#F1LabAuftragTab#").Count(), 7);
     for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
     messages->clear();
   }
