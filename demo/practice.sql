@@ -94,7 +94,7 @@ INSERT INTO kr_schein (ks_pat_nr, ks_datum, ks_kvk) VALUES (3, '2026-10-05', tru
 INSERT INTO bema_leistungen (ba_ziffer, ba_dr_zif, ba_punkte, ba_grup, ba_abr_regel, ba_beschr, ba_nr) VALUES
   ('01', '', 18, 0, 0, 'Eingehende Untersuchung', '0101'),
   ('IP1', '', 20, 6, 0, 'Mundhygienestatus', '0601'),
-  ('IP4', '', 12, 6, 0, 'Lokale Fluoridierung der Zähne', '0604'),
+  ('IP4', '', 12, 6, 2, 'Lokale Fluoridierung der Zähne', '0604'),
   ('119a', '', 60, 4, 0, 'Umformung eines Kiefers, einfach durchführbare Behandlung, je Quartal', '4119'),
   ('120a', '', 41, 4, 0, 'Einstellung der Kiefer in den Regelbiss, einfach durchführbar, je Quartal', '4120'),
   ('126a', '', 42, 4, 0, 'Eingliederung eines Brackets oder eines Attachments', '4126'),
@@ -141,7 +141,8 @@ INSERT INTO leist_beschr (id_leist_beschr, leist_beschr) VALUES
   (14, 'Eingliederung eines Brackets'),
   (15, 'Bracket-Set, Metall, 20 Stück'),
   (16, 'Fluoridlack'),
-  (17, 'Individuelle Fluoridierungsschiene');
+  (17, 'Individuelle Fluoridierungsschiene'),
+  (18, 'Lokale Fluoridierung mit Lack, je Sitzung');
 
 INSERT INTO bemerk_liste (id_bemerk, bemerk, rechnung, color_nr) VALUES
   (1, 'Nächster Recall-Termin in sechs Monaten empfohlen.^ intern: Patient wünscht Termine vormittags', true, 0),
@@ -217,7 +218,8 @@ INSERT INTO behandlung (be_pat_nr, be_rechnungs_nr, be_abr_abk, be_datum, be_uhr
 -- Patient 4: a treatment and cost plan for a crown on 36 (plan 501) with a GOZ attachment
 -- (601) and a private treatment (602), billed as prosthetics invoice 1002; a private cost
 -- estimate for an inlay (502); an additional plan for prophylaxis (603); the laboratory
--- slip of the crown (701).
+-- slip of the crown (701); private services of a statutory patient, invoice 1004, beside
+-- what the insurer would pay for them.
 INSERT INTO ze_plan (plan_nr, hkp_art, zahgoz, zus_plan1, zus_plan2, unfall, punktwert, lab_fremd, lab_eig,
                      betr_porto, betr_metal, betr_zuschuss, zuschuss, anz_krone, sonstiges, notiz, behandler,
                      pat_plan_nr, text1, text2, text3, text4, d_ausstel, d_genehm, ort_voraus, antrag_nr,
@@ -327,3 +329,17 @@ INSERT INTO behandlung (be_pat_nr, be_rechnungs_nr, be_abr_abk, be_datum, be_uhr
   (3, 1003, '1', '2026-11-11', '2026-11-11 16:00', 3, '126a', '0', 42, 1.0857, 2, 0, '11,21', '', 14, 2, '', 0),
   (3, 1003, '1', '2026-11-11', '2026-11-11 16:01', 8, 'MAT', '0', 45.00, 1, 1, 0, '', '', 15, 0, '', 0),
   (3, 1003, '1', '2026-11-11', '2026-11-11 16:02', 310, 'FL', '0', 120.00, 1, 1, 0, '', '', 0, 0, '', 0);
+
+INSERT INTO rechnung (re_rechn_nr, re_abrechner_abk, re_betrag, re_mahngebuer, re_zins, re_rabatt, re_anzahlung,
+                      re_datum, re_zahlungsziel, re_behandl_beginn, re_behandl_ende, re_plan_nr, re_rechn_art,
+                      re_raten, re_mwst, re_diagnose, re_kfo_kz) VALUES
+  (1004, 'abr1', 120.4700, 0, 0, 0, 0, '2026-12-04', '2026-12-18', '2026-11-19', '2026-11-19', 0, 1,
+   '', '', 'Gingivitis, Prophylaxe auf Wunsch des Patienten', '');
+
+INSERT INTO behandlung (be_pat_nr, be_rechnungs_nr, be_abr_abk, be_datum, be_uhrzeit, be_leistungsart,
+                        be_leistungsziffer, be_abrechnungs_art, be_einfachsatz_punkte, be_faktor, be_anzahl,
+                        be_zuschlag, be_zahn, be_flaeche, be_id_leist_beschr, be_id_bemerk, be_bemerk,
+                        be_faktorbegr_id) VALUES
+  (4, 1004, '1', '2026-11-19', '2026-11-19 11:00', 0, '0010', '1', 5.62, 2.3, 1, 0, '', '', 1, 0, '', 0),
+  (4, 1004, '1', '2026-11-19', '2026-11-19 11:01', 0, '1040', '1', 1.57, 2.3, 28, 0, '18-28, 38-48', '', 6, 0, '', 0),
+  (4, 1004, '1', '2026-11-19', '2026-11-19 11:02', 0, '1020', '1', 2.81, 2.3, 1, 0, 'OK, UK', '', 18, 0, '', 0);

@@ -36,6 +36,7 @@ documents=(
   "brief         --pat 1"
   "rechnung      --pat 2 --rechn 1001 --form 11"
   "hkp_rechnung  --pat 4 --rechn 1002 --form 6"
+  "rechnung_kasse --pat 4 --rechn 1004 --form 11"
   "kfo_rechnung  --pat 3 --rechn 1003 --form 9"
   "kva           --pat 4 --rechn 502"
   "mkf           --pat 4 --rechn 603"
