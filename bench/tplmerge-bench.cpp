@@ -11,13 +11,14 @@
 // - basics: OpenDB, SetData and a record-card write (AddKarteiEintrag).
 //
 //   tplmerge-bench --lib LIB --state PGTEST_STATE_DIR --demo DEMO_DIR [--positions 50,500,2000]
-//                  [--single-lookups-lib LIB] [--documents-patients N] [--rounds N]
+//                  [--single-lookups-lib LIB] [--documents NAME,...] [--documents-patients N] [--rounds N]
 //                  [--memory-requests N] [--memory-positions N] [--patients N]
 //                  [--only documents|basics]
 //
 // --single-lookups-lib names the library built with TPLMERGE_SINGLE_LOOKUPS (every
 // catalogue lookup one position at a time): the documents are then also timed with it and
-// beside the bare replay of its statements, the per-position replay.
+// beside the bare replay of its statements, the per-position replay. --documents keeps the
+// documents named (as the table prints them, separated by commas).
 //
 // The statements are taken from the library's own requests: this program replaces the
 // libpq functions the library sends with (the library resolves them to the host's), and
@@ -368,7 +369,6 @@ const Document kDocuments[] = {
     {"laboratory slip", "laborbeleg.txt", &praxis::Laborbeleg, 0},
     {"laboratory order", "laborauftrag.txt", &praxis::Laborbeleg, 0},
 };
-constexpr std::size_t kDocumentCount = std::size(kDocuments);
 
 struct Row {
   std::string document;
@@ -433,6 +433,9 @@ double MeanRoundTrips(const Recorded& r) {
   return static_cast<double>(trips) / static_cast<double>(r.requests.size());
 }
 
+// The documents of the run: all, or those whose names --documents lists.
+std::vector<const Document*> g_Documents;
+
 std::vector<Row> BenchDocuments(const Lib& lib, const Lib* single, const Server& server, PGconn* admin,
                                 const std::string& demo, const std::vector<int>& positions, int patients,
                                 int rounds) {
@@ -460,7 +463,8 @@ std::vector<Row> BenchDocuments(const Lib& lib, const Lib* single, const Server&
       Open(*base, work);
     }
 
-    for (const Document& d : kDocuments) {
+    for (const Document* doc : g_Documents) {
+      const Document& d = *doc;
       const std::string& list = names[d.name];
       Record(main, d, patients, list);
       if (base) Record(*base, d, patients, list);
@@ -521,8 +525,9 @@ std::string BenchMemory(const Lib& lib, const Server& server, PGconn* admin, con
   long afterFirst = 0;
   const auto start = Clock::now();
   for (long i = 0; i < requests; ++i) {
-    const Document& d = kDocuments[static_cast<std::size_t>(i) % kDocumentCount];
-    Request1(lib, d, static_cast<int>(static_cast<std::size_t>(i) / kDocumentCount % static_cast<std::size_t>(patients)) + 1,
+    const std::size_t n = g_Documents.size();
+    const Document& d = *g_Documents[static_cast<std::size_t>(i) % n];
+    Request1(lib, d, static_cast<int>(static_cast<std::size_t>(i) / n % static_cast<std::size_t>(patients)) + 1,
              names[d.name]);
     if (i + 1 == first) afterFirst = ResidentKiB();
   }
@@ -718,9 +723,9 @@ std::vector<int> IntList(const std::string& text) {
 int main(int argc, char** argv) {
   const char* const usage =
       "usage: tplmerge-bench --lib LIB --state PGTEST_STATE_DIR --demo DEMO_DIR [--positions 50,500,2000]\n"
-      "         [--single-lookups-lib LIB] [--documents-patients N] [--rounds N] [--memory-requests N]\n"
-      "         [--memory-positions N] [--patients N] [--only documents|basics]";
-  std::string libPath, stateDir, demo, only, singleLibPath;
+      "         [--single-lookups-lib LIB] [--documents NAME,...] [--documents-patients N] [--rounds N]\n"
+      "         [--memory-requests N] [--memory-positions N] [--patients N] [--only documents|basics]";
+  std::string libPath, stateDir, demo, only, singleLibPath, documents;
   int patients = 200, rounds = 5, docPatients = 4;
   long memoryRequests = 100000;
   int memoryPositions = 10;
@@ -742,11 +747,21 @@ int main(int argc, char** argv) {
     else if (a == "--memory-requests") memoryRequests = std::max(0L, std::atol(next().c_str()));
     else if (a == "--memory-positions") memoryPositions = std::max(1, std::atoi(next().c_str()));
     else if (a == "--only") only = next();
+    else if (a == "--documents") documents = next();
     else Fail(usage);
   }
   if (libPath.empty() || stateDir.empty() || (demo.empty() && only != "basics") ||
       (!only.empty() && only != "documents" && only != "basics"))
     Fail(usage);
+
+  const std::string wanted = "," + documents + ",";
+  for (const Document& d : kDocuments) {
+    std::string key = ",";
+    key += d.name;
+    key += ',';
+    if (documents.empty() || wanted.find(key) != std::string::npos) g_Documents.push_back(&d);
+  }
+  if (g_Documents.empty()) Fail("--documents names none of the documents");
 
   const Server server = ReadState(stateDir);
   Conn admin = AdminConnect(server, "postgres");
