@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFunc.h"
@@ -254,6 +255,11 @@ void HkpTabelle::Positionen(const Plan& plan) {
   const char* fPos = tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%8s %-9s %-8s %-41s %3s %-6s %9s %s";
   const char* fFolge = tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s";
   std::array<AnsiString, kZeilen> zaehne, texte;
+  // The descriptions of the full form, one request for all positions.
+  TLookupVorrat vorrat(d_);
+  if (voll())
+    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, pos.FieldByName("ziffer").AsString());
+  vorrat.Hole();
   for (pos.First(); !pos.Eof(); pos.Next()) {
     const TField anzahl = pos.FieldByName("anzahl");
     const Currency punkte = pos.FieldByName("pnkt_satz").AsCurrency() * Currency::FromDouble(anzahl.AsFloat());

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Sprintf.h"
 
@@ -53,6 +54,14 @@ AnsiString Vergleich::ELabBelegMetall() {
   Schliessen rest(&d.TableLml, &d.TableLabBeschr, &d.TableBel);
 
   TPSQLQuery& lml = d.TableLml;
+  // The catalogue rows and descriptions of the metals, one request per table.
+  TLookupVorrat vorrat(d);
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    if (lml.FieldByName("lml_typ").AsInteger() != kMetall || !IstEigenlabor(lml)) continue;
+    vorrat.Text(d.TableBel, lml.FieldByName("lml_ziffer").AsString());
+    vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+  }
+  vorrat.Hole();
   AnsiString liste;
   for (lml.First(); !lml.Eof(); lml.Next()) {
     if (lml.FieldByName("lml_typ").AsInteger() != kMetall || !IstEigenlabor(lml)) continue;
@@ -85,10 +94,17 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   ziel.Add(StrichLang);
 
   TPSQLQuery& lml = d.TableLml;
-  for (lml.First(); !lml.Eof(); lml.Next()) {
+  // The descriptions of the materials, one request.
+  const auto erklaert = [&] {
     const int typ = lml.FieldByName("lml_typ").AsInteger();
-    if ((typ != kMaterial && typ != kMetall) || !IstEigenlabor(lml)) continue;
-    if (lml.FieldByName("lml_ziffer").AsString() == "NEM") continue;
+    return (typ == kMaterial || typ == kMetall) && IstEigenlabor(lml) && lml.FieldByName("lml_ziffer").AsString() != "NEM";
+  };
+  TLookupVorrat vorrat(d);
+  for (lml.First(); !lml.Eof(); lml.Next())
+    if (erklaert()) vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+  vorrat.Hole();
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    if (!erklaert()) continue;
 
     std::array<AnsiString, 2> material;
     TextUmbruch(Beschreibung(d), material.data(), 2, 20);

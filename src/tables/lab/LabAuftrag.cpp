@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
@@ -149,6 +150,19 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
   // A missing slip simply has no positions.
   d.SucheLmb(d.RechnNr);
   d.SucheLml(d.RechnNr);
+  // The catalogue rows and descriptions of the positions listed, one request per table.
+  TLookupVorrat vorrat(d);
+  TPSQLQuery& lml = d.TableLml;
+  for (lml.First(); !lml.Eof(); lml.Next()) {
+    if (!preise) {
+      if (laborArt < 1 || laborArt > 4 || lml.FieldByName("lml_labor").AsInteger() != laborArt) continue;
+      const int typ = lml.FieldByName("lml_typ").AsInteger();
+      if (typ != kMetall && (typ == kNieBestellt || lml.FieldByName("lml_erbracht").AsBoolean())) continue;
+    }
+    vorrat.Text(d.TableBel, lml.FieldByName("lml_ziffer").AsString());
+    vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+  }
+  vorrat.Hole();
   if (preise)
     PreisListe(*this, d, ziel);
   else

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
@@ -155,6 +156,26 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   pos.Open();
   std::optional<FakultFilter> filter;
   if (schwelle < 0) filter.emplace(pos);
+
+  // The catalogue rows and justifications the positions look up, one request per table.
+  TLookupVorrat vorrat(d);
+  for (pos.First(); !pos.Eof(); pos.Next()) {
+    const AnsiString schluessel = variante ? AnsiString() : pos.FieldByName("fakt_begr").AsString();
+    if (!schluessel.empty()) {
+      if (schluessel.front() == '~')
+        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
+      else
+        vorrat.Text(d.TableFaktorbegr, schluessel);
+    }
+    const AnsiString katalog = pos.FieldByName("katalog").AsString();
+    const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
+    if (katalog == "0") vorrat.Text(d.TableBema, ziffer);
+    else if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
+    else if (katalog == "2") vorrat.Text(d.TableBbz, ziffer);
+    else if (katalog == "3") vorrat.Text(d.TableBel, ziffer);
+    else vorrat.Zahl(d.TableIdLeistBeschr, pos.FieldByName("id_beschr").AsInteger());
+  }
+  vorrat.Hole();
 
   // The formats of the layout.
   std::string_view fPos, fFolge, fSumme;
@@ -344,6 +365,14 @@ AnsiString Vergleich::GetZusKostGesamt() {
     pos.Close();
     pos.Params(0).SetAsInteger(d.TablefPlan.FieldByName("plan_nr").AsInteger());
     pos.Open();
+    TLookupVorrat vorrat(d);
+    for (pos.First(); !pos.Eof(); pos.Next()) {
+      const AnsiString katalog = pos.FieldByName("katalog").AsString();
+      TPSQLQuery* katalogAbfrage = katalog == "1" ? &d.TableGoz : katalog == "2" ? &d.TableBbz
+                                   : katalog == "0" ? &d.TableBema : nullptr;
+      if (katalogAbfrage) vorrat.Text(*katalogAbfrage, pos.FieldByName("ziffer").AsString());
+    }
+    vorrat.Hole();
     pos.First();
     while (!pos.Eof()) {
       const AnsiString katalog = pos.FieldByName("katalog").AsString();

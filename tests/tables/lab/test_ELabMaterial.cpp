@@ -224,7 +224,9 @@ TEST_F(ELabMaterial, DeclarationTakesTheOwnLaboratorysMaterialsAndMetalsButNotNE
   EXPECT_EQ(answer("#ELabKonfErklEU#"), (Lines{kKopf, kLang}));
 }
 
-TEST_F(ELabMaterial, OneLookupEachForTheSlipThePositionsAndEveryTakenPosition) {
+// The positions taken look up their catalogue rows and descriptions in one request per
+// table, however many there are.
+TEST_F(ELabMaterial, OneLookupEachForTheSlipThePositionsAndTheTablesOfTheTakenPositions) {
   beleg();
   position({.typ = 3});
   position({.typ = 2});
@@ -234,7 +236,7 @@ TEST_F(ELabMaterial, OneLookupEachForTheSlipThePositionsAndEveryTakenPosition) {
   const struct {
     const char* name;
     std::uint64_t lookups;
-  } cases[] = {{"#ELabBelegMetall#", 2 + 2}, {"#ELabKonfErklEU#", 2 + 2}};
+  } cases[] = {{"#ELabBelegMetall#", 2 + 2}, {"#ELabKonfErklEU#", 2 + 1}};
   for (const auto& c : cases) {
     const auto vorher = data().DatabaseRT.RoundTrips();
     ask(c.name);

@@ -239,7 +239,9 @@ TEST_F(LabAuftrag, SampleLinesWithoutPatient) {
   }
 }
 
-TEST_F(LabAuftrag, OneLookupEachForTheSlipThePositionsAndEveryListedPositionsCells) {
+// The cells of all listed positions come from one lookup of the catalogue and one of the
+// descriptions, however many positions there are.
+TEST_F(LabAuftrag, OneLookupEachForTheSlipThePositionsAndTheCellsOfTheListedPositions) {
   beleg();
   position({});
   position({.typ = 3});
@@ -248,7 +250,7 @@ TEST_F(LabAuftrag, OneLookupEachForTheSlipThePositionsAndEveryListedPositionsCel
   const struct {
     const char* name;
     std::uint64_t lookups;
-  } cases[] = {{"#LabAuftragTab#", 2 + 3 * 2}, {"#ELabAuftragTab#", 2 + 2 * 2}, {"#F3LabAuftragTab#", 2}};
+  } cases[] = {{"#LabAuftragTab#", 2 + 2}, {"#ELabAuftragTab#", 2 + 2}, {"#F3LabAuftragTab#", 2}};
   for (const auto& c : cases) {
     const auto vorher = data().DatabaseRT.RoundTrips();
     answer(c.name);

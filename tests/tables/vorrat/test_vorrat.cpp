@@ -1,7 +1,7 @@
 // The batched catalogue lookups: a lookup served from a supply reads as the server would
 // answer it, keys it was not asked for still go to the server, the supply ends with its
-// owner; and the fee invoice, the cost estimate and the laboratory list send as many
-// statements for 120 positions as for 6.
+// owner; and the tables of the long documents (invoices, plans, laboratory lists) send as
+// many statements for 120 positions as for 40.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,24 +103,37 @@ class VorratTabellen : public EngineFixture {
 };
 
 TEST_F(VorratTabellen, StatementsDoNotGrowWithThePositions) {
-  // Patient 1 of the first practice has documents of 6 positions, patient 1 of the second
-  // (numbered anew) of 120; the catalogues are the same.
-  const praxis::Praxis kurz = praxis::Erzeuge({1, 6, 5});
-  for (const std::string& sql : kurz.sql) exec(sql);
-  const std::uint64_t rechnungKurz = fuer(1, praxis::Rechnung(1), "#RechnLeistTab#");
-  const std::uint64_t kvaKurz = fuer(1, praxis::Kostenplan(1), "#KvaLeistTab#");
-  const std::uint64_t laborKurz = fuer(1, praxis::Laborbeleg(1), "#LabListeVTab#");
-  exec("DELETE FROM behandlung; DELETE FROM zepleist; DELETE FROM lab_mat_leistung");
-  const praxis::Praxis lang = praxis::Erzeuge({1, 120, 5});
-  for (const std::string& sql : lang.sql)
-    if (sql.find("INSERT INTO behandlung") == 0 || sql.find("INSERT INTO zepleist") == 0 ||
-        sql.find("INSERT INTO lab_mat_leistung") == 0)
-      exec(sql);
-  exec("UPDATE rechnung SET re_betrag = " + std::to_string(lang.rechnungsBetragCent[0] / 100) + "." +
-       std::to_string(lang.rechnungsBetragCent[0] % 100 / 10) + std::to_string(lang.rechnungsBetragCent[0] % 10));
-  EXPECT_EQ(fuer(1, praxis::Rechnung(1), "#RechnLeistTab#"), rechnungKurz);
-  EXPECT_EQ(fuer(1, praxis::Kostenplan(1), "#KvaLeistTab#"), kvaKurz);
-  EXPECT_EQ(fuer(1, praxis::Laborbeleg(1), "#LabListeVTab#"), laborKurz);
+  // The documents of patient 1 first with 40 positions, then with 120; the catalogues of
+  // both practices are the same.
+  const struct {
+    int (*nr)(int);
+    const char* name;
+  } tabellen[] = {
+      {&praxis::Rechnung, "#RechnLeistTab#"},     {&praxis::HkpRechnung, "#HkpRechnLeistTab#"},
+      {&praxis::Kostenplan, "#KvaLeistTab#"},     {&praxis::Kostenplan, "#KVAKostGesamt#"},
+      {&praxis::Zusatzplan, "#MkfLeistTab#"},     {&praxis::Zusatzplan, "#ZusKostGesamt#"},
+      {&praxis::Laborbeleg, "#LabListeVTab#"},    {&praxis::Laborbeleg, "#LabAuftragTab#"},
+      {&praxis::Laborbeleg, "#F1LabAuftragTab#"}, {&praxis::Laborbeleg, "#ELabKonfErklEU#"},
+      {&praxis::Laborbeleg, "#ELabBelegMetall#"},
+  };
+  const char* const dokumente[] = {"patient", "id_adres", "versichertenstatus", "rechnung", "behandlung",
+                                   "ze_plan", "zepleist", "zebefund", "f_plan", "f_pleist", "lab_mat_beleg",
+                                   "lab_mat_leistung"};
+  std::vector<std::uint64_t> kurz;
+  for (const int n : {40, 120}) {
+    SCOPED_TRACE(n);
+    for (const char* t : dokumente) exec(std::string("DELETE FROM ") + t);
+    for (const std::string& sql : praxis::Erzeuge({1, n, 5}).sql) {
+      bool dokument = false;
+      for (const char* t : dokumente) dokument = dokument || sql.rfind(std::string("INSERT INTO ") + t + " ", 0) == 0;
+      if (dokument || (n == 40 && sql.rfind("CREATE INDEX", 0) != 0)) exec(sql);
+    }
+    for (std::size_t i = 0; i < std::size(tabellen); ++i) {
+      const std::uint64_t t = fuer(1, tabellen[i].nr(1), tabellen[i].name);
+      if (n == 40) kurz.push_back(t);
+      else EXPECT_EQ(t, kurz[i]) << tabellen[i].name;
+    }
+  }
   for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
   messages->clear();
 }
