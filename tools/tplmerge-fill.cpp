@@ -282,7 +282,15 @@ std::string BildNebenAusgabe(const std::string& ausgabe) {
 bool Verschiebe(const std::string& von, const std::string& nach) {
   if (std::rename(von.c_str(), nach.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
-  const std::string bytes = LiesDatei(von);
+  std::string bytes;
+  {
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(von.c_str(), "rb"), &std::fclose);
+    if (!in) return false;
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0) bytes.append(buf, n);
+    if (std::ferror(in.get())) return false;
+  }
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(nach.c_str(), "wb"), &std::fclose);
   if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
   if (std::fclose(f.release()) != 0) return false;
@@ -370,9 +378,13 @@ int main(int argc, char** argv) {
       const std::string geschrieben = EigenerOrdner() + "GiroCode.bmp";
       giroBild = geschrieben;
       if (!o.ausgabe.empty()) {
-        giroBild = BildNebenAusgabe(o.ausgabe);
-        if (!Verschiebe(geschrieben, giroBild))
-          Fail("cannot move the payment code picture '" + geschrieben + "' to '" + giroBild + "': " + std::strerror(errno));
+        const std::string daneben = BildNebenAusgabe(o.ausgabe);
+        // A picture that cannot move stays where it is, and the text names it there.
+        if (Verschiebe(geschrieben, daneben))
+          giroBild = daneben;
+        else
+          std::fprintf(stderr, "tplmerge-fill: cannot move the payment code picture '%s' to '%s': %s\n",
+                       geschrieben.c_str(), daneben.c_str(), std::strerror(errno));
       }
     }
     antwort.text = giroBild + "\r\n";
