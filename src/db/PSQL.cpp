@@ -289,7 +289,8 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
 }
 
 int QueryResult::Find(std::string_view name) const {
-  const auto it = index.find(AnsiLowerCase(name));
+  auto it = index.find(name);
+  if (it == index.end()) it = index.find(std::string_view(AnsiLowerCase(name)));
   return it == index.end() ? -1 : it->second;
 }
 

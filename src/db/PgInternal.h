@@ -65,7 +65,13 @@ struct QueryResult {
   int cols = 0;
   std::vector<AnsiString> names;   // column names as the server gives them, in CP1252
   std::vector<Oid> types;
-  std::unordered_map<std::string, int> index;  // lower-case name -> first column of that name
+  // Lower-case name -> first column of that name. Looked up by string_view: a name asked
+  // for in lower case, as nearly every read asks, is found without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
 
   explicit QueryResult(pgdb::Result r, AnsiString name);
   int Find(std::string_view name) const;  // -1 when there is no such column
