@@ -331,14 +331,6 @@ void TQuerySQL::SetText(const AnsiString& text) {
 // ---------------------------------------------------------------------------------------
 // Query
 
-namespace {
-
-[[noreturn]] void ThrowClosedDataset(const AnsiString& who) {
-  throw EDatabaseError(DbMessage(who, "Cannot perform this operation on a closed dataset"));
-}
-
-}  // namespace
-
 // The rows of a batch of keys: the key as on the wire -> its rows in the batch's result.
 struct TPSQLQuery::Supply {
   std::shared_ptr<const QueryResult> result;
@@ -584,30 +576,6 @@ void TPSQLQuery::Open() {
   }
 }
 
-void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
-  if (!rows.Active()) ThrowClosedDataset(rows.Name);
-  auto s = std::make_shared<Supply>();
-  s->result = rows.st_->result;
-  const int c = s->result->Find(column);
-  if (c < 0) s->result->ThrowNotFound(column);
-  for (const TParam& k : keys)
-    if (!k.IsNull()) s->rows.emplace(k.Wire(), std::vector<int>());
-  // A row whose key is not written as a key was asked (another spelling of the same
-  // value) ends the supply of the keys it could belong to: those ask the server.
-  std::vector<int> unmatched;
-  for (int row = 0; row < s->result->rows; ++row) {
-    if (s->result->IsNull(row, c)) continue;
-    const auto it = s->rows.find(std::string(s->result->Raw(row, c)));
-    if (it != s->rows.end()) it->second.push_back(row);
-    else unmatched.push_back(row);
-  }
-  if (!unmatched.empty())
-    for (auto it = s->rows.begin(); it != s->rows.end();) it = it->second.empty() ? s->rows.erase(it) : std::next(it);
-  st_->supply = std::move(s);
-}
-
-void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
-
 void TPSQLQuery::Close() {
   st_->result.reset();
   st_->servedBy.reset();
@@ -630,15 +598,46 @@ void TPSQLQuery::ExecSQL() {
 
 int TPSQLQuery::RowsAffected() const { return st_->rowsAffected; }
 
+namespace {
+
+[[noreturn]] void ThrowClosed(const AnsiString& who) {
+  throw EDatabaseError(DbMessage(who, "Cannot perform this operation on a closed dataset"));
+}
+
+}  // namespace
+
+void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
+  if (!rows.Active()) ThrowClosed(rows.Name);
+  auto s = std::make_shared<Supply>();
+  s->result = rows.st_->result;
+  const int c = s->result->Find(column);
+  if (c < 0) s->result->ThrowNotFound(column);
+  for (const TParam& k : keys)
+    if (!k.IsNull()) s->rows.emplace(k.Wire(), std::vector<int>());
+  for (int row = 0; row < s->result->rows; ++row) {
+    const auto it = s->result->IsNull(row, c) ? s->rows.end() : s->rows.find(std::string(s->result->Raw(row, c)));
+    // A row whose key is not written as one of the keys (the server compared it another
+    // way) could belong to any of them: then no key is served, each asks the server.
+    if (it == s->rows.end()) {
+      st_->supply.reset();
+      return;
+    }
+    it->second.push_back(row);
+  }
+  st_->supply = std::move(s);
+}
+
+void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
+
 void TPSQLQuery::First() {
-  if (!Active()) ThrowClosedDataset(Name);
+  if (!Active()) ThrowClosed(Name);
   st_->pos = st_->visible.empty() ? -1 : 0;
   st_->bof = true;
   st_->eof = st_->visible.empty();
 }
 
 void TPSQLQuery::Next() {
-  if (!Active()) ThrowClosedDataset(Name);
+  if (!Active()) ThrowClosed(Name);
   if (st_->pos + 1 < static_cast<int>(st_->visible.size())) {
     ++st_->pos;
     st_->bof = false;
@@ -650,7 +649,7 @@ void TPSQLQuery::Next() {
 }
 
 void TPSQLQuery::Prior() {
-  if (!Active()) ThrowClosedDataset(Name);
+  if (!Active()) ThrowClosed(Name);
   if (st_->pos > 0) {
     --st_->pos;
     st_->bof = false;
@@ -661,7 +660,7 @@ void TPSQLQuery::Prior() {
 }
 
 void TPSQLQuery::Last() {
-  if (!Active()) ThrowClosedDataset(Name);
+  if (!Active()) ThrowClosed(Name);
   st_->pos = static_cast<int>(st_->visible.size()) - 1;
   st_->eof = true;
   st_->bof = st_->visible.empty();
@@ -673,7 +672,7 @@ bool TPSQLQuery::Bof() const { return !Active() || st_->bof; }
 int TPSQLQuery::RecordCount() const { return Active() ? static_cast<int>(st_->visible.size()) : 0; }
 
 TField TPSQLQuery::FieldByName(std::string_view name) const {
-  if (!Active()) ThrowClosedDataset(Name);
+  if (!Active()) ThrowClosed(Name);
   const std::shared_ptr<const QueryResult>& r = st_->result;
   const int c = r->Find(name);
   if (c < 0) r->ThrowNotFound(name);
@@ -681,7 +680,7 @@ TField TPSQLQuery::FieldByName(std::string_view name) const {
 }
 
 TField TPSQLQuery::Fields(int index) const {
-  if (!Active()) ThrowClosedDataset(Name);
+  if (!Active()) ThrowClosed(Name);
   const std::shared_ptr<const QueryResult>& r = st_->result;
   if (index < 0 || index >= r->cols) throw ERangeError();
   return TField(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
