@@ -421,14 +421,20 @@ Praxis Erzeuge(const Parameter& p) {
                     ", 0, false, 0, 0, '', '', 0");
       status.Zeile(Zahl(pat) + ", '2020-01-01', '109999999', '109999999', 'Demo-Krankenkasse Nord', '99123', " +
                    Q("A" + Zahl(100000000 + pat)) + ", 1, '', '2029-12-31', 1, 'eGK'");
-      const std::int64_t betrag = ErzeugeRechnung(z, pat, p.positionen, be);
+      // Each document draws from a stream of its own, so that a longer document begins
+      // with the positions of a shorter one.
+      const auto strom = [&](std::uint64_t dokument) {
+        return Zufall(Zufall(p.saat ^ (static_cast<std::uint64_t>(pat) << 8 | dokument)).Naechste());
+      };
+      Zufall zr = strom(1), zk = strom(2), zz = strom(3), zh = strom(4), zl = strom(5);
+      const std::int64_t betrag = ErzeugeRechnung(zr, pat, p.positionen, be);
       praxis.rechnungsBetragCent.push_back(betrag);
       rechnung.Zeile(Zahl(Rechnung(pat)) + ", 'abr1', " + Cent(betrag) + ", 0, 0, 0, 0, '2026-12-01', '2026-12-15', " +
                      Q(Datum(0)) + ", '2026-11-30', 0, 1, '', '', " + Q(Text(z, 2, 8)) + ", ''");
-      ErzeugeKostenplan(z, pat, p.positionen, zePlan, zeLeist);
-      ErzeugeZusatzplan(z, pat, p.positionen, fPlan, fLeist);
-      praxis.hkpBetragCent.push_back(ErzeugeHeilplan(z, pat, p.positionen, zePlan, zeLeist, rechnung));
-      ErzeugeLaborbeleg(z, pat, p.positionen, zeBefund, beleg, lml);
+      ErzeugeKostenplan(zk, pat, p.positionen, zePlan, zeLeist);
+      ErzeugeZusatzplan(zz, pat, p.positionen, fPlan, fLeist);
+      praxis.hkpBetragCent.push_back(ErzeugeHeilplan(zh, pat, p.positionen, zePlan, zeLeist, rechnung));
+      ErzeugeLaborbeleg(zl, pat, p.positionen, zeBefund, beleg, lml);
     }
   }
   // Indexes that a practice database keeps for the keyed lookups.

@@ -75,7 +75,7 @@ void TLookupVorrat::Hole() {
     // Named like the lookup, so that its messages read as the lookup's own.
     TPSQLQuery batch(lookup->Database, lookup->Name);
     batch.SQL.Add(AnsiString("select * from ") + k->tabelle + " where " + k->spalte + " = any(cast(:keys as " +
-                  (k->text ? "text" : "int4") + "[])) order by ctid");
+                  (k->text ? "text" : "int4") + "[]))");
     batch.PrepareOnFirstRun();
     batch.Params(0).SetAsString("{" + liste + "}");
     batch.Open();

@@ -167,7 +167,15 @@ class RechnTabelle {
   bool formE() const { return modus_ == 3; }
   bool formK() const { return modus_ == 2; }
 
-  void VorratHolen(TLookupVorrat& vorrat);
+  void VorratSammeln(TLookupVorrat& vorrat);
+  // After the first position: the lookups of the others are fetched in one request per
+  // table (the first one's went to the server as they came).
+  void VorratHolen() {
+    if (vorrat_ == nullptr) return;
+    vorrat_->Hole();
+    vorrat_ = nullptr;
+  }
+  TLookupVorrat* vorrat_ = nullptr;
 
   // --- Lines -----------------------------------------------------------------------------
   void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
@@ -288,7 +296,8 @@ void RechnTabelle::Baue(int rechnNr) {
   q.Open();
   datumText_.clear();
   TLookupVorrat vorrat(d_);
-  VorratHolen(vorrat);
+  VorratSammeln(vorrat);
+  vorrat_ = &vorrat;
 
   if (!nurLaborM_) {
     for (q.First(); !q.Eof(); q.Next()) {
@@ -296,6 +305,7 @@ void RechnTabelle::Baue(int rechnNr) {
       const Position p(q);
       if ((p.art == 3 && SameText(p.ziffer, "KFO")) || SameText(p.ziffer, "ident_fb")) continue;
       Honorarposition(p);
+      VorratHolen();
     }
     Honorarsumme();
     if (summenS_) Zwischensummen();
@@ -303,7 +313,9 @@ void RechnTabelle::Baue(int rechnNr) {
 
   labor_ = Currency();
   for (q.First(); !q.Eof(); q.Next()) {
-    if (!IstHonorar(q)) Laborposition(Position(q));
+    if (IstHonorar(q)) continue;
+    Laborposition(Position(q));
+    VorratHolen();
   }
   gesamt_ += eigenlaborSumme_ + labor0Summe_ + gozListeSumme_;
   Laborsumme();
@@ -329,7 +341,7 @@ void RechnTabelle::Baue(int rechnNr) {
 // The catalogue rows, descriptions, justifications and remarks that the positions will
 // look up, in one request per table instead of one per position: the same lookups as the
 // two walks below make, so that a table they would not read is not read here either.
-void RechnTabelle::VorratHolen(TLookupVorrat& vorrat) {
+void RechnTabelle::VorratSammeln(TLookupVorrat& vorrat) {
   TPSQLQuery& q = d_.TableBehandlung;
   for (q.First(); !q.Eof(); q.Next()) {
     const int art = q.FieldByName("be_leistungsart").AsInteger();
@@ -351,7 +363,6 @@ void RechnTabelle::VorratHolen(TLookupVorrat& vorrat) {
     const int bemerk = q.FieldByName("be_id_bemerk").AsInteger();
     if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
   }
-  vorrat.Hole();
 }
 
 AnsiString RechnTabelle::DruckNr(const Position& p, bool mitBbz) {

@@ -74,9 +74,11 @@ Zellen LiesZellen(Vergleich& v, TDatModRText& d, signed char breite) {
   return z;
 }
 
-void PreisListe(Vergleich& v, TDatModRText& d, TStrings& out) {
+// The lists fetch the cells of their positions after their first lines.
+void PreisListe(Vergleich& v, TDatModRText& d, TStrings& out, TLookupVorrat& vorrat) {
   out.Add("Zahn  Leistung Beschreibung                                       Einzel  Anz. USt  Betrag");
   out.Add(v.StrichLang);
+  vorrat.Hole();
   TPSQLQuery& lml = d.TableLml;
   Currency summe;
   for (lml.First(); !lml.Eof(); lml.Next()) {
@@ -98,7 +100,7 @@ void PreisListe(Vergleich& v, TDatModRText& d, TStrings& out) {
   out.Add(Sprintf("%-80s %9s", v.GetSprachText("200710a"), Geld(summe)));
 }
 
-void BestellListe(Vergleich& v, TDatModRText& d, TStrings& out, signed char labor) {
+void BestellListe(Vergleich& v, TDatModRText& d, TStrings& out, signed char labor, TLookupVorrat& vorrat) {
   static constexpr const char* kKopf =
       "Zahn  Leistung  Beschreibung                                              Anzahl";
   TPSQLQuery& lml = d.TableLml;
@@ -124,6 +126,7 @@ void BestellListe(Vergleich& v, TDatModRText& d, TStrings& out, signed char labo
   out.Add("LEISTUNGEN");
   out.Add(kKopf);
   out.Add(v.Strich80);
+  vorrat.Hole();
   abschnitt(false);
   out.Add("");
   out.Add("METALL");
@@ -162,11 +165,10 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
     vorrat.Text(d.TableBel, lml.FieldByName("lml_ziffer").AsString());
     vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
   }
-  vorrat.Hole();
   if (preise)
-    PreisListe(*this, d, ziel);
+    PreisListe(*this, d, ziel, vorrat);
   else
-    BestellListe(*this, d, ziel, laborArt);
+    BestellListe(*this, d, ziel, laborArt, vorrat);
 }
 
 void Vergleich::LabAuftragNotiz(signed char laborArt, TStrings* out) {

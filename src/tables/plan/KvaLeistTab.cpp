@@ -93,9 +93,9 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const AnsiString& schlues
 }
 
 // The catalogue rows and justifications that the positions of the open position query
-// will look up, fetched in one request per table: for the table every catalogue row and
+// will look up, to fetch in one request per table: for the table every catalogue row and
 // justification, for the total the GOZ rows alone, as their walks look them up.
-void HoleVorrat(TDatModRText& d, TLookupVorrat& vorrat, bool tabelle) {
+void SammleVorrat(TDatModRText& d, TLookupVorrat& vorrat, bool tabelle) {
   TPSQLQuery& pos = d.TableZePlanLeist;
   if (!pos.Active()) return;
   for (pos.First(); !pos.Eof(); pos.Next()) {
@@ -115,7 +115,6 @@ void HoleVorrat(TDatModRText& d, TLookupVorrat& vorrat, bool tabelle) {
     }
     vorrat.Text(katalog == "1" ? d.TableGoz : katalog == "2" ? d.TableBbz : d.TableBema, ziffer);
   }
-  vorrat.Hole();
 }
 
 // Every way out of the table leaves its seven queries closed.
@@ -194,8 +193,10 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   } else {
     pos.Close();
   }
+  // Fetched after the first position, so that what fails in it fails with the table
+  // begun; the first position's lookups go to the server as they come.
   TLookupVorrat vorrat(d);
-  HoleVorrat(d, vorrat, true);
+  SammleVorrat(d, vorrat, true);
 
   if (positionen && !tab) {
     if (mitSchwelle) {
@@ -214,7 +215,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Currency material;
   Currency vollSumme;
   if (pos.Active()) pos.First();
-  for (; !pos.Eof(); pos.Next()) {
+  for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
+    if (gelesen == 1) vorrat.Hole();
     begruendung.Clear();
     if (const auto text = Begruendung(d, pos.FieldByName("fakt_begr").AsString()))
       TextUmbruchListe(*text, &begruendung, 66);
@@ -381,7 +383,8 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   pos.Params(0).SetAsInteger(plan.FieldByName("plan_nr").AsInteger());
   pos.Open();
   TLookupVorrat vorrat(d);
-  HoleVorrat(d, vorrat, false);
+  SammleVorrat(d, vorrat, false);
+  vorrat.Hole();
   for (pos.First(); !pos.Eof(); pos.Next()) {
     const TField pnktSatz = pos.FieldByName("pnkt_satz");
     const TField faktor = pos.FieldByName("faktor");

@@ -157,7 +157,9 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   std::optional<FakultFilter> filter;
   if (schwelle < 0) filter.emplace(pos);
 
-  // The catalogue rows and justifications the positions look up, one request per table.
+  // The catalogue rows and justifications the positions look up, one request per table,
+  // fetched after the first position (whose lookups go to the server as they come), so
+  // that what fails in them fails with the table begun.
   TLookupVorrat vorrat(d);
   for (pos.First(); !pos.Eof(); pos.Next()) {
     const AnsiString schluessel = variante ? AnsiString() : pos.FieldByName("fakt_begr").AsString();
@@ -175,7 +177,6 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     else if (katalog == "3") vorrat.Text(d.TableBel, ziffer);
     else vorrat.Zahl(d.TableIdLeistBeschr, pos.FieldByName("id_beschr").AsInteger());
   }
-  vorrat.Hole();
 
   // The formats of the layout.
   std::string_view fPos, fFolge, fSumme;
@@ -224,7 +225,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   TStringList begr;
   std::array<AnsiString, kZeilen> zaehne, texte;
   pos.First();
-  while (!pos.Eof()) {
+  for (int gelesen = 0; !pos.Eof(); ++gelesen) {
+    if (gelesen == 1) vorrat.Hole();
     for (auto& z : zaehne) z.clear();
     for (auto& t : texte) t.clear();
     TextUmbruch(pos.FieldByName("zahn").AsString(), zaehne.data(), kZeilen, kZahnBreite);

@@ -1,7 +1,7 @@
 // The batched catalogue lookups: a lookup served from a supply reads as the server would
 // answer it, keys it was not asked for still go to the server, the supply ends with its
 // owner; and the tables of the long documents (invoices, plans, laboratory lists) send as
-// many statements for 120 positions as for 40.
+// many statements for 360 positions as for 120.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,7 +103,7 @@ class VorratTabellen : public EngineFixture {
 };
 
 TEST_F(VorratTabellen, StatementsDoNotGrowWithThePositions) {
-  // The documents of patient 1 first with 40 positions, then with 120; the catalogues of
+  // The documents of patient 1 first with 120 positions, then with 360; the catalogues of
   // both practices are the same.
   const struct {
     int (*nr)(int);
@@ -120,17 +120,17 @@ TEST_F(VorratTabellen, StatementsDoNotGrowWithThePositions) {
                                    "ze_plan", "zepleist", "zebefund", "f_plan", "f_pleist", "lab_mat_beleg",
                                    "lab_mat_leistung"};
   std::vector<std::uint64_t> kurz;
-  for (const int n : {40, 120}) {
+  for (const int n : {120, 360}) {
     SCOPED_TRACE(n);
     for (const char* t : dokumente) exec(std::string("DELETE FROM ") + t);
     for (const std::string& sql : praxis::Erzeuge({1, n, 5}).sql) {
       bool dokument = false;
       for (const char* t : dokumente) dokument = dokument || sql.rfind(std::string("INSERT INTO ") + t + " ", 0) == 0;
-      if (dokument || (n == 40 && sql.rfind("CREATE INDEX", 0) != 0)) exec(sql);
+      if (dokument || (n == 120 && sql.rfind("CREATE INDEX", 0) != 0)) exec(sql);
     }
     for (std::size_t i = 0; i < std::size(tabellen); ++i) {
       const std::uint64_t t = fuer(1, tabellen[i].nr(1), tabellen[i].name);
-      if (n == 40) kurz.push_back(t);
+      if (n == 120) kurz.push_back(t);
       else EXPECT_EQ(t, kurz[i]) << tabellen[i].name;
     }
   }
