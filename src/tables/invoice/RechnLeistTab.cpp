@@ -16,6 +16,8 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Abfragen.h"
+#include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
 
 namespace {
@@ -113,39 +115,6 @@ struct Position {
 bool IstHonorar(const TPSQLQuery& q) {
   const int art = q.FieldByName("be_leistungsart").AsInteger();
   return art <= 8 || art == 12;
-}
-
-// Switches the row filter of the slip positions off and empties it, however the receipt
-// ends.
-class LmlFilterAus {
- public:
-  explicit LmlFilterAus(TPSQLQuery& lml) : lml_(lml) {}
-  ~LmlFilterAus() {
-    lml_.SetFiltered(false);
-    lml_.SetFilter({}, {});
-  }
-  LmlFilterAus(const LmlFilterAus&) = delete;
-  LmlFilterAus& operator=(const LmlFilterAus&) = delete;
-
- private:
-  TPSQLQuery& lml_;
-};
-
-// The positions of a receipt: made by the own laboratory, rendered, and dated within the
-// treatment period, both days included. The dates are compared as values.
-void FilterBehandlungszeit(TPSQLQuery& lml, TDateTime beginn, TDateTime ende) {
-  const double von = std::floor(beginn.Val);
-  const double bis = std::floor(ende.Val);
-  lml.SetFilter("lml_datum>='" + DateToStr(beginn) + "' and lml_datum<='" + DateToStr(ende) +
-                    "' and lml_erbracht='true' and lml_labor='1'",
-                [von, bis](const TRecord& r) {
-                  const TField datum = r.FieldByName("lml_datum");
-                  if (datum.IsNull()) return false;
-                  const double tag = std::floor(datum.AsDateTime().Val);
-                  return tag >= von && tag <= bis && r.FieldByName("lml_erbracht").AsBoolean() &&
-                         r.FieldByName("lml_labor").AsString() == "1";
-                });
-  lml.SetFiltered(true);
 }
 
 class RechnTabelle {
@@ -677,7 +646,7 @@ Currency RechnTabelle::KfoBeleg(int rechnNr) {
   const TDateTime ende = re.FieldByName("re_behandl_ende").AsDateTime();
 
   TPSQLQuery& lml = d_.TableLml;
-  std::optional<LmlFilterAus> filterAus;
+  std::optional<FilterAus> filterAus;
   bool gefiltert = false;
   int belegNr = 0;
   if (d_.SucheKfoPlan(d_.PatNr, planFeld.AsInteger())) {

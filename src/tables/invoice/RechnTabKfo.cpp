@@ -3,7 +3,6 @@
 // that ends with the insurer's and the insured person's shares.
 #include <array>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -13,6 +12,8 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Abfragen.h"
+#include "tables/invoice/Eigenlabor.h"
 
 namespace {
 
@@ -79,39 +80,6 @@ class Abschluss {
  private:
   TDatModRText& d_;
 };
-
-// Switches the row filter of the positions off and empties it, also when setting it or the
-// walk under it fails.
-class FilterAus {
- public:
-  explicit FilterAus(TPSQLQuery& q) : q_(q) {}
-  ~FilterAus() {
-    q_.SetFiltered(false);
-    q_.SetFilter({}, {});
-  }
-  FilterAus(const FilterAus&) = delete;
-  FilterAus& operator=(const FilterAus&) = delete;
-
- private:
-  TPSQLQuery& q_;
-};
-
-// Own-laboratory positions rendered within the treatment period, both days included. The
-// filter is built from the invoice's date values; the text only describes it.
-void FilterZeitraum(TPSQLQuery& lml, TDateTime beginn, TDateTime ende) {
-  const double von = std::floor(beginn.Val);
-  const double bis = std::floor(ende.Val);
-  lml.SetFilter("lml_datum>='" + DateToStr(beginn) + "' and lml_datum<='" + DateToStr(ende) +
-                    "' and lml_erbracht='true' and lml_labor='1'",
-                [von, bis](const TRecord& r) {
-                  const TField datum = r.FieldByName("lml_datum");
-                  if (datum.IsNull()) return false;
-                  const double tag = std::floor(datum.AsDateTime().Val);
-                  return tag >= von && tag <= bis && r.FieldByName("lml_erbracht").AsBoolean() &&
-                         r.FieldByName("lml_labor").AsString() == "1";
-                });
-  lml.SetFiltered(true);
-}
 
 // A fee number belongs to a list of language text when it stands there between commas.
 bool InListe(const AnsiString& liste, const AnsiString& ziffer) { return Pos("," + ziffer + ",", liste) > 0; }
@@ -219,7 +187,7 @@ void Eigenlabor(TDatModRText& d, int belegNr, TDateTime beginn, TDateTime ende, 
   TPSQLQuery& lml = d.TableLml;
   d.SucheLml(belegNr);
   FilterAus aus(lml);
-  FilterZeitraum(lml, beginn, ende);
+  FilterBehandlungszeit(lml, beginn, ende);
   for (lml.First(); !lml.Eof(); lml.Next()) {
     const int typ = lml.FieldByName("lml_typ").AsInteger();
     AnsiString nummer = lml.FieldByName("lml_ziffer").AsString();

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "db/PSQL.h"
+#include "tables/Abfragen.h"
 
 class FakultFilter {
  public:
-  explicit FakultFilter(TPSQLQuery& positionen) : aus_{positionen} {
+  explicit FakultFilter(TPSQLQuery& positionen) : aus_(positionen) {
     positionen.SetFiltered(false);
     // A null Fakult is neither true nor 'false': the row is left out, as the filter text says.
     positionen.SetFilter("Fakult='false'", [](const TRecord& r) {
@@ -21,12 +22,5 @@ class FakultFilter {
  private:
   // A member of its own, so that the filter goes off also when switching it on fails
   // (a row the predicate cannot read).
-  struct Aus {
-    TPSQLQuery& q;
-    ~Aus() {
-      q.SetFiltered(false);
-      q.SetFilter({}, {});
-    }
-  };
-  Aus aus_;
+  FilterAus aus_;
 };
