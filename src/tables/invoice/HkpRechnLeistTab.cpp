@@ -1,8 +1,6 @@
 // The prosthetics invoice after a treatment and cost plan: the plan's BEMA positions with
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
 #include <array>
-#include <initializer_list>
-#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -11,6 +9,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Abfragen.h"
 
 namespace {
 
@@ -63,21 +62,6 @@ AnsiString Punkte(Currency c) {
   return s;
 }
 
-// Closes the plan, catalogue and position queries however the table ends; TableRechnung
-// stays on the invoice for the invoice values that follow.
-class Schliessen {
- public:
-  Schliessen(std::initializer_list<TPSQLQuery*> abfragen) : abfragen_(abfragen) {}
-  ~Schliessen() {
-    for (TPSQLQuery* q : abfragen_) q->Close();
-  }
-  Schliessen(const Schliessen&) = delete;
-  Schliessen& operator=(const Schliessen&) = delete;
-
- private:
-  std::vector<TPSQLQuery*> abfragen_;
-};
-
 // An attached plan (f_plan) and whether it is billed with this invoice.
 struct Zusatzplan {
   bool abgerechnet = false;
@@ -88,7 +72,7 @@ struct Zusatzplan {
 Zusatzplan SucheZusatzplan(TDatModRText& d, int nr) {
   Zusatzplan z;
   if (nr <= 0) return z;
-  const Schliessen zu{&d.TablefPlan};
+  const AbfragenSchliessen zu{&d.TablefPlan};
   if (!d.SuchefPlan(nr)) return z;
   const TPSQLQuery& p = d.TablefPlan;
   // -1 bills the plan with any invoice; an empty number names none.
@@ -187,7 +171,7 @@ void HkpTabelle::Baue(int rechnNr) {
     for (const char* z : kBeispiel) out_->Add(z != nullptr ? AnsiString(z) : v_.StrichLang);
     return;
   }
-  const Schliessen zu{&d_.TableZePlan, &d_.TableZePlanLeist, &d_.TableBema, &d_.TableGoz, &d_.TablefPlan,
+  const AbfragenSchliessen zu{&d_.TableZePlan, &d_.TableZePlanLeist, &d_.TableBema, &d_.TableGoz, &d_.TablefPlan,
                       &d_.TablefLeist};
   if (!v_.SucheRechnung(rechnNr)) return;
   const TPSQLQuery& re = d_.TableRechnung;
@@ -376,7 +360,7 @@ std::array<Currency, 4> HkpTabelle::Mehrkosten(int nr) {
   const Zusatzplan plan = SucheZusatzplan(d_, nr);
   if (!plan.abgerechnet) return summen;
   TPSQLQuery& pos = d_.TablefLeist;
-  const Schliessen zu{&pos};
+  const AbfragenSchliessen zu{&pos};
   pos.Close();
   pos.Params(0).SetAsInteger(plan.planNr);
   pos.Open();

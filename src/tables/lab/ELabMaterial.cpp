@@ -6,6 +6,7 @@
 #include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Sprintf.h"
+#include "tables/Abfragen.h"
 
 namespace {
 
@@ -18,21 +19,6 @@ constexpr const char* kBeispielMetall = "Goldgusslegierung Typ 4";
 
 constexpr const char* kZeilenFormat = "%-20s %-28s %-20s %-10s %8s";
 constexpr int kChargenTeil = 20;
-
-// Closes the queries a lookup has opened, on every way out.
-class Schliessen {
- public:
-  explicit Schliessen(TPSQLQuery* a, TPSQLQuery* b = nullptr, TPSQLQuery* c = nullptr) : queries_{a, b, c} {}
-  ~Schliessen() {
-    for (TPSQLQuery* q : queries_)
-      if (q != nullptr) q->Close();
-  }
-  Schliessen(const Schliessen&) = delete;
-  Schliessen& operator=(const Schliessen&) = delete;
-
- private:
-  std::array<TPSQLQuery*, 3> queries_;
-};
 
 bool IstEigenlabor(const TPSQLQuery& lml) { return lml.FieldByName("lml_labor").AsInteger() == kEigenlabor; }
 
@@ -49,9 +35,9 @@ AnsiString Vergleich::ELabBelegMetall() {
 
   // Without a slip the slip query stays as the lookup left it.
   if (!d.SucheLmb(d.RechnNr)) return {};
-  Schliessen lmb(&d.TableLmb);
+  const AbfragenSchliessen lmb{&d.TableLmb};
   if (!d.SucheLml(d.RechnNr)) return {};
-  Schliessen rest(&d.TableLml, &d.TableLabBeschr, &d.TableBel);
+  const AbfragenSchliessen rest{&d.TableLml, &d.TableLabBeschr, &d.TableBel};
 
   TPSQLQuery& lml = d.TableLml;
   // The catalogue rows and descriptions of the metals, one request per table.
@@ -83,9 +69,9 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   if (d.PatNr == 0) return;
 
   if (!d.SucheLmb(d.RechnNr)) return;
-  Schliessen lmb(&d.TableLmb);
+  const AbfragenSchliessen lmb{&d.TableLmb};
   if (!d.SucheLml(d.RechnNr)) return;
-  Schliessen rest(&d.TableLml, &d.TableLabBeschr, &d.TableBel);
+  const AbfragenSchliessen rest{&d.TableLml, &d.TableLabBeschr, &d.TableBel};
 
   TStringList ohneAusgabe;
   TStrings& ziel = out != nullptr ? *out : ohneAusgabe;

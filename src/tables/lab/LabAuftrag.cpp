@@ -8,6 +8,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Abfragen.h"
 
 namespace {
 
@@ -34,22 +35,6 @@ void BeispielZeilen(TStrings& out, const AnsiString& linie80) {
   out.Add(linie80);
   out.Add("Summe Gesamt, EUR                                                          60,00");
 }
-
-// Closes the queries a list has used, on every way out.
-class Schliessen {
- public:
-  explicit Schliessen(TPSQLQuery* a, TPSQLQuery* b = nullptr, TPSQLQuery* c = nullptr, TPSQLQuery* e = nullptr)
-      : queries_{a, b, c, e} {}
-  ~Schliessen() {
-    for (TPSQLQuery* q : queries_)
-      if (q != nullptr) q->Close();
-  }
-  Schliessen(const Schliessen&) = delete;
-  Schliessen& operator=(const Schliessen&) = delete;
-
- private:
-  std::array<TPSQLQuery*, 4> queries_;
-};
 
 // Tooth, printed code and the description in two lines: the cells every list shares.
 struct Zellen {
@@ -149,7 +134,7 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
 
   const bool preise = laborArt == 0;
   // The priced list leaves the catalogue query open; the order lists close it as well.
-  Schliessen schliessen(&d.TableLmb, &d.TableLml, &d.TableLabBeschr, preise ? nullptr : &d.TableBel);
+  const AbfragenSchliessen schliessen{&d.TableLmb, &d.TableLml, &d.TableLabBeschr, preise ? nullptr : &d.TableBel};
   // A missing slip simply has no positions.
   d.SucheLmb(d.RechnNr);
   d.SucheLml(d.RechnNr);
@@ -173,7 +158,7 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
 
 void Vergleich::LabAuftragNotiz(signed char laborArt, TStrings* out) {
   TDatModRText& d = DM();
-  Schliessen schliessen(&d.TableLmb);
+  const AbfragenSchliessen schliessen{&d.TableLmb};
   if (!d.SucheLmb(d.RechnNr)) return;
   const char* spalte = laborArt == 1   ? "lmb_eigen_memo"
                        : laborArt == 2 ? "lmb_fremd1_memo"

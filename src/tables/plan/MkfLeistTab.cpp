@@ -2,10 +2,8 @@
 // estimate, invoice and factor-threshold forms, and the plan total "#ZusKostGesamt#".
 #include <array>
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -13,6 +11,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Abfragen.h"
 #include "tables/plan/FakultFilter.h"
 
 namespace {
@@ -21,21 +20,6 @@ constexpr int kZeilen = 20;
 constexpr signed char kZahnBreite = 9;
 constexpr signed char kTextBreite = 39;
 constexpr signed char kBegrBreite = 30;
-
-// Closes the queries a table reads when it goes, whichever way the table ends; a caller
-// never finds one of them open.
-class AbfragenSchliessen {
- public:
-  AbfragenSchliessen(std::initializer_list<TPSQLQuery*> abfragen) : abfragen_(abfragen) {}
-  ~AbfragenSchliessen() {
-    for (TPSQLQuery* q : abfragen_) q->Close();
-  }
-  AbfragenSchliessen(const AbfragenSchliessen&) = delete;
-  AbfragenSchliessen& operator=(const AbfragenSchliessen&) = delete;
-
- private:
-  std::vector<TPSQLQuery*> abfragen_;
-};
 
 // The factor with four decimals, its trailing zeros blanked down to one decimal; the text
 // keeps its length so that the column stays aligned ("2,3000" -> "2,3   ").
