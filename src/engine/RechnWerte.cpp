@@ -4,6 +4,7 @@
 
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
+#include "engine/WertHilfen.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/NumText.h"
@@ -39,18 +40,6 @@ Currency OffenerBetrag(const TPSQLQuery& re) {
          re.FieldByName("re_zins").AsCurrency() + re.FieldByName("re_rabatt").AsCurrency() -
          re.FieldByName("re_anzahlung").AsCurrency();
 }
-
-// Closes a query on every way out of a walk over its rows.
-class SchliesseAmEnde {
- public:
-  explicit SchliesseAmEnde(TPSQLQuery& q) : q_(q) {}
-  ~SchliesseAmEnde() { q_.Close(); }
-  SchliesseAmEnde(const SchliesseAmEnde&) = delete;
-  SchliesseAmEnde& operator=(const SchliesseAmEnde&) = delete;
-
- private:
-  TPSQLQuery& q_;
-};
 
 // Puts TableAbrechner on the biller abrAbk; true when its row exists.
 bool SucheAbrechner(TDatModRText& d, const AnsiString& abrAbk) {
@@ -117,7 +106,7 @@ AnsiString Vergleich::GetKvkLeseDatum(int rechnNr) {
   // The first card read on or after the treatment start (the records are in date order).
   {
     TPSQLQuery& vn = d.TableVersNachw;
-    const SchliesseAmEnde zu(vn);
+    const werte::SchliesseAmEnde zu(vn);
     vn.Open();
     for (vn.First(); !vn.Eof(); vn.Next()) {
       const TDateTime gelesen = vn.FieldByName("Ks_datum").AsDateTime();
@@ -127,7 +116,7 @@ AnsiString Vergleich::GetKvkLeseDatum(int rechnNr) {
 
   // Otherwise the earliest treatment of the invoice.
   TPSQLQuery& be = d.TableBehandlung;
-  const SchliesseAmEnde zu(be);
+  const werte::SchliesseAmEnde zu(be);
   be.Open();
   for (be.First(); !be.Eof(); be.Next()) {
     if (be.FieldByName("be_rechnungs_nr").AsInteger() == rechnNr) return Datum(be.FieldByName("be_datum").AsDateTime());
