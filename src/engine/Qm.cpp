@@ -6,15 +6,10 @@
 
 AnsiString Vergleich::GetQuartalKfo(int rechnNr) {
   TDatModRText& d = DM();
-  TPSQLQuery& q = d.TableRechnung;
   // Always asked anew: the form prints the quarter of exactly this invoice and biller.
-  q.Close();
-  q.Params(0).SetAsInteger(rechnNr);
-  q.Params(1).SetAsString(d.AbrAbk);
-  q.Open();
-  if (q.IsEmpty()) return " ";
+  if (!werte::LiesRechnung(d, rechnNr)) return " ";
   // An invoice without a treatment start reads as 30.12.1899 and prints as 4/1899.
-  const TDateTime beginn = q.FieldByName("re_behandl_beginn").AsDateTime();
+  const TDateTime beginn = d.TableRechnung.FieldByName("re_behandl_beginn").AsDateTime();
   int y = 0, m = 0, t = 0;
   DecodeDate(beginn, y, m, t);
   return IntToStr((m - 1) / 3 + 1) + "/" + FormatDateTime("yyyy", beginn);

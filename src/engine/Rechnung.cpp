@@ -2,6 +2,7 @@
 // that lasts one context.
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
+#include "engine/WertHilfen.h"
 
 bool Vergleich::SucheRechnung(int rechnNr) {
   TDatModRText& d = DM();
@@ -11,10 +12,7 @@ bool Vergleich::SucheRechnung(int rechnNr) {
   if (rechnungGeprueft_ && q.Active() && !q.IsEmpty() && !q.Eof() &&
       q.FieldByName("re_rechn_nr").AsInteger() == rechnNr && q.FieldByName("re_abrechner_abk").AsString() == d.AbrAbk)
     return true;
-  q.Close();
-  q.Params(0).SetAsInteger(rechnNr);
-  q.Params(1).SetAsString(d.AbrAbk);
-  q.Open();
+  const bool gefunden = werte::LiesRechnung(d, rechnNr);
   rechnungGeprueft_ = true;
-  return !q.IsEmpty();
+  return gefunden;
 }

@@ -74,13 +74,8 @@ AnsiString Vergleich::GetVersFeldAm(TDateTime datum, const AnsiString& feld) {
 
 AnsiString Vergleich::GetVersFeldRechn(int rechnNr, const AnsiString& feld) {
   TDatModRText& d = DM();
-  TPSQLQuery& q = d.TableRechnung;
-  q.Close();
-  q.Params(0).SetAsInteger(rechnNr);
-  q.Params(1).SetAsString(d.AbrAbk);
-  q.Open();
-  if (q.IsEmpty()) return " ";
-  return GetVersFeldAm(q.FieldByName("re_behandl_beginn").AsDateTime(), feld);
+  if (!werte::LiesRechnung(d, rechnNr)) return " ";
+  return GetVersFeldAm(d.TableRechnung.FieldByName("re_behandl_beginn").AsDateTime(), feld);
 }
 
 AnsiString Vergleich::GetVersFeldKfoPlan(int planNr, const AnsiString& feld) {

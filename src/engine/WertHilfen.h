@@ -1,7 +1,8 @@
-// Small helpers of the value getters: the filler of the insurance-status fields and a
-// guard that closes a shared query on every way out.
+// Small helpers of the value getters: the filler of the insurance-status fields, a guard
+// that closes a shared query on every way out, and the invoice row read anew.
 #pragma once
 
+#include "data/DatModRohT.h"
 #include "db/PSQL.h"
 #include "platform/AnsiString.h"
 #include "platform/DateTime.h"
@@ -25,6 +26,17 @@ class SchliesseAmEnde {
  private:
   TPSQLQuery& q_;
 };
+
+// Reads the invoice `rechnNr` of the context's biller into TableRechnung, asking the
+// database again whatever the query holds; true when the row exists.
+inline bool LiesRechnung(TDatModRText& d, int rechnNr) {
+  TPSQLQuery& q = d.TableRechnung;
+  q.Close();
+  q.Params(0).SetAsInteger(rechnNr);
+  q.Params(1).SetAsString(d.AbrAbk);
+  q.Open();
+  return !q.IsEmpty();
+}
 
 // The text filled on the right with blanks to `breite` characters; a longer one stays.
 inline AnsiString Aufgefuellt(AnsiString s, std::size_t breite) {
