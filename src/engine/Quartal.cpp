@@ -37,9 +37,7 @@ AnsiString Vergleich::GetQuartalJahr() {
 AnsiString Vergleich::LetzteUnters() {
   TPSQLQuery& q = DM().TableBehandlungP;
   const werte::SchliesseAmEnde schliesse(q);
-  q.Close();  // rows another reader left open may be stale
-  q.Prepare();
-  q.Open();
+  werte::OeffneNeu(q);
   q.Last();
   while (!q.Bof()) {
     if (q.FieldByName("Be_bemerk").AsString() == "#B")

@@ -59,9 +59,7 @@ AnsiString Feld(const TPSQLQuery& q, const AnsiString& feld) {
 AnsiString Vergleich::GetVersFeldAm(TDateTime datum, const AnsiString& feld) {
   TPSQLQuery& q = DM().TableVersStat;
   const werte::SchliesseAmEnde schliesse(q);
-  q.Close();  // rows another reader left open may be stale
-  q.Prepare();
-  q.Open();
+  werte::OeffneNeu(q);
   // Ascending by the valid-from date: the first row from the end that has begun by the
   // date is the one in force (of equal dates the last one).
   q.Last();

@@ -1,5 +1,5 @@
 // Small helpers of the value getters: the filler of the insurance-status fields, a guard
-// that closes a shared query on every way out, and the invoice row read anew.
+// that closes a shared query on every way out, and queries read anew.
 #pragma once
 
 #include "data/DatModRohT.h"
@@ -26,6 +26,14 @@ class SchliesseAmEnde {
  private:
   TPSQLQuery& q_;
 };
+
+// Opens the query again with the statement the context loading gave it: rows another
+// reader left open may be stale.
+inline void OeffneNeu(TPSQLQuery& q) {
+  q.Close();
+  q.Prepare();
+  q.Open();
+}
 
 // Reads the invoice `rechnNr` of the context's biller into TableRechnung, asking the
 // database again whatever the query holds; true when the row exists.
