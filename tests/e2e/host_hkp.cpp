@@ -3,17 +3,13 @@
 // database lacks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::H;
 using Lines = std::vector<std::string>;
 
 std::string Sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
@@ -42,21 +38,13 @@ const Lines kSumme = {Betrag("BEMA-Honorar (1,0000 x 30,50)", "30,50"),
                       Betrag("Eigenanteil", "80,50"),
                       Sp(81) + "========="};
 
-class HkpHost : public ::testing::Test {
+class HkpHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    HostDbFixture::SetUp();
     e2e::WriteBytes(work + "sprache.ini",
                     "[2]\r\n200269=BEMA-Honorar\r\n200273=Eigenlabor\r\n200275=Summe\r\n200276=Kassenzuschuss\r\n"
                     "200282=Eigenanteil\r\n[5]\r\n500316=Achtung\r\n500317=weicht ab\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
     // Plan 7 of kind "1": 20 and 10,5 points at the point value 1, own laboratory 100,
     // subsidy 50; the invoice states 80.
     pg->exec(
@@ -67,28 +55,19 @@ class HkpHost : public ::testing::Test {
         "INSERT INTO zepleist (plan_nr, zaehler, zahn, ziffer, v_n, pnkt_satz, anzahl) VALUES"
         " (7, 1, '11', '19', true, 20, 1), (7, 2, '21', '20b', true, 10.5, 1)");
   }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
+  // OpenDB and the context of patient 1 and invoice 100.
+  void OpenRechnung() const {
+    Open();
+    SetContext(1, 100);
   }
-  void open() {
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); }), Lines{e2e::WarnungExeIni()});
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().setData(1, 100, "abr1", 0, 0, "")); }), Lines{});
-  }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 TEST_F(HkpHost, TheTableInItsThreeFormsWithTheCheckOfTheInvoiceAmount) {
-  open();
+  OpenRechnung();
   const std::string pruefung = e2e::Message("", "Achtung\n\nEigenanteil weicht ab\n\n(80,5 : 80)");
-  std::vector<char> buf = e2e::Buffer(16384);
-  int typ = -1;
-  Lines msgs = e2e::Messages([&] { EXPECT_TRUE(H().getText("#HkpRechnLeistTab#", buf.data(), &typ)); });
-  EXPECT_EQ(msgs, Lines{pruefung});
-  EXPECT_EQ(typ, 1);
+  const e2e::Antwort a = Get("#HkpRechnLeistTab#");
+  EXPECT_EQ(a.meldungen, Lines{pruefung});
+  EXPECT_EQ(a.typ, 1);
   Lines voll = {
       "Datum    Zahn      Leistung Beschreibung/                             Anz Faktor/   Betrag",
       "                            Faktorbegr\xFCndung                              Punkte    EUR",
@@ -103,13 +82,12 @@ TEST_F(HkpHost, TheTableInItsThreeFormsWithTheCheckOfTheInvoiceAmount) {
       kLang,
   };
   voll.insert(voll.end(), kSumme.begin(), kSumme.end());
-  EXPECT_EQ(e2e::Str(buf), Crlf(voll));
+  EXPECT_EQ(a.text, Crlf(voll));
 
   // The short and the tab form in one request, then a value of the invoice row the table
   // left open.
-  msgs = e2e::Messages(
-      [&] { EXPECT_TRUE(H().getTextBlock("#HkpRechnLeistTabK#\r\n#THkpRechnLeistTab#\r\n#RechnPlanNr#", buf.data())); });
-  EXPECT_EQ(msgs, (Lines{pruefung, pruefung}));
+  const e2e::Antwort b = GetBlock("#HkpRechnLeistTabK#\r\n#THkpRechnLeistTab#\r\n#RechnPlanNr#");
+  EXPECT_EQ(b.meldungen, (Lines{pruefung, pruefung}));
   const std::string tab = Crlf({
       "\t\t\tZahnarzthonorar gem\xE4\xDF BEMA",
       "",
@@ -127,23 +105,22 @@ TEST_F(HkpHost, TheTableInItsThreeFormsWithTheCheckOfTheInvoiceAmount) {
       "Eigenanteil\t\t\t\t\t80,50",
       "\t\t\t\t\t\t=========",
   });
-  EXPECT_EQ(e2e::Str(buf), "<#HkpRechnLeistTabK#>1|" + Crlf(kSumme) + "</#HkpRechnLeistTabK#><#THkpRechnLeistTab#>1|" +
-                               tab + "</#THkpRechnLeistTab#><#RechnPlanNr#>0|7\r\n</#RechnPlanNr#>");
+  EXPECT_EQ(b.text, "<#HkpRechnLeistTabK#>1|" + Crlf(kSumme) + "</#HkpRechnLeistTabK#><#THkpRechnLeistTab#>1|" + tab +
+                        "</#THkpRechnLeistTab#><#RechnPlanNr#>0|7\r\n</#RechnPlanNr#>");
 }
 
 TEST_F(HkpHost, AColumnTheDatabaseLacksEndsTheRequest) {
   pg->exec("ALTER TABLE zepleist RENAME COLUMN v_n TO v_n_alt");
-  open();
-  std::vector<char> buf = e2e::Buffer(16384);
-  int typ = -1;
-  const Lines msgs = e2e::Messages([&] { H().getText("#HkpRechnLeistTabK#", buf.data(), &typ); });
-  EXPECT_EQ(msgs, Lines{e2e::Message("TRohtextReplace::Replace", "TableZePlanLeist: Field 'v_n' not found")});
-  EXPECT_EQ(typ, 2);
+  OpenRechnung();
+  const e2e::Antwort fehler = e2e::GetText("#HkpRechnLeistTabK#");
+  EXPECT_EQ(fehler.meldungen,
+            Lines{e2e::Message("TRohtextReplace::Replace", "TableZePlanLeist: Field 'v_n' not found")});
+  EXPECT_EQ(fehler.typ, 2);
   // The next request is answered.
-  const Lines weiter = e2e::Messages([&] { EXPECT_TRUE(H().getText("#RechnPlanNr#", buf.data(), &typ)); });
-  EXPECT_EQ(weiter, Lines{});
-  EXPECT_EQ(typ, 0);
-  EXPECT_EQ(e2e::Str(buf), "7\r\n");
+  const e2e::Antwort weiter = Get("#RechnPlanNr#");
+  EXPECT_EQ(weiter.meldungen, Lines{});
+  EXPECT_EQ(weiter.typ, 0);
+  EXPECT_EQ(weiter.text, "7\r\n");
 }
 
 }  // namespace

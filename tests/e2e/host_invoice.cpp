@@ -4,38 +4,29 @@
 // practice settings and the side file that a later block of the template reads back.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <algorithm>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::Buffer;
 using e2e::H;
 using e2e::Message;
 using e2e::Messages;
-using e2e::Str;
 using Lines = std::vector<std::string>;
 
-class HostInvoiceTest : public ::testing::Test {
+class HostInvoiceTest : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + work +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    HostDbFixture::SetUp();
+    // The database folder is the work folder itself.
+    e2e::WriteBytes(work + "qxlocal.ini", e2e::LocalIni(work, work));
     e2e::WriteBytes(work + "sprache.ini",
                     "[2]\r\n200710=Rechnungsbetrag\r\n200713=Summe Honorar\r\n"
                     "[5]\r\n500316=Achtung\r\n500317=weicht ab\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
     pg->exec(
         "INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Muster');"
         "INSERT INTO rechnung (re_rechn_nr, re_abrechner_abk, re_betrag) VALUES (100, 'abr1', 1055.78);"
@@ -45,22 +36,14 @@ class HostInvoiceTest : public ::testing::Test {
         " (1, 100, '1', '2011-03-15', '2011-03-15 09:10', 0, '001', '1', 447.80, 2.3, 1, 0),"
         " (1, 100, '1', '2012-03-15', '2012-03-15 09:00', 0, '001', '1', 5.62, 2.3, 1, 0)");
   }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
-  }
 
   // The answer's text and kind, and the messages shown meanwhile.
-  std::string Get(const char* name, int& typ, Lines& msgs) const {
-    std::vector<char> buf = Buffer(8192);
-    typ = -1;
-    msgs = Messages([&] { EXPECT_TRUE(H().getText(name, buf.data(), &typ)); });
-    return Str(buf);
+  static std::string Get(const char* name, int& typ, Lines& msgs) {
+    const e2e::Antwort a = HostDbFixture::Get(name);
+    typ = a.typ;
+    msgs = a.meldungen;
+    return a.text;
   }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 std::string Crlf(const Lines& lines) {
@@ -140,10 +123,9 @@ TEST_F(HostInvoiceTest, NumberedJustificationsAndTheirFileForTheNextBlock) {
     return label + std::string(10 - label.size(), ' ') + "\t" + text;
   };
   const std::string datei = Crlf({kopf, liste("1)", "Schwierige Anatomie"), liste("2)", "Kennz1: Zeitaufwand")});
-  std::vector<char> buf = Buffer(8192);
-  msgs = Messages([&] { EXPECT_TRUE(H().getTextBlock("#RechnLeistTabE#\r\n#RechnBergruendungen#", buf.data())); });
-  EXPECT_EQ(msgs, Lines{});
-  EXPECT_EQ(Str(buf),
+  const e2e::Antwort block = GetBlock("#RechnLeistTabE#\r\n#RechnBergruendungen#");
+  EXPECT_EQ(block.meldungen, Lines{});
+  EXPECT_EQ(block.text,
             "<#RechnLeistTabE#>1|" +
                 Crlf({
                     "15.03.11               001                                     1)       2,3     1    12,92",

@@ -2,17 +2,13 @@
 // denture plan as a host receives them from the loaded library on the throwaway server.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::H;
 using Lines = std::vector<std::string>;
 
 struct Antwort {
@@ -53,29 +49,17 @@ const std::string kMinus = Blanks(82) + "--------";
 const std::string kStern = Blanks(82) + "********";
 const std::string kLabor = "Gesch\xE4tzte Material- und Laborkosten:";
 
-class KfoPlanHost : public ::testing::Test {
+class KfoPlanHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    HostDbFixture::SetUp();
     e2e::WriteBytes(work + "sprache.ini", "[2]\r\n200713a=Summe Honorar:\r\n200710a=Summe Gesamt:\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
     pg->exec(
         "INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Muster');"
         "INSERT INTO qxsyst VALUES ('SYSTEM', 'BegruendVZ', '* ');"
         "INSERT INTO goz_leistungen (goz_ziffer, goz_dr_zif, goz_beschr) VALUES"
         " ('2000', '', 'Kieferorthopädische Behandlung'), ('2100', '2100a', 'Retention');"
         "INSERT INTO faktorbegr (fbegr_abk, fbegr_text) VALUES ('ZA', 'erhöhter Zeitaufwand');");
-  }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
   }
 
   // A plan 5 of patient 1 with these planned items and laboratory costs.
@@ -85,23 +69,15 @@ class KfoPlanHost : public ::testing::Test {
   }
 
   void Open(int patNr, int nr) const {
-    const Lines msgs = e2e::Messages([&] {
-      EXPECT_TRUE(H().openDB(work.c_str()));
-      EXPECT_TRUE(H().setData(patNr, nr, "abr1", 0, 0, ""));
-    });
-    EXPECT_EQ(msgs, Lines{e2e::WarnungExeIni()});
-  }
-  void Context(int patNr, int nr) const {
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().setData(patNr, nr, "abr1", 0, 0, "")); }), Lines{});
+    HostDbFixture::Open();
+    SetContext(patNr, nr);
   }
 
   // One answer; the messages written meanwhile go to `msgs`.
   static Antwort Frage(const char* name, Lines& msgs) {
-    std::vector<char> buf = e2e::Buffer(16384);
-    Antwort a;
-    msgs = e2e::Messages([&] { EXPECT_TRUE(H().getText(name, buf.data(), &a.typ)); });
-    a.text = e2e::Str(buf);
-    return a;
+    const e2e::Antwort a = Get(name);
+    msgs = a.meldungen;
+    return {a.typ, a.text};
   }
   // One answer that shows no message.
   static Antwort Frage(const char* name) {
@@ -110,10 +86,6 @@ class KfoPlanHost : public ::testing::Test {
     EXPECT_EQ(msgs, Lines{}) << name;
     return a;
   }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 const std::string kItem = Posten("11", "2000", "  2", "2,3", "   12,34", "ZA");
@@ -157,11 +129,11 @@ TEST_F(KfoPlanHost, CostEstimateWithoutPatientRowIsEmpty) {
   for (const char* name : {"#KvaKfoTab#", "#KvaKfoTabE#", "#TKvaKfoTab#", "#TKvaKfoTabE#"}) {
     EXPECT_EQ(Frage(name), (Antwort{1, ""})) << name;
   }
-  Context(2, 5);
+  SetContext(2, 5);
   EXPECT_EQ(Frage("#KvaKfoTab#"), (Antwort{1, ""}));
   // No plan of that number for the patient.
   Plan(kItem);
-  Context(1, 6);
+  SetContext(1, 6);
   EXPECT_EQ(Frage("#KvaKfoTab#"), (Antwort{1, ""}));
 }
 
@@ -279,7 +251,7 @@ TEST_F(KfoPlanHost, AssessmentGrid) {
   }
   // The plan of a number without a patient row is not shown.
   pg->exec("INSERT INTO kfo_plan (pat_nr, plan_nr, bew_zahl, buchstabe) VALUES (0, 5, '210000000000000', 'A')");
-  Context(0, 5);
+  SetContext(0, 5);
   EXPECT_EQ(Frage("#AbschlLeistBEMA#"), (Antwort{1, ""}));
 }
 
@@ -300,7 +272,7 @@ TEST_F(KfoPlanHost, PlanNotesAndKig) {
       {"#KIGnr#", {0, "D4\r\n"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Frage(c.name), c.wert) << c.name;
-  Context(1, 6);
+  SetContext(1, 6);
   for (const char* name : {"#KfoBemerk#", "#KfoAnamnese#", "#KfoDiagnose#", "#KfoTherapie#", "#KfoPrognose#"})
     EXPECT_EQ(Frage(name), (Antwort{1, ""})) << name;
   EXPECT_EQ(Frage("#KIGnr#"), (Antwort{0, "\r\n"}));
@@ -341,7 +313,7 @@ TEST_F(ZePlanHost, ValuesOfADenturePlan) {
   };
   for (const auto& c : cases) EXPECT_EQ(Frage(c.name), (Antwort{0, std::string(c.wert) + "\r\n"})) << c.name;
 
-  Context(1, 11);
+  SetContext(1, 11);
   const struct {
     const char* name;
     const char* wert;
@@ -350,7 +322,7 @@ TEST_F(ZePlanHost, ValuesOfADenturePlan) {
   for (const auto& c : leer) EXPECT_EQ(Frage(c.name), (Antwort{0, std::string(c.wert) + "\r\n"})) << c.name;
 
   // Neither a denture plan nor an additional plan.
-  Context(1, 12);
+  SetContext(1, 12);
   for (const char* name : {"#ZEPlanNr#", "#KasMetall#", "#HKPGenDat#", "#KvaBemerk1#"})
     EXPECT_EQ(Frage(name), (Antwort{0, " \r\n"})) << name;
 }
@@ -363,9 +335,9 @@ TEST_F(ZePlanHost, AdditionalPlanStandsInForAMissingDenturePlan) {
   EXPECT_EQ(Frage("#KvaBemerk1#", msgs), (Antwort{2, ""}));
   EXPECT_EQ(msgs, Lines{e2e::Message("TRohtextReplace::Replace", "TablefPlan: Field 'Text1' not found")});
   // The denture plan it names is missing, or it names none.
-  Context(1, 21);
+  SetContext(1, 21);
   EXPECT_EQ(Frage("#ZEPlanNr#"), (Antwort{0, " \r\n"}));
-  Context(1, 22);
+  SetContext(1, 22);
   EXPECT_EQ(Frage("#ZEPlanNr#"), (Antwort{0, " \r\n"}));
 }
 
@@ -384,7 +356,7 @@ TEST_F(ZePlanHost, ValuesOfTheInvoicesPlan) {
   };
   Open(1, 3);
   for (const auto& c : cases) {
-    Context(1, c.rechnNr);
+    SetContext(1, c.rechnNr);
     EXPECT_EQ(Frage("#ZERPlanNr#"), (Antwort{0, std::string(c.planNr) + "\r\n"})) << c.rechnNr;
     EXPECT_EQ(Frage("#KasZuschuss%R#"), (Antwort{0, std::string(c.zuschuss) + "\r\n"})) << c.rechnNr;
     EXPECT_EQ(Frage("#BetragFZ#"), (Antwort{0, std::string(c.betrag) + "\r\n"})) << c.rechnNr;
@@ -394,7 +366,7 @@ TEST_F(ZePlanHost, ValuesOfTheInvoicesPlan) {
 TEST_F(ZePlanHost, SampleModeAnswersZero) {
   for (const int nr : {10, 3, 20, 12}) {
     if (nr == 10) Open(0, nr);
-    else Context(0, nr);
+    else SetContext(0, nr);
     for (const char* name : kZePlanNamen) EXPECT_EQ(Frage(name), (Antwort{0, "0\r\n"})) << name << " " << nr;
   }
 }

@@ -3,17 +3,14 @@
 // the practice settings.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::H;
+using e2e::Antwort;
 using Lines = std::vector<std::string>;
 
 const std::string kLinie(90, '_');
@@ -26,21 +23,13 @@ std::string Text(const Lines& lines) {
   return s;
 }
 
-class KvaHost : public ::testing::Test {
+class KvaHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    HostDbFixture::SetUp();
     e2e::WriteBytes(work + "sprache.ini",
                     "[2]\r\n200710a=Summe Gesamt:\r\n200712a=Eigenlabor:\r\n200713=Summe Differenz:\r\n200713a=Summe Honorar:\r\n"
                     "200713b=Summe Honorar voll:\r\n200717=MwSt.:\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
     pg->exec(
         "INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Muster');"
         "INSERT INTO qxsyst (section, key, value) VALUES ('SYSTEM', 'BegruendVZ', '* ');"
@@ -48,36 +37,11 @@ class KvaHost : public ::testing::Test {
         "INSERT INTO bema_leistungen (ba_ziffer, ba_beschr, ba_grup) VALUES ('13b', 'Fuellung', 1);"
         "INSERT INTO fbegr_liste (id_fbegr, fbegr) VALUES (7, 'Erhoehter Zeitaufwand')");
   }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
-  }
-  void open() { EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); }), Lines{e2e::WarnungExeIni()}); }
-  void context(int patNr, int planNr) {
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().setData(patNr, planNr, "abr1", 0, 0, "")); }), Lines{});
-  }
-  // One placeholder: its text, its kind and the messages shown meanwhile.
-  struct Antwort {
-    std::string text;
-    int typ = -1;
-    Lines meldungen;
-  };
-  Antwort get(const std::string& name) {
-    std::vector<char> buf = e2e::Buffer(16384);
-    Antwort a;
-    a.meldungen = e2e::Messages([&] { EXPECT_TRUE(H().getText(name.c_str(), buf.data(), &a.typ)) << name; });
-    a.text = e2e::Str(buf);
-    return a;
-  }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 TEST_F(KvaHost, WithoutPatientTheSampleLines) {
-  open();
-  context(0, 5);
+  Open();
+  SetContext(0, 5);
   const std::string beispiel = Text({
       "Zahn  Leistung Beschreibung                                  Anz Faktor   Einzel    Gesamt",
       kLinie,
@@ -93,7 +57,7 @@ TEST_F(KvaHost, WithoutPatientTheSampleLines) {
       "Summe Gesamt:                                                                        60,00",
   });
   for (const char* name : {"#KvaLeistTab#", "#TKvaLeistTabE\xA7" "2_23#"}) {
-    const Antwort a = get(name);
+    const Antwort a = Get(name);
     EXPECT_EQ(a.typ, 1) << name;
     EXPECT_EQ(a.text, beispiel) << name;
     EXPECT_EQ(a.meldungen, Lines{}) << name;
@@ -105,22 +69,22 @@ TEST_F(KvaHost, TheTableOfOnePositionAndTheTotal) {
       "INSERT INTO ze_plan (plan_nr, plan_typ, betr_ust, lab_eig, lab_fremd) VALUES (5, '2', 19, 100, 0);"
       "INSERT INTO zepleist (plan_nr, zaehler, zahn, ziffer, katalog, anzahl, pnkt_satz, faktor, fakt_begr, fakult) "
       "VALUES (5, 1, '11', '2200', '1', 2, 10.5, 2.3, NULL, true)");
-  open();
-  context(1, 5);
-  const Antwort t = get("#KvaLeistTabK#");
+  Open();
+  SetContext(1, 5);
+  const Antwort t = Get("#KvaLeistTabK#");
   EXPECT_EQ(t.typ, 1);
   EXPECT_EQ(t.text, Text({"Summe Honorar:                                                                     48,30",
                           "MwSt.:                                                                             19,00",
                           "Eigenlabor:                                                                       100,00", "",
                           "Summe Gesamt:                                                                     167,30",
                           kStern}));
-  const Antwort k = get("#KVAKostGesamt#");
+  const Antwort k = Get("#KVAKostGesamt#");
   EXPECT_EQ(k.typ, 0);
   EXPECT_EQ(k.text, "148,30\r\n");
   EXPECT_EQ(k.meldungen, Lines{});
 
   pg->exec("UPDATE ze_plan SET betr_ust = 0, lab_eig = 0; UPDATE zepleist SET fakt_begr = '~7'");
-  const Antwort a = get("#KvaLeistTab#");
+  const Antwort a = Get("#KvaLeistTab#");
   EXPECT_EQ(a.typ, 1);
   EXPECT_EQ(a.text,
             Text({"Zahn      Leistung Beschreibung / Faktorbegr\xFCndung          Einfach Anz Faktor    Gesamt  ", kLinie,
@@ -131,12 +95,12 @@ TEST_F(KvaHost, TheTableOfOnePositionAndTheTotal) {
   EXPECT_EQ(a.meldungen, Lines{});
 
   pg->exec("UPDATE ze_plan SET plan_typ = '1'");
-  const Antwort h = get("#KVAKostGesamt#");
+  const Antwort h = Get("#KVAKostGesamt#");
   EXPECT_EQ(h.text, "0,00\r\n");
   EXPECT_EQ(h.meldungen,
             Lines{e2e::Message("", "Rohtextvariable f\xFCr den KVA-Gesamtbetrag kann nicht f\xFCr HKP angewendet werden!")});
-  context(1, 77);
-  const Antwort m = get("#KVAKostGesamt#");
+  SetContext(1, 77);
+  const Antwort m = Get("#KVAKostGesamt#");
   EXPECT_EQ(m.text, "0,00\r\n");
   EXPECT_EQ(m.meldungen, Lines{e2e::Message("", "KVA Nr. 77 wurde nicht gefunden!")});
 }
@@ -149,19 +113,19 @@ TEST_F(KvaHost, TheThresholdFormsAndTheirFilter) {
       "(5, 3, '13', '13b', '0', 1, 10, 1, false), (5, 4, '14', '2200', '1', 1, 10, 2.0, true),"
       "(5, 5, '15', '2200', '1', 2, 10, 3.5, NULL),"
       "(8, 1, '21', '2200', '1', 1, 'NaN', 3.5, false)");
-  open();
-  context(1, 5);
+  Open();
+  SetContext(1, 5);
   const std::string kopf2 = "                   Faktorbegr\xFCndung                                              zu 2,3";
   const std::string kopf1 = "Zahn      Leistung Beschreibung /                            Anz Faktor   Betrag Differenz";
   const std::string minus = std::string(82, ' ') + "--------";
-  const Antwort s = get("#KvaLeistTab\xA7" "2_23#");
+  const Antwort s = Get("#KvaLeistTab\xA7" "2_23#");
   EXPECT_EQ(s.typ, 1);
   EXPECT_EQ(s.text,
             Text({kopf1, kopf2, kLinie,
                   "11        2200     Teilkrone                                   1 3,5       35,00     12,00",
                   "15        2200     Teilkrone                                   2 3,5       70,00     24,00", minus,
                   "Summe Differenz:                                                                     36,00"}));
-  const Antwort e = get("#KvaLeistTabE\xA7" "2_23#");
+  const Antwort e = Get("#KvaLeistTabE\xA7" "2_23#");
   EXPECT_EQ(e.text,
             Text({kopf1, kopf2, kLinie,
                   "11        2200     Teilkrone                                   1 3,5       35,00     12,00",
@@ -171,20 +135,20 @@ TEST_F(KvaHost, TheThresholdFormsAndTheirFilter) {
                   "Summe Honorar voll:                                                        58,00",
                   std::string(72, ' ') + "========"}));
   // The full table of the same plan reads all five positions again.
-  const Antwort v = get("#TKvaLeistTab#");
+  const Antwort v = Get("#TKvaLeistTab#");
   EXPECT_EQ(v.text.substr(0, v.text.find("\t\t\t\t\t\t--------")),
             "11\t2200\tTeilkrone\t10,00\t1\t3,5   \t35,00 2\r\n12\t2200\tTeilkrone\t10,00\t1\t2,3   \t23,00 2\r\n"
             "13\t13b\tFuellung\t10,00\t1\t1,0   \t10,00 2\r\n14\t2200\tTeilkrone\t10,00\t1\t2,0   \t20,00 1\r\n"
             "15\t2200\tTeilkrone\t10,00\t2\t3,5   \t70,00  \r\n");
 
   // A failure inside the E form: reported, and the next table of another plan is whole.
-  context(1, 8);
-  const Antwort f = get("#KvaLeistTabE\xA7" "2_23#");
+  SetContext(1, 8);
+  const Antwort f = Get("#KvaLeistTabE\xA7" "2_23#");
   EXPECT_EQ(f.typ, 2);
   ASSERT_EQ(f.meldungen.size(), 1u);
   EXPECT_EQ(f.meldungen[0].rfind("tplmerge: TRohtextReplace::Replace: ", 0), 0u) << f.meldungen[0];
-  context(1, 5);
-  EXPECT_EQ(get("#TKvaLeistTab#").text, v.text);
+  SetContext(1, 5);
+  EXPECT_EQ(Get("#TKvaLeistTab#").text, v.text);
 }
 
 }  // namespace

@@ -3,17 +3,13 @@
 // practice database lacks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::H;
 using Lines = std::vector<std::string>;
 
 std::string Crlf(const Lines& lines) {
@@ -22,19 +18,11 @@ std::string Crlf(const Lines& lines) {
   return text;
 }
 
-class LabSlipHost : public ::testing::Test {
+class LabSlipHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    HostDbFixture::SetUp();
     e2e::WriteBytes(work + "sprache.ini", "[2]\r\n200710a=Gesamtbetrag, EUR\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
     pg->exec(
         "INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Muster');"
         "INSERT INTO lab_mat_beleg (lmb_lfd_nr) VALUES (7);"
@@ -45,21 +33,10 @@ class LabSlipHost : public ::testing::Test {
         "(7, '2024-03-01', 1, '0120', 10, 2, 1, 1, 19, '21', NULL, NULL, NULL, NULL),"
         "(7, '2024-03-02', 1, '0121', 1.5, 1, 2, 3, 7, '23', 'LOT-1', 'Dentalmetall GmbH', 'CE0123', NULL)");
   }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
-  }
-  void open() {
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); }), Lines{e2e::WarnungExeIni()});
-  }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 TEST_F(LabSlipHost, GetTextAnswersTheSlipsBlocksAndMetals) {
-  open();
+  Open();
   const struct {
     const char* name;
     int typ;
@@ -79,34 +56,26 @@ TEST_F(LabSlipHost, GetTextAnswersTheSlipsBlocksAndMetals) {
              "Goldlegierung        Dentalmetall GmbH            LOT-1                CE0123             "})},
   };
   for (const auto& c : cases) {
-    std::vector<char> buf = e2e::Buffer();
-    int typ = -1;
-    const Lines msgs = e2e::Messages([&] {
-      ASSERT_TRUE(H().setData(1, 7, "abr1", 0, 0, ""));
-      ASSERT_TRUE(H().getText(c.name, buf.data(), &typ));
-    });
-    EXPECT_EQ(msgs, Lines{}) << c.name;
-    EXPECT_EQ(typ, c.typ) << c.name;
-    EXPECT_EQ(e2e::Str(buf), c.text) << c.name;
+    SetContext(1, 7);
+    const e2e::Antwort a = Get(c.name);
+    EXPECT_EQ(a.meldungen, Lines{}) << c.name;
+    EXPECT_EQ(a.typ, c.typ) << c.name;
+    EXPECT_EQ(a.text, c.text) << c.name;
   }
 }
 
 TEST_F(LabSlipHost, AColumnTheDatabaseLacksEndsTheRequest) {
   pg->exec("ALTER TABLE lab_mat_leistung RENAME COLUMN lml_mwst TO lml_mwst_alt");
-  open();
-  std::vector<char> buf = e2e::Buffer();
-  int typ = -1;
-  const Lines msgs = e2e::Messages([&] {
-    ASSERT_TRUE(H().setData(1, 7, "abr1", 0, 0, ""));
-    H().getText("#LabAuftragTab#", buf.data(), &typ);
-  });
-  EXPECT_EQ(msgs, Lines{e2e::Message("TRohtextReplace::Replace", "TableLml: Field 'lml_mwst' not found")});
-  EXPECT_EQ(typ, 2);
+  Open();
+  SetContext(1, 7);
+  const e2e::Antwort fehler = e2e::GetText("#LabAuftragTab#");
+  EXPECT_EQ(fehler.meldungen, Lines{e2e::Message("TRohtextReplace::Replace", "TableLml: Field 'lml_mwst' not found")});
+  EXPECT_EQ(fehler.typ, 2);
   // The next request is answered.
-  const Lines weiter = e2e::Messages([&] { ASSERT_TRUE(H().getText("#ELabAuftragNotiz#", buf.data(), &typ)); });
-  EXPECT_EQ(weiter, Lines{});
-  EXPECT_EQ(typ, 1);
-  EXPECT_EQ(e2e::Str(buf), "");
+  const e2e::Antwort weiter = Get("#ELabAuftragNotiz#");
+  EXPECT_EQ(weiter.meldungen, Lines{});
+  EXPECT_EQ(weiter.typ, 1);
+  EXPECT_EQ(weiter.text, "");
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 #include "support/Stalls.h"
 
 namespace {
@@ -22,38 +20,10 @@ using e2e::Messages;
 using e2e::Str;
 using Lines = std::vector<std::string>;
 
-class HostDbTest : public ::testing::Test {
+class HostDbTest : public e2e::HostDbFixture {
  protected:
-  void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
-    // The deployment hands libpq the password; the library has none of its own.
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
-  }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
-  }
-
-  void Open() const {
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); });
-    EXPECT_EQ(msgs, Lines{e2e::WarnungExeIni()});
-  }
-
-  void SetContext(int patNr) const {
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().setData(patNr, 0, "abr1", 0, 0, "")); });
-    EXPECT_EQ(msgs, Lines{});
-  }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
+  // The context of a patient alone.
+  static void SetContext(int patNr) { HostDbFixture::SetContext(patNr, 0); }
 };
 
 TEST_F(HostDbTest, OpenDBConnectsAndSetDataLoadsAContext) {
@@ -230,9 +200,7 @@ TEST_F(HostDbTest, AfterALostConnectionTheCallAfterTheFailingOneSucceeds) {
 TEST_F(HostDbTest, AStoppedBackendEndsTheCallWithAMessageAfterTheWaitLimit) {
   pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster')");
   // A short limit for the test; the practice waits 30 seconds.
-  e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                           std::to_string(pg->port()) +
-                                           "\r\nTimeout=1\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+  e2e::WriteBytes(work + "qxsyst.ini", e2e::SystIni(*pg, "Timeout=1\r\n"));
   Open();
   SetContext(5);
   const std::vector<int> backends = LibraryBackends(*pg);

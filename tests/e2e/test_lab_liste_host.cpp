@@ -2,43 +2,23 @@
 // throwaway server, a slip with one position and the language file of the work folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::H;
 using Lines = std::vector<std::string>;
 
-class LabListeHost : public ::testing::Test {
+class LabListeHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    HostDbFixture::SetUp();
     e2e::WriteBytes(work + "sprache.ini",
                     "[2]\r\n200699=Leistungen des Labors\r\n200701=Zwischensumme\r\n200702=Summe brutto, EUR\r\n"
                     "200703=Laborarbeiten\r\n200710a=Gesamtbetrag, EUR\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
   }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
-  }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 TEST_F(LabListeHost, GetTextAnswersTheListOfAllPositions) {
@@ -48,15 +28,11 @@ TEST_F(LabListeHost, GetTextAnswersTheListOfAllPositions) {
       "INSERT INTO bel_beschr VALUES (1, 'Aufbissschiene');"
       "INSERT INTO lab_mat_leistung (lml_lfd_nr, lml_datum, lml_labor, lml_ziffer, lml_einz_betr, lml_anzahl, "
       "lml_id_beschr, lml_typ, lml_mwst, lml_zahn) VALUES (7, '2023-05-10', 1, '0815', 100, 1, 1, 1, 19, '13')");
-  EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); }), Lines{e2e::WarnungExeIni()});
-  std::vector<char> buf = e2e::Buffer();
-  int typ = -1;
-  const Lines msgs = e2e::Messages([&] {
-    ASSERT_TRUE(H().setData(1, 7, "abr1", 0, 0, ""));
-    ASSERT_TRUE(H().getText("#LabListeVTab#", buf.data(), &typ));
-  });
-  EXPECT_EQ(msgs, Lines{});
-  EXPECT_EQ(typ, 1);
+  Open();
+  SetContext(1, 7);
+  const e2e::Antwort a = Get("#LabListeVTab#");
+  EXPECT_EQ(a.meldungen, Lines{});
+  EXPECT_EQ(a.typ, 1);
   const std::string regelUnter = std::string(79, ' ') + "________";
   const Lines expected = {
       "Leistungen des Labors",
@@ -77,7 +53,7 @@ TEST_F(LabListeHost, GetTextAnswersTheListOfAllPositions) {
   };
   std::string text;
   for (const auto& l : expected) text += l + "\r\n";
-  EXPECT_EQ(e2e::Str(buf), text);
+  EXPECT_EQ(a.text, text);
 }
 
 }  // namespace
