@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
+#include "HostDbFixture.h"
 #include "HostileSupport.h"
 #include "engine/NameTable.h"
-#include "support/PgTest.h"
 
 namespace {
 
@@ -28,30 +26,23 @@ std::string Ueberschrift(const std::string& zeile) {
   return ende == std::string::npos ? zeile : zeile.substr(vorn.size(), ende - vorn.size());
 }
 
-class HostilePracticeHost : public ::testing::Test {
+class HostilePracticeHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
+    HostDbFixture::SetUp();
     pg->exec(hostile::PraxisSql());
-    work = root.file("work/");
+    // The database folder is the work folder, with the guideline in its Extra folder.
     e2e::MakeFolder(work + "Extra");
-    e2e::WriteBytes(work + "qxlocal.ini",
-                    "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + work + "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=0\r\n");
+    e2e::WriteBytes(work + "qxlocal.ini", e2e::LocalIni(work, work));
+    e2e::WriteBytes(work + "qxsyst.ini", e2e::SystIni(*pg, "", "0"));
     e2e::WriteBytes(work + "sprache.ini", hostile::SpracheIni());
     static constexpr char kLeitung[] = "Zeile\0mit NUL\r\n#|%s\r\n";
     e2e::WriteBytes(work + "Extra/qmleitung.txt", std::string(kLeitung, sizeof kLeitung - 1));
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); }), Lines{e2e::WarnungExeIni()});
+    Open();
     for (const namen::Eintrag& e : namen::Tabelle()) {
       namen.emplace_back(e.name);
       bloecke.push_back(e.block);
     }
-  }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
   }
 
   // The context; a patient whose rows the class library cannot read fails its load.
@@ -82,18 +73,12 @@ class HostilePracticeHost : public ::testing::Test {
     EXPECT_EQ(ersetzt, fehlschlaege) << wo;
   }
 
-  std::string RechnNr() {
-    auto buf = e2e::Buffer();
-    int typ = -1;
-    EXPECT_TRUE(H().getText("#RechnNr#", buf.data(), &typ));
-    EXPECT_EQ(typ, 0);
-    const std::string s = e2e::Str(buf);
-    return s.substr(0, s.size() - 2);
+  static std::string RechnNr() {
+    const e2e::Antwort a = Get("#RechnNr#");
+    EXPECT_EQ(a.typ, 0);
+    return a.text.substr(0, a.text.size() - 2);
   }
 
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
   std::vector<std::string> namen;
   std::vector<bool> bloecke;
   long anfragen = 0;
@@ -187,26 +172,17 @@ TEST_F(HostilePracticeHost, ANulInAFileReachesTheHostAsABlank) {
 // A session ended by the server in the middle of a table, through the loaded library: the
 // table and every later request of the same call that needs the database fail with their
 // message; the host's next call connects anew and answers them all as before.
-class FaultsHost : public ::testing::Test {
+class FaultsHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
+    HostDbFixture::SetUp();
     pg->exec(hostile::StoerPraxisSql());
     pg->exec(hostile::StoerAnsichten());
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::WriteBytes(work + "qxlocal.ini",
-                    "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + work + "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    // The database folder is the work folder.
+    e2e::WriteBytes(work + "qxlocal.ini", e2e::LocalIni(work, work));
     e2e::WriteBytes(work + "sprache.ini", "[2]\r\n200710a=Gesamt\r\n200713=Honorar\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); }), Lines{e2e::WarnungExeIni()});
-    EXPECT_EQ(e2e::Messages([&] { EXPECT_TRUE(H().setData(1, 1, "abr1", 0, 0, "")); }), Lines{});
-  }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
+    Open();
+    SetContext(1, 1);
   }
 
   // The tagged answer of a portion and the messages shown meanwhile.
@@ -215,10 +191,6 @@ class FaultsHost : public ::testing::Test {
     const Lines msgs = e2e::Messages([&] { EXPECT_TRUE(H().getTextBlock(namen, puffer.data())); });
     return {std::string(puffer.data()), msgs};
   }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 TEST_F(FaultsHost, TheNextCallAnswersAgainAfterTheSessionEnded) {

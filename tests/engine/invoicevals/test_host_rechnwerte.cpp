@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::Buffer;
-using e2e::H;
-using e2e::Messages;
-using e2e::Str;
 using Lines = std::vector<std::string>;
 
 struct Antwort {
@@ -28,53 +22,31 @@ struct Antwort {
   }
 };
 
-class HostInvoiceValues : public ::testing::Test {
+class HostInvoiceValues : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
     ::setenv("TPLMERGE_CLOCK", "2026-12-26 09:30:05", 1);
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
+    HostDbFixture::SetUp();
     pg->exec(
         "INSERT INTO abrechner (ab_abk, ab_mahngebuer1, ab_zahlungsziel) VALUES ('abr1', 1234.5, 14);"
         "INSERT INTO patient (pa_pat_nr, pa_name) VALUES (1, 'Muster');"
         "INSERT INTO rechnung (re_rechn_nr, re_abrechner_abk, re_betrag, re_mahngebuer, re_zins, re_rabatt, "
         "re_anzahlung, re_zahlungsziel) VALUES (100, 'abr1', 1234.5, 0, 0, 0, 100, '2023-12-31')");
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); });
-    EXPECT_EQ(msgs, Lines{e2e::WarnungExeIni()});
+    Open();
   }
   void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
+    HostDbFixture::TearDown();
     ::unsetenv("TPLMERGE_CLOCK");
   }
 
-  void setData(int patNr, int rechnNr) const {
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().setData(patNr, rechnNr, "abr1", 0, 0, "")); });
-    EXPECT_EQ(msgs, Lines{});
-  }
-
   static Antwort getText(const std::string& name) {
-    std::vector<char> buf = Buffer();
-    Antwort a;
-    a.ok = H().getText(name.c_str(), buf.data(), &a.typ);
-    a.text = Str(buf);
-    return a;
+    const e2e::Antwort a = e2e::GetText(name);
+    return {a.ok, a.typ, a.text};
   }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 TEST_F(HostInvoiceValues, ValuesAndFootBlocks) {
-  setData(1, 100);
+  SetContext(1, 100);
   const struct {
     std::string name;
     Antwort antwort;
@@ -92,16 +64,16 @@ TEST_F(HostInvoiceValues, ValuesAndFootBlocks) {
 }
 
 TEST_F(HostInvoiceValues, SampleModeAndTheNextDocument) {
-  setData(0, 100);
+  SetContext(0, 100);
   EXPECT_EQ(getText("#RechnDatum#"), (Antwort{true, 0, "26.12.2026\r\n"}));
   EXPECT_EQ(getText("#TRechnOffenBetrag#"), (Antwort{true, 0, "      0,00\r\n"}));
-  setData(1, 100);
+  SetContext(1, 100);
   EXPECT_EQ(getText("#TRechnBetrag#"), (Antwort{true, 0, "1234,50\r\n"}));
   // Corrected in the practice program before the next document of the same invoice.
   pg->exec("UPDATE rechnung SET re_betrag = 99.995");
-  setData(1, 100);
+  SetContext(1, 100);
   EXPECT_EQ(getText("#TRechnBetrag#"), (Antwort{true, 0, "100,00\r\n"}));
-  setData(1, 999);
+  SetContext(1, 999);
   EXPECT_EQ(getText("#KVKLesDat#"), (Antwort{true, 0, "00.00.0000\r\n"}));
 }
 

@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::Buffer;
-using e2e::H;
-using e2e::Messages;
-using e2e::Str;
 using Lines = std::vector<std::string>;
 
 struct Antwort {
@@ -25,47 +19,27 @@ struct Antwort {
   friend std::ostream& operator<<(std::ostream& os, const Antwort& a) { return os << a.typ << " \"" << a.text << '"'; }
 };
 
-class HostValues : public ::testing::Test {
+class HostValues : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    db = root.file("db");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(db);
-    e2e::WriteBytes(work + "qxlocal.ini",
-                    "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + db + "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
+    HostDbFixture::SetUp();
     ::setenv("TPLMERGE_CLOCK", "2024-03-25 14:05:09", 1);
   }
   void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
+    HostDbFixture::TearDown();
     ::unsetenv("TPLMERGE_CLOCK");
   }
 
   void Open(int patNr, int rechnNr) const {
-    const Lines msgs = Messages([&] {
-      EXPECT_TRUE(H().openDB(work.c_str()));
-      EXPECT_TRUE(H().setData(patNr, rechnNr, "abr1", 0, 0, ""));
-    });
-    EXPECT_EQ(msgs, Lines{e2e::WarnungExeIni()});
+    HostDbFixture::Open();
+    SetContext(patNr, rechnNr);
   }
 
   static Antwort Frage(const char* name) {
-    std::vector<char> buf = Buffer();
-    Antwort a;
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().getText(name, buf.data(), &a.typ)); });
-    EXPECT_EQ(msgs, Lines{}) << name;
-    a.text = Str(buf);
-    return a;
+    const e2e::Antwort a = Get(name);
+    EXPECT_EQ(a.meldungen, Lines{}) << name;
+    return {a.typ, a.text};
   }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work, db;
 };
 
 TEST_F(HostValues, ContextDateAndQuarterValues) {

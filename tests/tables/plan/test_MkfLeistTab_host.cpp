@@ -2,20 +2,15 @@
 // loaded with dlopen, a context set with SetData, answers from GetText and GetTextBlock.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "HostSupport.h"
-#include "support/PgTest.h"
+#include "HostDbFixture.h"
 
 namespace {
 
-using e2e::H;
 using e2e::Message;
-using e2e::Messages;
 using Lines = std::vector<std::string>;
 
 std::string Sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
@@ -47,17 +42,10 @@ std::string KopfS2(const std::string& t) {
   return "                   Faktorbegr\xFCndung                                              zu " + t;
 }
 
-class MkfHostTest : public ::testing::Test {
+class MkfHostTest : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
-    pg = std::make_unique<PgTestDatabase>();
-    work = root.file("work/");
-    e2e::MakeFolder(work);
-    e2e::MakeFolder(root.file("db"));
-    e2e::WriteBytes(work + "qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + work + "\r\nDatenBank=" + root.file("db") +
-                                              "\r\nHost=127.0.0.1\r\n");
-    e2e::WriteBytes(work + "qxsyst.ini", "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" +
-                                             std::to_string(pg->port()) + "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
+    HostDbFixture::SetUp();
     e2e::WriteBytes(work + "sprache.ini",
                     "[2]\r\n200710=Gesamtbetrag:\r\n200712=Eigenlabor:\r\n200713=Summe Differenz:\r\n"
                     "200713b=Summe Honorar:\r\n200716=Fremdlabor:\r\n200719=Summe Honorar gesch\xE4tzt:\r\n"
@@ -74,35 +62,15 @@ class MkfHostTest : public ::testing::Test {
         "INSERT INTO bel_leistung (bel_ziffer, bel_beschr) VALUES ('0010', 'Modell');"
         "INSERT INTO faktorbegr VALUES ('ZA', 'erhöhter Zeitaufwand', 2);"
         "INSERT INTO fbegr_liste VALUES (3, 1, 'Mehraufwand');");
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
-  }
-  void TearDown() override {
-    H().closeDB();
-    ::unsetenv("PGPASSWORD");
   }
 
-  void Open() const {
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().openDB(work.c_str())); });
-    EXPECT_EQ(msgs, Lines{e2e::WarnungExeIni()});
-  }
-  void SetContext(int patNr, int nr) const {
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().setData(patNr, nr, "abr1", 0, 0, "")); });
-    EXPECT_EQ(msgs, Lines{});
-  }
   // One placeholder; no message expected unless `msgs` collects them.
   static Antwort Ask(const std::string& name, Lines* msgs = nullptr) {
-    std::vector<char> buf = e2e::Buffer(1 << 16);
-    Antwort a;
-    const Lines m = Messages([&] { EXPECT_TRUE(H().getText(name.c_str(), buf.data(), &a.kind)); });
-    if (msgs != nullptr) *msgs = m;
-    else EXPECT_EQ(m, Lines{}) << name;
-    a.text = e2e::Str(buf);
-    return a;
+    const e2e::Antwort a = Get(name);
+    if (msgs != nullptr) *msgs = a.meldungen;
+    else EXPECT_EQ(a.meldungen, Lines{}) << name;
+    return {a.typ, a.text};
   }
-
-  e2e::TempFolder root;
-  std::unique_ptr<PgTestDatabase> pg;
-  std::string work;
 };
 
 const char* kPosSql =
@@ -256,12 +224,9 @@ TEST_F(MkfHostTest, TheRowFilterIsGoneAfterTheEVariant) {
            "(302, 2, '1', '2200', '12', 10, 2.3, 1, NULL, NULL)");
   Open();
   SetContext(5, 300);
-  std::vector<char> buf = e2e::Buffer(1 << 16);
-  const Lines msgs = Messages([&] {
-    EXPECT_TRUE(H().getTextBlock("#MkfLeistTab#\r\n#MkfLeistTabE\xA7" "2_23#\r\n#MkfLeistTab#", buf.data()));
-  });
-  EXPECT_EQ(msgs, Lines{});
-  const std::string antwort = e2e::Str(buf);
+  const e2e::Antwort block = GetBlock("#MkfLeistTab#\r\n#MkfLeistTabE\xA7" "2_23#\r\n#MkfLeistTab#");
+  EXPECT_EQ(block.meldungen, Lines{});
+  const std::string& antwort = block.text;
   const std::string standard = "<#MkfLeistTab#>1|" + Standard300() + "</#MkfLeistTab#>";
   ASSERT_EQ(antwort.substr(0, standard.size()), standard);
   ASSERT_GT(antwort.size(), 2 * standard.size());
@@ -333,11 +298,10 @@ TEST_F(MkfHostTest, MkfKvaTabPrintsTheFirstAdditionalPlanOfTheEstimateAndKeepsIt
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nr);
     SetContext(5, c.nr);
-    std::vector<char> buf = e2e::Buffer(1 << 16);
-    const Lines msgs = Messages([&] { EXPECT_TRUE(H().getTextBlock("#MkfKvaTab#\r\n#RechnNr#", buf.data())); });
-    EXPECT_EQ(msgs, Lines{});
+    const e2e::Antwort block = GetBlock("#MkfKvaTab#\r\n#RechnNr#");
+    EXPECT_EQ(block.meldungen, Lines{});
     const std::string nr = std::to_string(c.nr);
-    EXPECT_EQ(e2e::Str(buf), "<#MkfKvaTab#>1|" + c.text + "</#MkfKvaTab#><#RechnNr#>0|" + nr + "\r\n</#RechnNr#>");
+    EXPECT_EQ(block.text, "<#MkfKvaTab#>1|" + c.text + "</#MkfKvaTab#><#RechnNr#>0|" + nr + "\r\n</#RechnNr#>");
   }
   // A table that fails puts the estimate's number back all the same.
   SetContext(5, 801);
