@@ -2,19 +2,15 @@
 // forms K and E), the orthodontic own-laboratory receipt, and the side files FktBegr.txt,
 // ELabPos.txt and KfoELBeleg.txt with the blocks that read them back.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "data/DatModRohT.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Sprintf.h"
+#include "support/Dateirechte.h"
 #include "InvoiceFixture.h"
 
 namespace {
@@ -55,40 +51,6 @@ AnsiString Regel(char c) { return AnsiString(79, ' ') + AnsiString(8, c); }
 AnsiString LabSumme(std::string_view caption, std::string_view betrag) {
   return Links(caption, 77) + " " + Rechts(betrag, 9);
 }
-
-// While it lives the thread works without the capabilities that let root write where the
-// file modes forbid, so that a read-only folder stops root as it stops any user.
-class OhneDateirechte {
- public:
-  OhneDateirechte() {
-    if (::syscall(SYS_capget, &header_, saved_) != 0) {
-      ADD_FAILURE() << "capget failed";
-      return;
-    }
-    __user_cap_data_struct ohne[2] = {saved_[0], saved_[1]};
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-      ohne[cap / 32].effective &= ~(1u << (cap % 32));
-    EXPECT_EQ(::syscall(SYS_capset, &header_, ohne), 0) << "capset failed";
-  }
-  ~OhneDateirechte() { ::syscall(SYS_capset, &header_, saved_); }
-  OhneDateirechte(const OhneDateirechte&) = delete;
-  OhneDateirechte& operator=(const OhneDateirechte&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-};
-
-class NurLesen {
- public:
-  explicit NurLesen(AnsiString ordner) : ordner_(std::move(ordner)) { EXPECT_EQ(::chmod(ordner_.c_str(), 0555), 0); }
-  ~NurLesen() { ::chmod(ordner_.c_str(), 0755); }
-  NurLesen(const NurLesen&) = delete;
-  NurLesen& operator=(const NurLesen&) = delete;
-
- private:
-  AnsiString ordner_;
-};
 
 class Begruendungen : public InvoiceFixture {
  protected:
