@@ -82,6 +82,19 @@ TStringList EngineFixture::lines(const AnsiString& name) {
   return l;
 }
 
+std::vector<std::string> EngineFixture::answer(const AnsiString& name, int kind) {
+  const Answer a = ask(name);
+  EXPECT_EQ(a.kind, kind) << name;
+  std::vector<std::string> l;
+  std::size_t start = 0;
+  for (std::size_t end = a.text.find("\r\n"); end != std::string::npos; end = a.text.find("\r\n", start)) {
+    l.push_back(a.text.substr(start, end - start));
+    start = end + 2;
+  }
+  EXPECT_EQ(start, a.text.size()) << name << ": a line without CR LF";
+  return l;
+}
+
 void EngineFixture::writeSprache(const std::string& utf8, const AnsiString& file) const {
   work->write(file, Utf8ToCp1252(utf8));
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/DataFixture.h"
 
@@ -46,6 +47,8 @@ class EngineFixture : public DataFixture {
   Answer ask(const AnsiString& name);
   // The lines of an answer as a list, for tables.
   TStringList lines(const AnsiString& name);
+  // The lines of an answer that must be of kind `kind` and end every line with CR LF.
+  std::vector<std::string> answer(const AnsiString& name, int kind = 1);
 
   // Writes a language file into the work folder; the text is UTF-8 in the test's
   // source and lands as CP1252, line ends as written.

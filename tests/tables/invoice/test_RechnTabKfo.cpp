@@ -161,18 +161,7 @@ class KfoRechnung : public EngineFixture {
   }
 
   // The answer's lines; every line of a block ends with CR LF.
-  Lines answer() {
-    const Answer a = ask("#RechnTabKfo#");
-    EXPECT_EQ(a.kind, 1);
-    Lines l;
-    std::size_t start = 0;
-    for (std::size_t end = a.text.find("\r\n"); end != std::string::npos; end = a.text.find("\r\n", start)) {
-      l.push_back(a.text.substr(start, end - start));
-      start = end + 2;
-    }
-    EXPECT_EQ(start, a.text.size()) << "a line without CR LF";
-    return l;
-  }
+  Lines answer() { return EngineFixture::answer("#RechnTabKfo#"); }
   // What the builder leaves behind on every way out.
   void expectAufgeraeumt() {
     TDatModRText& d = data();

@@ -1,6 +1,5 @@
 // A laboratory slip in the test database for the order-list, note, metal and declaration
-// tests: the slip row, its positions, descriptions and catalogue rows, and the answer of a
-// block as its lines.
+// tests: the slip row, its positions, descriptions and catalogue rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -79,20 +78,6 @@ class LabBelegTest : public EngineFixture {
   }
   void leeren() { exec("DELETE FROM lab_mat_beleg; DELETE FROM lab_mat_leistung; DELETE FROM bel_beschr; "
                        "DELETE FROM bel_leistung"); }
-
-  // The lines of a block answer (kind 1), each of which the answer ends with CR LF.
-  Lines answer(const AnsiString& name) {
-    const Answer a = ask(name);
-    EXPECT_EQ(a.kind, 1) << name;
-    Lines l;
-    std::size_t start = 0;
-    for (std::size_t end = a.text.find("\r\n"); end != std::string::npos; end = a.text.find("\r\n", start)) {
-      l.push_back(a.text.substr(start, end - start));
-      start = end + 2;
-    }
-    EXPECT_EQ(start, a.text.size()) << name << ": a line without CR LF";
-    return l;
-  }
 
  private:
   int zaehler_ = 0;

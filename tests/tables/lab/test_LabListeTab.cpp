@@ -91,19 +91,6 @@ class LabListe : public EngineFixture {
     exec("INSERT INTO bel_leistung (bel_ziffer, bel_dr_zif, bel_kateg, bel_text, bel_nur_charge) VALUES (" +
          Q(ziffer) + ", " + Q(drZif) + ", " + Q(kateg) + ", " + Q(text) + ", " + (nurCharge ? "true" : "false") + ")");
   }
-  // The lines of a block answer, each of which the answer ends with CR LF.
-  Lines answer(const AnsiString& name) {
-    const Answer a = ask(name);
-    EXPECT_EQ(a.kind, 1) << name;
-    Lines l;
-    std::size_t start = 0;
-    for (std::size_t end = a.text.find("\r\n"); end != std::string::npos; end = a.text.find("\r\n", start)) {
-      l.push_back(a.text.substr(start, end - start));
-      start = end + 2;
-    }
-    EXPECT_EQ(start, a.text.size()) << name << ": a line without CR LF";
-    return l;
-  }
   Lines call(signed char art, bool n, bool t, bool inRechnung, bool d, signed char modus, Currency* gesamt = nullptr) {
     TStringList out;
     const Currency c = vergleich().LabListeTab(kBeleg, &out, art, n, t, inRechnung, d, modus);

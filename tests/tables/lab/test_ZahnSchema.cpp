@@ -120,19 +120,6 @@ class Zahnschema : public EngineFixture {
   void symbol(const std::string& symb, const std::string& kuerzel) {
     exec("INSERT INTO ze_plansymb VALUES (" + Q(symb) + ", " + Q(kuerzel) + ")");
   }
-  // The lines of a block answer, each of which the answer ends with CR LF.
-  Lines answer(const AnsiString& name) {
-    const Answer a = ask(name);
-    EXPECT_EQ(a.kind, 1) << name;
-    Lines l;
-    std::size_t start = 0;
-    for (std::size_t end = a.text.find("\r\n"); end != std::string::npos; end = a.text.find("\r\n", start)) {
-      l.push_back(a.text.substr(start, end - start));
-      start = end + 2;
-    }
-    EXPECT_EQ(start, a.text.size()) << name << ": a line without CR LF";
-    return l;
-  }
   // The chart of plan `plan`'s zebefund rows, drawn directly.
   Lines chart(int plan, bool tab, bool mitTP, bool planModus, bool tpMitte) {
     TDatModRText& d = data();

@@ -117,19 +117,6 @@ class KvaLeistTab : public EngineFixture {
   }
   void leeren() { exec("DELETE FROM ze_plan; DELETE FROM zepleist; DELETE FROM goz_leistungen; DELETE FROM bema_leistungen; DELETE FROM bbz_leistungen"); }
 
-  // The lines of a block answer, each of which the answer ends with CR LF.
-  Lines answer(const AnsiString& name, int kind = 1) {
-    const Answer a = ask(name);
-    EXPECT_EQ(a.kind, kind) << name;
-    Lines l;
-    std::size_t start = 0;
-    for (std::size_t end = a.text.find("\r\n"); end != std::string::npos; end = a.text.find("\r\n", start)) {
-      l.push_back(a.text.substr(start, end - start));
-      start = end + 2;
-    }
-    EXPECT_EQ(start, a.text.size()) << name << ": a line without CR LF";
-    return l;
-  }
   // The position part of a fixed-width table: between the head and the "--------" rule.
   Lines positionen(const AnsiString& name) {
     const Lines l = answer(name);
