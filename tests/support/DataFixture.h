@@ -69,3 +69,16 @@ class DataFixture : public ::testing::Test {
  private:
   bool connectInSetUp_;
 };
+
+namespace sql {
+
+// A text as a literal of the fixture SQL, its quotes doubled; the text "NULL" stands for
+// NULL.
+inline std::string Q(const std::string& text) {
+  if (text == "NULL") return text;
+  std::string r = "'";
+  for (const char c : text) r += c == '\'' ? std::string("''") : std::string(1, c);
+  return r + "'";
+}
+
+}  // namespace sql

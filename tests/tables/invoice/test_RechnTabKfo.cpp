@@ -71,11 +71,7 @@ Lines operator+(Lines a, const Lines& b) {
   return a;
 }
 
-std::string Q(const std::string& s) {
-  std::string r = "'";
-  for (const char c : s) r += c == '\'' ? std::string("''") : std::string(1, c);
-  return r + "'";
-}
+using sql::Q;
 std::string Nullbar(const std::string& s) { return s.empty() ? std::string("NULL") : Q(s); }
 
 struct Zeile {

@@ -16,13 +16,7 @@ using Lines = std::vector<std::string>;
 
 constexpr int kBeleg = 7;
 
-// A text as SQL literal, or NULL for the text "NULL".
-inline std::string Q(const std::string& s) {
-  if (s == "NULL") return s;
-  std::string r = "'";
-  for (const char c : s) r += c == '\'' ? std::string("''") : std::string(1, c);
-  return r + "'";
-}
+using sql::Q;
 
 // Padded with blanks to `n` on the right (links) or on the left (rechts); longer texts stay.
 inline std::string Links(const std::string& s, std::size_t n) { return s + std::string(n > s.size() ? n - s.size() : 0, ' '); }

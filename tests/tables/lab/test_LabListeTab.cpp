@@ -37,11 +37,7 @@ std::string TabGesamt(const std::string& caption, const std::string& betrag) {
 }
 std::string TabRegel(const std::string& acht) { return "\t \t \t \t \t \t" + acht; }
 
-std::string Q(const std::string& s) {
-  std::string r = "'";
-  for (const char c : s) r += c == '\'' ? std::string("''") : std::string(1, c);
-  return r + "'";
-}
+using sql::Q;
 
 struct Pos {
   std::string ziffer = "0815";

@@ -90,11 +90,7 @@ const Lines kBeispiel = {
     std::string(39, ' ') + "|" + std::string(39, ' '),
 };
 
-std::string Q(const std::string& s) {
-  std::string r = "'";
-  for (const char c : s) r += c == '\'' ? std::string("''") : std::string(1, c);
-  return r + "'";
-}
+using sql::Q;
 
 class Zahnschema : public EngineFixture {
  protected:

@@ -58,12 +58,7 @@ Lines KopfS(const char* t) {
           Cp("                   Faktorbegründung                                              zu ") + t, kLinie};
 }
 
-std::string Q(const std::string& s) {
-  if (s == "NULL") return s;
-  std::string r = "'";
-  for (const char c : s) r += c == '\'' ? std::string("''") : std::string(1, c);
-  return r + "'";
-}
+using sql::Q;
 
 struct Pos {
   std::string zahn = "11";
