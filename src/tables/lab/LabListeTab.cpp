@@ -12,6 +12,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/lab/LabZeitraum.h"
 
 namespace {
 
@@ -52,22 +53,7 @@ void BeispielZeilen(TStrings& out, const AnsiString& linie80) {
   out.Add("Summe Gesamt, EUR                                                         60,00");
 }
 
-struct Zeitraum {
-  TDateTime von;
-  TDateTime bis;
-};
-
-// The date range that the additional text may carry in its characters 1-10 and 11-20.
-// Only the parsed dates go on: the text itself never becomes part of a filter.
-std::optional<Zeitraum> LeseZeitraum(const AnsiString& zusatz) {
-  if (zusatz.empty()) return std::nullopt;
-  Zeitraum z;
-  if (!TryStrToDate(SubString(zusatz, 1, 10), z.von) || !TryStrToDate(SubString(zusatz, 11, 10), z.bis))
-    return std::nullopt;
-  return z;
-}
-
-void FilterZeitraum(TPSQLQuery& lml, const Zeitraum& z) {
+void FilterZeitraum(TPSQLQuery& lml, const labor::Zeitraum& z) {
   const double von = z.von.Val;
   const double bis = z.bis.Val;
   lml.SetFilter("lml_datum>='" + DateToStr(z.von) + "' and lml_datum<='" + DateToStr(z.bis) +
@@ -149,7 +135,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   }
 
   TPSQLQuery& lml = d.TableLml;
-  if (const auto zeitraum = LeseZeitraum(d.ZusatzText)) FilterZeitraum(lml, *zeitraum);
+  if (const auto zeitraum = labor::LeseZeitraum(d.ZusatzText)) FilterZeitraum(lml, *zeitraum);
 
   // The catalogue rows, then the descriptions of the positions, each in one request: the
   // positions the walk below looks them up for (a position of a charge alone looks up no
