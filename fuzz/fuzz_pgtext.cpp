@@ -1,0 +1,66 @@
+// The readers of the server's text forms of dates, times, timestamps and numerics, which
+// turn every field into the class library's values. Input: one field's text.
+#include <cmath>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "db/PgInternal.h"
+#include "platform/DateTime.h"
+#include "platform/NumText.h"
+
+namespace {
+
+// The decimal text in the locale's form for the library's own reader.
+AnsiString MitKomma(std::string_view s) {
+  AnsiString out(s);
+  for (char& c : out)
+    if (c == '.') c = ',';
+  return out;
+}
+
+void Zeiten(std::string_view s) {
+  TDateTime d;
+  if (pgdb::ParseIsoDate(s, d)) {
+    FUZZ_CHECK(d.Val == std::trunc(d.Val) && d.Val >= -693593 && d.Val <= 2958465);
+    // The server's own form of a four-digit year comes back.
+    if (s.size() == 10) FUZZ_CHECK(FormatDateTime("yyyy-mm-dd", d) == s);
+  }
+  double t = 0;
+  if (pgdb::ParseIsoTime(s, t)) FUZZ_CHECK(t >= 0 && t <= 1);
+  TDateTime ts;
+  if (pgdb::ParseIsoTimestamp(s, ts)) {
+    FUZZ_CHECK(std::isfinite(ts.Val) && ts.Val >= -693594 && ts.Val <= 2958467);
+    (void)DateTimeToStr(ts);
+  }
+}
+
+void Zahlen(std::string_view s) {
+  const AnsiString text = pgdb::DecimalToText(s, ',');
+  Currency c;
+  const bool geld = pgdb::DecimalToCurrency(s, c);
+  if (geld) {
+    // The exact count, as the library reads the same digits in its own locale.
+    Currency wieder;
+    FUZZ_CHECK(TryStrToCurr(MitKomma(s), wieder) && wieder == c);
+    FUZZ_CHECK(TryStrToCurr(text, wieder) && wieder == c);
+  }
+  int i = 0;
+  if (pgdb::DecimalToInt(s, i) && geld) {
+    const __int128 diff = static_cast<__int128>(i) * Currency::Scale - c.Count();
+    FUZZ_CHECK(diff <= Currency::Scale / 2 && diff >= -Currency::Scale / 2);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::Setup();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view s(reinterpret_cast<const char*>(data), size);
+  Zeiten(s);
+  Zahlen(s);
+  return 0;
+}
