@@ -1,6 +1,7 @@
 // The readers of date and time texts in the practice's locale, and the date patterns on
 // any serial a database column can hold.
-// Input: a serial (8 bytes, any bit pattern), a pattern "\\x", the text.
+// Input: the last eight bytes are the serial (any bit pattern); in front a pattern, ended
+// by a backslash and one more byte, then the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>

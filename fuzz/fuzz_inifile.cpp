@@ -1,5 +1,6 @@
 // The INI file reader and the profile rules on any file: a section and a key name, then
-// the file's bytes. Input: section "\\x" key "\\x" file (FuzzedDataProvider strings).
+// the file's bytes. Input: the section and the key name, each ended by a backslash and
+// one more byte, then the file.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>

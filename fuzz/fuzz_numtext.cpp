@@ -1,6 +1,8 @@
 // The readers of integer, decimal and money texts in the practice's locale, and what the
 // library does with the values they give: formatting and commercial rounding.
-// Input: decimals (1 byte), format (1 byte), precision (1 byte), rounding kind "\\x", text.
+// Input: the last three bytes give the decimals of the rounding, the format and the
+// precision (read from the end); in front the rounding kind, ended by a backslash and one
+// more byte, then the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>

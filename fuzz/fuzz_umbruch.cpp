@@ -1,6 +1,7 @@
 // The word wrap of the tables on any text and any width: TextUmbruch into a fixed number
 // of lines, TextUmbruchListe into a list, and TextTrennen.
-// Input: width (1 byte, signed), number of lines (1 byte), the text.
+// Input: the last byte is the width, the one before it the number of lines (both signed);
+// the bytes in front are the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
