@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const AnsiString wKey = PlainName(key, "Wert");
   const AnsiString wValue = PlainValue(key);
   std::map<AnsiString, AnsiString> others;
-  for (const AnsiString& k : TIniFile(path).ReadSection(wSection))
-    others[AnsiUpperCase(k)] = TIniFile(path).ReadString(wSection, k, "");
+  for (const AnsiString& k : ini.ReadSection(wSection)) others[AnsiUpperCase(k)] = ini.ReadString(wSection, k, "");
   FUZZ_CHECK(SaveIniEintrag(path, wSection, wKey, wValue));
   const TIniFile after(path);
   FUZZ_CHECK(after.ReadString(wSection, wKey, "\x01") == wValue);

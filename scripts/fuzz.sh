@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# into build-fuzz and runs each for SECONDS (default 60) on its seed corpus. New inputs go
-# to build-fuzz/corpus/<target>, findings to build-fuzz/findings/. Fails when a target
-# does not build or finds something.
-#   scripts/fuzz.sh [SECONDS]
+# into build-fuzz and runs each for SECONDS (default 60) on its seed corpus, or only the
+# targets named. New inputs go to build-fuzz/corpus/<target>, findings to
+# build-fuzz/findings/. Fails when a target does not build or finds something.
+#   scripts/fuzz.sh [SECONDS [TARGET...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-  echo "usage: scripts/fuzz.sh [SECONDS]" >&2
+  echo "usage: scripts/fuzz.sh [SECONDS [TARGET...]]" >&2
   exit 2
+fi
+shift $(($# > 0 ? 1 : 0))
+sources=()
+if [ $# -eq 0 ]; then
+  sources=(fuzz/fuzz_*.cpp)
+else
+  for name in "$@"; do
+    if [ ! -f "fuzz/fuzz_$name.cpp" ]; then
+      echo "no fuzz target $name (fuzz/fuzz_$name.cpp)" >&2
+      exit 2
+    fi
+    sources+=("fuzz/fuzz_$name.cpp")
+  done
 fi
 jobs=$(nproc 2>/dev/null || echo 4)
 generator=()
@@ -21,7 +34,7 @@ cmake --build build-fuzz -j "$jobs" --target tplmerge_fuzz
 
 mkdir -p build-fuzz/findings build-fuzz/logs
 failed=()
-for source in fuzz/fuzz_*.cpp; do
+for source in "${sources[@]}"; do
   name=$(basename "$source" .cpp)
   name=${name#fuzz_}
   seeds=fuzz/corpus/$name
