@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <optional>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
