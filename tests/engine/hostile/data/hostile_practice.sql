@@ -25,7 +25,7 @@ DECLARE
   -- control characters (the server holds no NUL)
   ctrl text := (SELECT string_agg(chr(i), '') FROM generate_series(1, 31) AS i) || chr(127);
   -- the engine's own marks, separators, line breaks, printf and SQL specials
-  spec text := '#|#@tabliza#|#@novar#|#GiroCode#|#PatName#' || E'\r\n' || 'Zeile^ zwei' || E'\r' || 'drei'
+  marken text := '#|#@tabliza#|#@novar#|#GiroCode#|#PatName#' || E'\r\n' || 'Zeile^ zwei' || E'\r' || 'drei'
                || E'\n' || '%s%d%n%-999s%%' || E'\'"\\;--' || E'\t|';
   -- every letter and sign of CP1252
   cp text := '€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ' || (SELECT string_agg(chr(i), '') FROM generate_series(160, 255) AS i);
@@ -35,7 +35,7 @@ DECLARE
 BEGIN
   RETURN CASE k
     WHEN 1 THEN ctrl
-    WHEN 2 THEN spec
+    WHEN 2 THEN marken
     WHEN 3 THEN cp
     WHEN 4 THEN fremd
     -- long: words, one word longer than any width, every break character
@@ -44,7 +44,7 @@ BEGIN
     -- blanks and tabs only
     WHEN 7 THEN '   ' || E'\t' || '  '
     -- all of the short kinds at once
-    ELSE ctrl || spec || cp || fremd
+    ELSE ctrl || marken || cp || fremd
   END;
 END
 $$;
