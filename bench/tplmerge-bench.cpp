@@ -7,7 +7,9 @@
 //   (SetData, then one GetTextBlock of every placeholder of the document's sample
 //   template; also the prosthetics invoice, the additional plan and the laboratory order),
 //   per P: library and bare medians, their ratio, round trips, time per
-//   position; then the resident size over many requests in one process;
+//   position, and the CPU time per position of the library's request and of the bare
+//   replay (the thread's CPU clock, which other work on the machine does not inflate);
+//   then the resident size over many requests in one process;
 // - basics: OpenDB, SetData and a record-card write (AddKarteiEintrag).
 //
 //   tplmerge-bench --lib LIB --state PGTEST_STATE_DIR --demo DEMO_DIR [--positions 50,500,2000]
@@ -27,6 +29,7 @@
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,6 +145,14 @@ int g_Stderr = 2;
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of the calling thread in milliseconds: what this process itself spent, whatever
+// else the machine runs (the server's work and the waits for it are not in it).
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -376,6 +387,8 @@ struct Row {
   double lib, bare;
   double roundTrips;
   std::size_t placeholders;
+  // Medians of the thread's CPU time of one request: the library's and the bare replay's.
+  double libCpu = 0, bareCpu = 0;
   // The same with the library whose catalogue lookups go one position at a time.
   double singleLib = 0, singleBare = 0, singleRoundTrips = 0;
 };
@@ -468,16 +481,20 @@ std::vector<Row> BenchDocuments(const Lib& lib, const Lib* single, const Server&
       const std::string& list = names[d.name];
       Record(main, d, patients, list);
       if (base) Record(*base, d, patients, list);
-      std::vector<double> tLib, tBare, tSingleLib, tSingleBare;
+      std::vector<double> tLib, tBare, tSingleLib, tSingleBare, cLib, cBare;
       for (int r = 0; r < rounds; ++r) {
         for (int pat = 1; pat <= patients; ++pat) {
           const std::size_t i = static_cast<std::size_t>(pat - 1);
+          double c = ThreadCpuMs();
           auto t = Clock::now();
           Request1(lib, d, pat, list);
           tLib.push_back(Ms(Clock::now() - t));
+          cLib.push_back(ThreadCpuMs() - c);
+          c = ThreadCpuMs();
           t = Clock::now();
           Replay(main.bare.get(), main.requests[i], false);
           tBare.push_back(Ms(Clock::now() - t));
+          cBare.push_back(ThreadCpuMs() - c);
           if (!base) continue;
           t = Clock::now();
           Request1(*single, d, pat, list);
@@ -487,7 +504,8 @@ std::vector<Row> BenchDocuments(const Lib& lib, const Lib* single, const Server&
           tSingleBare.push_back(Ms(Clock::now() - t));
         }
       }
-      Row row{d.name, p, Median(tLib), Median(tBare), MeanRoundTrips(main), counts[d.name]};
+      Row row{d.name, p, Median(tLib), Median(tBare), MeanRoundTrips(main), counts[d.name], Median(cLib),
+              Median(cBare)};
       if (base) {
         row.singleLib = Median(tSingleLib);
         row.singleBare = Median(tSingleBare);
@@ -547,12 +565,12 @@ void PrintDocuments(const std::vector<Row>& rows, int patients, int rounds) {
   std::printf("documents: %d patients per practice, %d rounds; medians of one request "
               "(SetData and one GetTextBlock of every placeholder of the template)\n",
               patients, rounds);
-  std::printf("%-16s %5s %6s %12s %10s %7s %12s %12s\n", "document", "P", "names", "library ms", "bare ms", "ratio",
-              "round trips", "ms/position");
+  std::printf("%-16s %5s %6s %12s %10s %7s %12s %12s %12s %12s\n", "document", "P", "names", "library ms",
+              "bare ms", "ratio", "round trips", "ms/position", "lib CPU us/P", "bare CPU us/P");
   for (const Row& r : rows)
-    std::printf("%-16s %5d %6zu %12.3f %10.3f %7.2f %12.1f %12.4f\n", r.document.c_str(), r.positions,
-                r.placeholders, r.lib, r.bare, r.bare > 0 ? r.lib / r.bare : 0.0, r.roundTrips,
-                r.lib / r.positions);
+    std::printf("%-16s %5d %6zu %12.3f %10.3f %7.2f %12.1f %12.4f %12.3f %12.3f\n", r.document.c_str(),
+                r.positions, r.placeholders, r.lib, r.bare, r.bare > 0 ? r.lib / r.bare : 0.0, r.roundTrips,
+                r.lib / r.positions, r.libCpu * 1000 / r.positions, r.bareCpu * 1000 / r.positions);
   if (!rows.empty() && rows.front().singleBare > 0) {
     std::printf("\nthe same requests with the catalogue lookups one position at a time (the library built with "
                 "TPLMERGE_SINGLE_LOOKUPS)\n");
