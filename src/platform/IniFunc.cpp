@@ -2,10 +2,14 @@
 #include "platform/IniFunc.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/NumText.h"
 
@@ -27,8 +31,23 @@ AnsiString Abschnitt(const AnsiString& abschnitt) {
 // it; in a locale without the decimal comma its conversion fails.
 AnsiString HalbeEinheit(int stellen) { return "0," + AnsiString(static_cast<std::size_t>(stellen), '0') + "5"; }
 
+// The rounding adds the half unit as its text reads, so a locale without the decimal
+// comma refuses it with that conversion's error.
+void HalbeEinheitLesbar(int stellen) {
+  if (FormatSettings().DecimalSeparator != ',') (void)StrToCurr(HalbeEinheit(stellen));
+}
+
 // Fewer than no decimals cannot be written as a decimal text; they count as none.
 int Stellen(signed char stellen) { return stellen < 0 ? 0 : stellen; }
+
+// The powers of ten that a 32-bit integer holds.
+constexpr std::int64_t kZehnHoch[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// `wert` rounded half away from zero to a multiple of `einheit`.
+std::uint64_t HalbAufgerundet(std::uint64_t wert, std::uint64_t einheit) {
+  const std::uint64_t rest = wert % einheit;
+  return wert - rest + (rest * 2 >= einheit ? einheit : 0);
+}
 
 }  // namespace
 
@@ -77,38 +96,73 @@ AnsiString getm(const AnsiString& schluessel) {
   return ini.ReadString(section, schluessel, "");
 }
 
+// Both roundings work on the exact values and give what the rounding on the decimal
+// text gives: RundeC on the count, RundeF on the float's decimal digits, which as a whole
+// number hold every value of the practice's amounts.
+
 Currency RundeC(Currency wert, signed char stellen, const AnsiString& art) {
   const int n = Stellen(stellen);
-  AnsiString s = CurrToStrF(wert, TFloatFormat::ffFixed, n + 2);
   int nummer = 0;
   const bool vierstellig = art.size() == 4 && TryStrToInt(art, nummer) && nummer > 0;
   const bool abschneiden = !art.empty() && art.front() != 'A' && art.front() != "Ä"_cp[0] && !vierstellig;
-  if (abschneiden) {
-    s.resize(s.size() - 2);
-    return StrToCurr(s);
+  // Four decimals are all a Currency has: nothing is cut or rounded below them.
+  if (n >= 4) return wert;
+  // One unit of the last kept decimal, in ten-thousandths.
+  const std::uint64_t einheit = kZehnHoch[4 - n];
+  const auto betrag = [](Currency c) {
+    return c.Val < 0 ? 0 - static_cast<std::uint64_t>(c.Val) : static_cast<std::uint64_t>(c.Val);
+  };
+  const auto mitVorzeichen = [](bool negativ, std::uint64_t r) {
+    return Currency::FromCount(negativ ? static_cast<std::int64_t>(0 - r) : static_cast<std::int64_t>(r));
+  };
+  const bool negativ = wert.Val < 0;
+  // The value as the text of two more decimals holds it: rounded to them when they are
+  // fewer than four.
+  const std::uint64_t genau = betrag(wert);
+  const std::uint64_t text = n < 2 ? HalbAufgerundet(genau, einheit / 100) : genau;
+  if (abschneiden) return mitVorzeichen(negativ, text - text % einheit);
+
+  // The first dropped decimal of that text decides whether half a unit goes on first.
+  Currency basis = wert;
+  if (text / (einheit / 10) % 10 > 4) {
+    HalbeEinheitLesbar(n);
+    const Currency h = Currency::FromCount(static_cast<std::int64_t>(einheit / 2));
+    basis = wert >= Currency() ? wert + h : wert - h;
   }
-  s.pop_back();
-  if (s.back() > '4') {
-    const Currency h = StrToCurr(HalbeEinheit(n));
-    s = CurrToStrF(wert >= Currency() ? wert + h : wert - h, TFloatFormat::ffFixed, n);
-  } else {
-    s = CurrToStrF(wert, TFloatFormat::ffFixed, n);
-  }
-  return StrToCurr(s);
+  const std::uint64_t r = HalbAufgerundet(betrag(basis), einheit);
+  // A result beyond the range is refused as the conversion of its text refuses it.
+  const std::uint64_t grenze = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativ ? 1 : 0);
+  if (r > grenze) return StrToCurr(CurrToStrF(basis, TFloatFormat::ffFixed, n));
+  return mitVorzeichen(negativ, r);
 }
 
 long double RundeF(float wert, signed char stellen) {
   const int n = Stellen(stellen);
   // Ten to the power of one more than the decimals; from 9 decimals on it leaves 32 bits
   // and the conversion refuses it.
-  const int f = StrToInt("1" + AnsiString(static_cast<std::size_t>(n) + 1, '0'));
+  if (n + 1 >= static_cast<int>(std::size(kZehnHoch))) (void)StrToInt("1" + AnsiString(static_cast<std::size_t>(n) + 1, '0'));
+  const long double f = static_cast<long double>(kZehnHoch[n + 1]);
+  // Exact: a float's 24 bits times a factor below 2^30 fit the 64 bits of the mantissa.
   const long double x = std::fabs(static_cast<long double>(wert) * f);
-  // The first dropped decimal of the magnitude, read without converting to an integer type
-  // (a float can be far larger than any).
-  const long double c = std::fmod(std::trunc(x), 10.0L);
+  // The half unit of the last kept decimal, as the text "0,0...05" reads.
+  const long double h = 5.0L / f;
+  if (x < 1e12L) {
+    // The decimals of the float up to the first dropped one, and that one: at most twelve
+    // digits, so that the text below would hold every one of them. The float's value is
+    // far enough from the next half (or whole) unit that its eighteen printed digits
+    // round as its exact value does: the first dropped decimal alone decides.
+    const auto ganz = static_cast<std::uint64_t>(x);
+    const bool auf = ganz % 10 > 4;
+    if (auf) HalbeEinheitLesbar(n);
+    const std::uint64_t kept = ganz / 10 + (auf ? 1 : 0);
+    const long double r = static_cast<long double>(kept) / (f / 10);
+    return wert < 0 && kept != 0 ? -r : r;
+  }
+  // Beyond that (and NaN and the infinities) the decimal text decides, as its precision
+  // of twelve digits cuts it.
   long double v = wert;
-  if (c > 4) {
-    const long double h = StrToFloat(HalbeEinheit(n));
+  if (std::fmod(std::trunc(x), 10.0L) > 4) {
+    HalbeEinheitLesbar(n);
     v = wert >= 0 ? wert + h : wert - h;
   }
   return StrToFloat(FloatToStrF(v, TFloatFormat::ffFixed, 12, n));

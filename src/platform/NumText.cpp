@@ -1,6 +1,7 @@
 // Number texts of the locale. Floating values go through their decimal digits (18
 // significant digits, as the class library's extended conversion produces them) and are
 // rounded half away from zero on those digits; money is written from its exact count.
+// Every text is built in one buffer, without a string per digit group.
 #include "NumText.h"
 
 #include <algorithm>
@@ -13,25 +14,31 @@
 
 namespace {
 
-// value = 0.d1d2d3... * 10^exp; no digits means zero. Trailing zeros are dropped.
-struct Decimal {
-  bool neg = false;
-  std::string digits;
-  int exp = 0;
-};
-
 constexpr int MaxDigits = 18;
 
 __extension__ typedef unsigned __int128 u128;
 
+// value = 0.d1d2d3... * 10^exp with at most 18 significant digits; no digits means zero.
+// Trailing zeros are dropped.
+struct Decimal {
+  bool neg = false;
+  char digits[MaxDigits];
+  int count = 0;
+  int exp = 0;
+};
+
 void StripZeros(Decimal& d) {
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits.empty()) {
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  if (d.count == 0) {
     d.neg = false;
     d.exp = 0;
   }
 }
 
+// The 18 significant digits of the value, correctly rounded from its binary value. A value
+// that a double holds (every value the fields and the products give) takes the double's
+// conversion, which writes the same digits as the long double's without the C library's
+// printf behind it.
 Decimal ToDecimal(long double value) {
   Decimal d;
   d.neg = std::signbit(value);
@@ -40,102 +47,116 @@ Decimal ToDecimal(long double value) {
     return d;
   }
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                 std::chars_format::scientific, MaxDigits - 1);
-  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
-  const auto e = text.find('e');
-  for (char c : text.substr(0, e))
-    if (c != '.') d.digits.push_back(c);
+  const long double mag = std::fabs(value);
+  const auto asDouble = static_cast<double>(mag);
+  const auto res = static_cast<long double>(asDouble) == mag
+                       ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, MaxDigits - 1)
+                       : std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, MaxDigits - 1);
+  // "d.ddddde[+-]xx"
+  const char* p = buf;
+  const char* const end = res.ptr;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') d.digits[d.count++] = *p;
   int ex = 0;
-  std::string_view et = text.substr(e + 1);
-  if (!et.empty() && et.front() == '+') et.remove_prefix(1);
-  std::from_chars(et.data(), et.data() + et.size(), ex);
-  d.exp = ex + 1;
+  if (p < end) ++p;
+  const bool negExp = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  for (; p < end; ++p) ex = ex * 10 + (*p - '0');
+  d.exp = (negExp ? -ex : ex) + 1;
   StripZeros(d);
   return d;
 }
 
 // Keeps `n` significant digits (n may be 0 or negative), half away from zero.
 void RoundTo(Decimal& d, int n) {
-  if (static_cast<int>(d.digits.size()) <= n) return;
+  if (d.count <= n) return;
   if (n < 0) {
-    d.digits.clear();
+    d.count = 0;
     StripZeros(d);
     return;
   }
-  const bool up = d.digits[static_cast<std::size_t>(n)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(n));
+  const bool up = d.digits[n] >= '5';
+  d.count = n;
   if (up) {
     int i = n - 1;
-    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
     if (i >= 0) {
-      ++d.digits[static_cast<std::size_t>(i)];
+      ++d.digits[i];
     } else {
-      d.digits.insert(d.digits.begin(), '1');
+      // All nines: one digit "1" a place further up (the zeros go as trailing zeros).
+      d.digits[0] = '1';
+      d.count = 1;
       ++d.exp;
     }
   }
   StripZeros(d);
 }
 
-AnsiString Group(const std::string& intDigits) {
+// Integer digits with the thousands separator.
+void AppendGrouped(AnsiString& out, std::string_view intDigits) {
   const char sep = FormatSettings().ThousandSeparator;
-  AnsiString out;
   const std::size_t n = intDigits.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && (n - i) % 3 == 0) out.push_back(sep);
     out.push_back(intDigits[i]);
   }
-  return out;
 }
 
-// Integer and fraction digits of a rounded decimal; the fraction padded to `decimals`.
-void Split(const Decimal& d, int decimals, std::string& intPart, std::string& fracPart) {
-  const int n = static_cast<int>(d.digits.size());
-  intPart.clear();
-  fracPart.clear();
-  if (d.exp <= 0) {
-    intPart = "0";
-  } else {
-    for (int i = 0; i < d.exp; ++i) intPart.push_back(i < n ? d.digits[static_cast<std::size_t>(i)] : '0');
-  }
-  for (int i = d.exp; i < n; ++i)
-    fracPart.push_back(i < 0 ? '0' : d.digits[static_cast<std::size_t>(i)]);
-  if (static_cast<int>(fracPart.size()) < decimals)
-    fracPart.append(static_cast<std::size_t>(decimals) - fracPart.size(), '0');
+void AppendInt(AnsiString& out, std::uint64_t v, bool grouped) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
+  if (grouped) AppendGrouped(out, digits);
+  else out.append(digits);
+}
+
+// The integer digits of a rounded decimal ("0" below one), then the decimals it has after
+// the separator, padded with zeros to `decimals`. The exponent is at most 18 here: a
+// larger value is written in the scientific form.
+void AppendFixed(AnsiString& out, const Decimal& d, int decimals, bool grouped) {
+  char intDigits[MaxDigits + 1];
+  std::size_t ni = 0;
+  if (d.exp <= 0) intDigits[ni++] = '0';
+  for (int i = 0; i < d.exp; ++i) intDigits[ni++] = i < d.count ? d.digits[i] : '0';
+  if (grouped) AppendGrouped(out, std::string_view(intDigits, ni));
+  else out.append(intDigits, ni);
+  const int have = d.count > d.exp ? d.count - d.exp : 0;
+  if (have == 0 && decimals == 0) return;
+  out.push_back(FormatSettings().DecimalSeparator);
+  for (int i = d.exp; i < d.count; ++i) out.push_back(i < 0 ? '0' : d.digits[i]);
+  if (have < decimals) out.append(static_cast<std::size_t>(decimals - have), '0');
 }
 
 AnsiString Scientific(const Decimal& d, int minMantissa, bool plusSign, int minExpDigits) {
-  AnsiString out = d.neg ? "-" : "";
-  std::string digits = d.digits.empty() ? "0" : d.digits;
-  if (static_cast<int>(digits.size()) < minMantissa)
-    digits.append(static_cast<std::size_t>(minMantissa) - digits.size(), '0');
-  out.push_back(digits[0]);
-  if (digits.size() > 1) {
+  AnsiString out;
+  out.reserve(32);
+  if (d.neg) out.push_back('-');
+  out.push_back(d.count == 0 ? '0' : d.digits[0]);
+  const int mantissa = std::max(d.count == 0 ? 1 : d.count, minMantissa);
+  if (mantissa > 1) {
     out.push_back(FormatSettings().DecimalSeparator);
-    out.append(digits, 1);
+    for (int i = 1; i < mantissa; ++i) out.push_back(i < d.count ? d.digits[i] : '0');
   }
-  const int e = d.digits.empty() ? 0 : d.exp - 1;
+  const int e = d.count == 0 ? 0 : d.exp - 1;
   out.push_back('E');
   if (e < 0) out.push_back('-');
   else if (plusSign) out.push_back('+');
-  std::string ed = std::to_string(e < 0 ? -e : e);
-  if (static_cast<int>(ed.size()) < minExpDigits) ed.insert(0, static_cast<std::size_t>(minExpDigits) - ed.size(), '0');
-  return out + ed;
+  char buf[12];
+  const auto r = std::to_chars(buf, buf + sizeof buf, e < 0 ? -e : e);
+  const auto n = static_cast<int>(r.ptr - buf);
+  if (n < minExpDigits) out.append(static_cast<std::size_t>(minExpDigits - n), '0');
+  out.append(buf, r.ptr);
+  return out;
 }
 
 AnsiString General(Decimal d, int precision) {
   RoundTo(d, precision);
-  if (d.digits.empty()) return "0";
+  if (d.count == 0) return "0";
   if (d.exp > precision || d.exp < -4) return Scientific(d, 0, false, 0);
-  std::string ip, fp;
-  Split(d, 0, ip, fp);
-  AnsiString out = d.neg ? "-" : "";
-  out += ip;
-  if (!fp.empty()) {
-    out.push_back(FormatSettings().DecimalSeparator);
-    out += fp;
-  }
+  AnsiString out;
+  out.reserve(24);
+  if (d.neg) out.push_back('-');
+  AppendFixed(out, d, 0, false);
   return out;
 }
 
@@ -166,14 +187,10 @@ AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, in
       if (d.exp > precision) return General(d, precision);
       RoundTo(d, std::min(precision, d.exp + digits));
       if (d.exp > precision) return General(d, precision);
-      std::string ip, fp;
-      Split(d, digits, ip, fp);
-      AnsiString out = d.neg ? "-" : "";
-      out += format == TFloatFormat::ffFixed ? AnsiString(ip) : Group(ip);
-      if (digits > 0) {
-        out.push_back(FormatSettings().DecimalSeparator);
-        out += fp;
-      }
+      AnsiString out;
+      out.reserve(static_cast<std::size_t>(std::max(d.exp, 1) * 4 / 3 + digits + 3));
+      if (d.neg) out.push_back('-');
+      AppendFixed(out, d, digits, format != TFloatFormat::ffFixed);
       return out;
     }
   }
@@ -188,35 +205,41 @@ AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits) {
     return FloatToStrF(static_cast<long double>(value.Val) / Currency::Scale, format, MaxDigits, digits);
   const bool neg = value.Val < 0;
   // Magnitude as unsigned, so that the most negative count has one too.
-  std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(value.Val) : static_cast<std::uint64_t>(value.Val);
+  const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(value.Val) : static_cast<std::uint64_t>(value.Val);
   std::uint64_t whole = mag / Currency::Scale;
   std::uint64_t frac = mag % Currency::Scale;  // four decimals
-  std::string fracText;
+  int fracDigits = 4;
   if (format == TFloatFormat::ffGeneral) {
-    fracText = std::to_string(frac + Currency::Scale).substr(1);
-    while (!fracText.empty() && fracText.back() == '0') fracText.pop_back();
+    while (fracDigits > 0 && frac % 10 == 0) {
+      frac /= 10;
+      --fracDigits;
+    }
   } else if (digits < 4) {
     std::uint64_t div = 1;
     for (int i = digits; i < 4; ++i) div *= 10;
     std::uint64_t kept = frac / div;
     if ((frac % div) * 2 >= div) ++kept;
-    std::uint64_t unit = Currency::Scale / div;  // 10^digits
+    const std::uint64_t unit = Currency::Scale / div;  // 10^digits
     if (kept >= unit) {
       kept -= unit;
       ++whole;
     }
-    if (digits > 0) fracText = std::to_string(kept + unit).substr(1);
-  } else {
-    fracText = std::to_string(frac + Currency::Scale).substr(1);
-    fracText.append(static_cast<std::size_t>(digits - 4), '0');
+    frac = kept;
+    fracDigits = digits;
   }
-  const bool zero = whole == 0 && fracText.find_first_not_of('0') == std::string::npos;
-  AnsiString out = neg && !zero ? "-" : "";
-  const std::string ip = std::to_string(whole);
-  out += (format == TFloatFormat::ffNumber || format == TFloatFormat::ffCurrency) ? Group(ip) : AnsiString(ip);
-  if (!fracText.empty()) {
+  AnsiString out;
+  out.reserve(32);
+  if (neg && (whole != 0 || frac != 0)) out.push_back('-');
+  AppendInt(out, whole, format == TFloatFormat::ffNumber || format == TFloatFormat::ffCurrency);
+  if (fracDigits > 0) {
     out.push_back(FormatSettings().DecimalSeparator);
-    out += fracText;
+    char buf[4] = {'0', '0', '0', '0'};
+    for (int i = fracDigits - 1; i >= 0; --i) {
+      buf[i] = static_cast<char>('0' + frac % 10);
+      frac /= 10;
+    }
+    out.append(buf, static_cast<std::size_t>(fracDigits));
+    if (format != TFloatFormat::ffGeneral && digits > 4) out.append(static_cast<std::size_t>(digits - 4), '0');
   }
   return out;
 }
