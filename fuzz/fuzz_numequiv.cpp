@@ -376,12 +376,18 @@ std::int64_t Zaehlung(Strom& r) {
 // A double as the fields give them: money amounts, factors, counts, and any bit pattern.
 double Doppel(Strom& r) {
   double d = 0;
-  switch (r.Unter(6)) {
+  switch (r.Unter(7)) {
     case 0: d = static_cast<double>(Zaehlung(r) % 100'000'000'000ll) / 10000.0; break;
     case 1: d = static_cast<double>(r.Unter(10'000'000)) / 100.0; break;
     case 2: d = static_cast<double>(r.Unter(100'000)) / 10000.0 * 10; break;                 // factors
     case 3: d = static_cast<double>(r.Unter(100'000)) / 100.0 * (static_cast<double>(r.Unter(1000)) / 100.0); break;
     case 4: d = static_cast<double>(r.Unter(1'000'000)) + static_cast<double>(r.Unter(8)) / 8.0 + 0.005; break;
+    case 5: {
+      // A decimal half of the second or fourth decimal, which no double holds exactly.
+      const double teiler = r.Muenze() ? 1000.0 : 100000.0;
+      d = static_cast<double>(r.Unter(100'000'000) * 10 + 5) / teiler;
+      break;
+    }
     default: {
       const std::uint64_t bits = r.Next();
       std::memcpy(&d, &bits, sizeof d);

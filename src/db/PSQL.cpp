@@ -3,6 +3,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -277,6 +278,8 @@ std::uint64_t TPSQLDatabase::RoundTrips() const { return impl_->roundTrips; }
 // Results
 
 QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), queryName(std::move(name)) {
+  static std::uint64_t lastId = 0;
+  id = ++lastId;
   rows = PQntuples(res.get());
   cols = PQnfields(res.get());
   names.reserve(static_cast<std::size_t>(cols));
@@ -687,6 +690,38 @@ TField TPSQLQuery::Fields(int index) const {
 }
 
 int TPSQLQuery::FieldCount() const { return Active() ? st_->result->cols : 0; }
+
+int TPSQLQuery::FieldIndex(std::string_view name) const {
+  if (!Active()) ThrowClosed(Name);
+  const int c = st_->result->Find(name);
+  if (c < 0) st_->result->ThrowNotFound(name);
+  return c;
+}
+
+TFieldRef TPSQLQuery::FieldRef(int index) const {
+  if (!Active()) ThrowClosed(Name);
+  const QueryResult* r = st_->result.get();
+  if (index < 0 || index >= r->cols) throw ERangeError();
+  return TFieldRef(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+}
+
+std::uint64_t TPSQLQuery::ResultId() const { return Active() ? st_->result->id : 0; }
+
+TSpalten::TSpalten(const TPSQLQuery& query, std::initializer_list<std::string_view> names)
+    : query_(query), names_(names), columns_(names.size(), -1) {}
+
+TFieldRef TSpalten::operator[](std::size_t i) const {
+  const std::uint64_t id = query_.ResultId();
+  if (id != resultId_) {
+    // Another result: each number is looked up again when it is first read, so that a
+    // column the walk never reads is never missed.
+    std::fill(columns_.begin(), columns_.end(), -1);
+    resultId_ = id;
+  }
+  int& c = columns_.at(i);
+  if (c < 0) c = query_.FieldIndex(names_[i]);
+  return query_.FieldRef(c);
+}
 
 void TPSQLQuery::SetFilter(AnsiString text, TRowFilter predicate) {
   filterText_ = std::move(text);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -77,15 +78,14 @@ class TPSQLDatabase {
 enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
                         ftBCD, ftDate, ftTime, ftDateTime };
 
-// A column of the current row of a query (or of one row, for a row filter). Reads on a
-// NULL value or on a query without a current row give "", 0, the zero date or false.
-// A value that does not convert raises EConvertError.
-// The field keeps the rows it reads from alive: after its query is closed or opened again
-// it still reads the row it was taken from.
-class TField {
+// A column of one row of a query's result (or of one row, for a row filter). Reads on a
+// NULL value or without a row give "", 0, the zero date or false. A value that does not
+// convert raises EConvertError.
+// A TFieldRef does not keep the rows alive: it reads them while the query that gave it
+// holds them, as a walk over the rows reads each row's columns.
+class TFieldRef {
  public:
-  TField(std::shared_ptr<const QueryResult> result, int column, int row)
-      : result_(std::move(result)), column_(column), row_(row) {}
+  TFieldRef(const QueryResult* result, int column, int row) : result_(result), column_(column), row_(row) {}
 
   AnsiString FieldName() const;
   TFieldType DataType() const;
@@ -99,10 +99,21 @@ class TField {
   TDateTime AsDateTime() const;
   bool AsBoolean() const;
 
- private:
-  std::shared_ptr<const QueryResult> result_;
+ protected:
+  const QueryResult* result_;
   int column_;
   int row_;  // -1: no row
+};
+
+// A field that keeps the rows it reads from alive: after its query is closed or opened
+// again it still reads the row it was taken from.
+class TField : public TFieldRef {
+ public:
+  TField(std::shared_ptr<const QueryResult> result, int column, int row)
+      : TFieldRef(result.get(), column, row), owner_(std::move(result)) {}
+
+ private:
+  std::shared_ptr<const QueryResult> owner_;
 };
 
 // One row as a row filter sees it.
@@ -118,6 +129,28 @@ class TRecord {
 };
 
 using TRowFilter = std::function<bool(const TRecord&)>;
+
+class TPSQLQuery;
+
+// The column numbers of a fixed list of names in a query's result, looked up once per
+// result (again only when the query holds another one), so that a walk reads the columns
+// of every row by number: `s[kArt].AsInteger()` with the names in the order of the
+// caller's enum.
+class TSpalten {
+ public:
+  TSpalten(const TPSQLQuery& query, std::initializer_list<std::string_view> names);
+  TSpalten(const TSpalten&) = delete;
+  TSpalten& operator=(const TSpalten&) = delete;
+  // Column `i` of the list in the query's current row; EDatabaseError as FieldByName when
+  // the result lacks the name.
+  TFieldRef operator[](std::size_t i) const;
+
+ private:
+  const TPSQLQuery& query_;
+  std::vector<std::string_view> names_;
+  mutable std::vector<int> columns_;
+  mutable std::uint64_t resultId_ = 0;
+};
 
 // A parameter value, set with one of the typed setters.
 class TParam {
@@ -213,6 +246,13 @@ class TPSQLQuery {
   TField FieldByName(std::string_view name) const;
   TField Fields(int index) const;
   int FieldCount() const;
+  // The column number of a name in the open result, found as FieldByName finds it (with
+  // its errors), and the column of that number in the current row, read in place.
+  int FieldIndex(std::string_view name) const;
+  TFieldRef FieldRef(int index) const;
+  // Which result the query holds: another number after every Open that fetched rows, the
+  // same for the rows a supply serves from one batch; 0 when closed.
+  std::uint64_t ResultId() const;
 
   // Row filter: kept across Close and Open until switched off. The text describes it
   // (the class library's filter text); the predicate decides.

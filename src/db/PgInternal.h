@@ -72,6 +72,9 @@ struct QueryResult {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
+  // A number of its own for every result, so that a list of column numbers knows which
+  // result it was resolved for.
+  std::uint64_t id = 0;
 
   explicit QueryResult(pgdb::Result r, AnsiString name);
   int Find(std::string_view name) const;  // -1 when there is no such column

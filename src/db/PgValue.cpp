@@ -215,9 +215,9 @@ bool RoundToInt(double v, int& out) {
 
 }  // namespace
 
-AnsiString TField::FieldName() const { return result_ ? result_->names[static_cast<std::size_t>(column_)] : AnsiString(); }
+AnsiString TFieldRef::FieldName() const { return result_ ? result_->names[static_cast<std::size_t>(column_)] : AnsiString(); }
 
-TFieldType TField::DataType() const {
+TFieldType TFieldRef::DataType() const {
   if (!result_) return TFieldType::ftUnknown;
   namespace o = pgdb::oid;
   switch (result_->types[static_cast<std::size_t>(column_)]) {
@@ -234,9 +234,9 @@ TFieldType TField::DataType() const {
   }
 }
 
-bool TField::IsNull() const { return !result_ || row_ < 0 || result_->IsNull(row_, column_); }
+bool TFieldRef::IsNull() const { return !result_ || row_ < 0 || result_->IsNull(row_, column_); }
 
-AnsiString TField::AsString() const {
+AnsiString TFieldRef::AsString() const {
   if (IsNull()) return {};
   const std::string_view raw = result_->Raw(row_, column_);
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
@@ -266,7 +266,7 @@ AnsiString TField::AsString() const {
   return Utf8ToCp1252(raw);
 }
 
-int TField::AsInteger() const {
+int TFieldRef::AsInteger() const {
   if (IsNull()) return 0;
   const std::string_view raw = result_->Raw(row_, column_);
   int v = 0;
@@ -290,7 +290,7 @@ int TField::AsInteger() const {
   }
 }
 
-Currency TField::AsCurrency() const {
+Currency TFieldRef::AsCurrency() const {
   if (IsNull()) return {};
   const std::string_view raw = result_->Raw(row_, column_);
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
@@ -309,7 +309,7 @@ Currency TField::AsCurrency() const {
   }
 }
 
-double TField::AsFloat() const {
+double TFieldRef::AsFloat() const {
   if (IsNull()) return 0.0;
   const std::string_view raw = result_->Raw(row_, column_);
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
@@ -325,7 +325,7 @@ double TField::AsFloat() const {
   return static_cast<double>(StrToFloat(AsString()));
 }
 
-TDateTime TField::AsDateTime() const {
+TDateTime TFieldRef::AsDateTime() const {
   if (IsNull()) return {};
   const std::string_view raw = result_->Raw(row_, column_);
   TDateTime dt;
@@ -345,7 +345,7 @@ TDateTime TField::AsDateTime() const {
   }
 }
 
-bool TField::AsBoolean() const {
+bool TFieldRef::AsBoolean() const {
   if (IsNull()) return false;
   const std::string_view raw = result_->Raw(row_, column_);
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {

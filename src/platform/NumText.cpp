@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "Exceptions.h"
@@ -160,6 +161,71 @@ AnsiString General(Decimal d, int precision) {
   return out;
 }
 
+// The fixed form of a double with at most four decimals and fifteen digits, without its
+// eighteen digits: the value times 10^digits is exact in a long double (the double's 53
+// bits times 5^4 fit its 64), and the first dropped decimal of the eighteen digits is
+// the one of that exact product unless the product lies within their rounding of a half
+// unit. False there, and for a value too large for the precision: the digits decide.
+bool FixedOfDouble(double value, int precision, int digits, bool grouped, AnsiString& out) {
+  static constexpr long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L,
+                                           1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
+  if (digits > 4 || precision > 15) return false;
+  const long double y = std::fabs(static_cast<long double>(value) * kPow10[digits]);
+  if (!(y < kPow10[precision])) return false;
+  const auto whole = static_cast<std::uint64_t>(y);
+  const long double frac = y - static_cast<long double>(whole);
+  // Half a unit of the eighteenth digit, doubled for safety, in units of the last kept decimal.
+  int wholeDigits = 0;
+  for (std::uint64_t w = whole; w != 0; w /= 10) ++wholeDigits;
+  const long double margin = 2 * 0.5L * kPow10[wholeDigits] / 1e18L;
+  if (std::fabs(frac - 0.5L) <= margin) return false;
+  const std::uint64_t rounded = whole + (frac > 0.5L ? 1 : 0);
+  if (!(static_cast<long double>(rounded) < kPow10[precision])) return false;
+  const auto unit = static_cast<std::uint64_t>(kPow10[digits]);
+  out.reserve(24);
+  if (std::signbit(value) && rounded != 0) out.push_back('-');
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, rounded / unit);
+  if (grouped) AppendGrouped(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+  else out.append(buf, r.ptr);
+  if (digits > 0) {
+    out.push_back(FormatSettings().DecimalSeparator);
+    std::uint64_t f = rounded % unit;
+    char d[4];
+    for (int i = digits - 1; i >= 0; --i) {
+      d[i] = static_cast<char>('0' + f % 10);
+      f /= 10;
+    }
+    out.append(d, static_cast<std::size_t>(digits));
+  }
+  return true;
+}
+
+// The shortest digits that read back as the double: when there are at most `precision`
+// (at most 15) of them, they are what rounding its eighteen digits to `precision` gives,
+// since a normal double lies within a fraction of a unit of its fifteenth digit from
+// them (a subnormal one has fewer bits, and its shortest digits are further away).
+bool ShortestOfDouble(double value, int precision, Decimal& d) {
+  if (precision > 15 || !std::isnormal(value)) return false;
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+  Decimal s;
+  s.neg = std::signbit(value);
+  const char* p = buf;
+  for (; p < res.ptr && *p != 'e'; ++p)
+    if (*p != '.') s.digits[s.count++] = *p;
+  int ex = 0;
+  if (p < res.ptr) ++p;
+  const bool negExp = p < res.ptr && *p == '-';
+  if (p < res.ptr && (*p == '-' || *p == '+')) ++p;
+  for (; p < res.ptr; ++p) ex = ex * 10 + (*p - '0');
+  s.exp = (negExp ? -ex : ex) + 1;
+  StripZeros(s);
+  if (s.count > precision) return false;
+  d = s;
+  return true;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void NotAFloat(std::string_view s) {
@@ -173,6 +239,17 @@ AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, in
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   precision = std::clamp(precision, 1, MaxDigits);
   digits = std::clamp(digits, 0, MaxDigits);
+  const auto asDouble = static_cast<double>(value);
+  const bool isDouble = static_cast<long double>(asDouble) == value;
+  if (isDouble && value != 0) {
+    if (format == TFloatFormat::ffGeneral) {
+      Decimal s;
+      if (ShortestOfDouble(asDouble, precision, s)) return General(s, precision);
+    } else if (format != TFloatFormat::ffExponent) {
+      AnsiString out;
+      if (FixedOfDouble(asDouble, precision, digits, format != TFloatFormat::ffFixed, out)) return out;
+    }
+  }
   Decimal d = ToDecimal(value);
   switch (format) {
     case TFloatFormat::ffGeneral:

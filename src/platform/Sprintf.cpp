@@ -1,10 +1,13 @@
 // printf-style formatting checked at run time; numbers are written by to_chars, so no
-// locale takes part.
+// locale takes part. A line is built in a buffer on the stack and goes into its string in
+// one piece.
 #include "Sprintf.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "Exceptions.h"
 
@@ -21,22 +24,67 @@ struct Directive {
   throw EConvertError("Format '" + AnsiString(format) + "' invalid or incompatible with argument");
 }
 
+// The text of one call: on the stack while it fits, then appended to the string.
+class Zeile {
+ public:
+  explicit Zeile(AnsiString& out) : out_(out) {}
+  Zeile(const Zeile&) = delete;
+  Zeile& operator=(const Zeile&) = delete;
+
+  void Put(std::string_view s) {
+    if (s.size() > kSize - n_) {
+      Flush();
+      if (s.size() > kSize) {
+        out_.append(s);
+        return;
+      }
+    }
+    std::memcpy(buf_ + n_, s.data(), s.size());
+    n_ += s.size();
+  }
+  void Put(char c) {
+    if (n_ == kSize) Flush();
+    buf_[n_++] = c;
+  }
+  void Fill(char c, std::size_t count) {
+    if (count > kSize - n_) {
+      Flush();
+      if (count > kSize) {
+        out_.append(count, c);
+        return;
+      }
+    }
+    std::memset(buf_ + n_, c, count);
+    n_ += count;
+  }
+  void Flush() {
+    out_.append(buf_, n_);
+    n_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 512;
+  AnsiString& out_;
+  char buf_[kSize];
+  std::size_t n_ = 0;
+};
+
 // Pads `body` (after an optional sign or prefix `lead`) to the field width.
-void Emit(AnsiString& out, const Directive& dir, std::string_view lead, std::string_view body, bool zeroPad) {
+void Emit(Zeile& out, const Directive& dir, std::string_view lead, std::string_view body, bool zeroPad) {
   const std::size_t len = lead.size() + body.size();
   const std::size_t fill = dir.width > len ? dir.width - len : 0;
   if (dir.left) {
-    out.append(lead);
-    out.append(body);
-    out.append(fill, ' ');
+    out.Put(lead);
+    out.Put(body);
+    out.Fill(' ', fill);
   } else if (zeroPad) {
-    out.append(lead);
-    out.append(fill, '0');
-    out.append(body);
+    out.Put(lead);
+    out.Fill('0', fill);
+    out.Put(body);
   } else {
-    out.append(fill, ' ');
-    out.append(lead);
-    out.append(body);
+    out.Fill(' ', fill);
+    out.Put(lead);
+    out.Put(body);
   }
 }
 
@@ -55,26 +103,25 @@ unsigned long long AsUnsigned(long long v, const Directive& dir) {
   return static_cast<unsigned long long>(v);
 }
 
-std::string Digits(unsigned long long v, int base, bool upper) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, base);
-  std::string s(buf, r.ptr);
+void Integer(Zeile& out, const Directive& dir, bool negative, unsigned long long v, int base, bool upper) {
+  char buf[24];
+  char* const end = std::to_chars(buf, buf + sizeof buf, v, base).ptr;
   if (upper)
-    for (char& c : s)
-      if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-void Integer(AnsiString& out, const Directive& dir, bool negative, std::string digits) {
-  if (dir.precision >= 0) {
-    if (dir.precision == 0 && digits == "0") digits.clear();
-    if (digits.size() < static_cast<std::size_t>(dir.precision))
-      digits.insert(0, static_cast<std::size_t>(dir.precision) - digits.size(), '0');
+    for (char* c = buf; c < end; ++c)
+      if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+  const std::string_view digits(buf, static_cast<std::size_t>(end - buf));
+  if (dir.precision < 0) {
+    Emit(out, dir, SignLead(dir, negative), digits, dir.zero);
+    return;
   }
-  Emit(out, dir, SignLead(dir, negative), digits, dir.zero && dir.precision < 0);
+  // A precision gives the least number of digits; with 0 the value 0 has none.
+  std::string padded(digits == "0" && dir.precision == 0 ? std::string_view() : digits);
+  if (padded.size() < static_cast<std::size_t>(dir.precision))
+    padded.insert(0, static_cast<std::size_t>(dir.precision) - padded.size(), '0');
+  Emit(out, dir, SignLead(dir, negative), padded, false);
 }
 
-void Fixed(AnsiString& out, const Directive& dir, double v) {
+void Fixed(Zeile& out, const Directive& dir, double v) {
   const long prec = dir.precision < 0 ? 6 : dir.precision;
   const bool negative = std::signbit(v);
   const double mag = std::fabs(v);
@@ -92,29 +139,30 @@ void Fixed(AnsiString& out, const Directive& dir, double v) {
 
 }  // namespace
 
-AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args) {
-  AnsiString out;
+void SprintfAppend(AnsiString& text, std::string_view format, std::span<const SprintfArg> args) {
+  Zeile out(text);
   std::size_t next = 0;
-  std::size_t i = 0;
   auto arg = [&]() -> const SprintfArg& {
     if (next >= args.size()) Bad(format);
     return args[next++];
   };
-  while (i < format.size()) {
-    const char c = format[i++];
-    if (c != '%') {
-      out.push_back(c);
-      continue;
-    }
-    if (i >= format.size()) Bad(format);
-    if (format[i] == '%') {
-      out.push_back('%');
-      ++i;
+  const char* p = format.data();
+  const char* const end = p + format.size();
+  while (p < end) {
+    // The text up to the next directive in one piece.
+    const char* lit = p;
+    while (p < end && *p != '%') ++p;
+    if (p != lit) out.Put(std::string_view(lit, static_cast<std::size_t>(p - lit)));
+    if (p == end) break;
+    if (++p == end) Bad(format);
+    if (*p == '%') {
+      out.Put('%');
+      ++p;
       continue;
     }
     Directive dir;
-    for (; i < format.size(); ++i) {
-      const char f = format[i];
+    for (; p < end; ++p) {
+      const char f = *p;
       if (f == '-') dir.left = true;
       else if (f == '0') dir.zero = true;
       else if (f == '+') dir.plus = true;
@@ -123,23 +171,23 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
     }
     auto number = [&]() {
       std::size_t v = 0;
-      while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-        v = v * 10 + static_cast<std::size_t>(format[i++] - '0');
+      while (p < end && *p >= '0' && *p <= '9') {
+        v = v * 10 + static_cast<std::size_t>(*p++ - '0');
         if (v > 100000) Bad(format);  // no field of this library is that wide
       }
       return v;
     };
     dir.width = number();
-    if (i < format.size() && format[i] == '.') {
-      ++i;
+    if (p < end && *p == '.') {
+      ++p;
       dir.precision = static_cast<long>(number());
     }
-    while (i < format.size() && (format[i] == 'l' || format[i] == 'h')) {
-      if (format[i] == 'l') ++dir.length;
-      ++i;
+    while (p < end && (*p == 'l' || *p == 'h')) {
+      if (*p == 'l') ++dir.length;
+      ++p;
     }
-    if (i >= format.size()) Bad(format);
-    const char conv = format[i++];
+    if (p == end) Bad(format);
+    const char conv = *p++;
     switch (conv) {
       case 's': {
         const auto* s = std::get_if<std::string_view>(&arg());
@@ -157,7 +205,7 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
         const bool negative = *v < 0;
         const unsigned long long mag = negative ? 0 - static_cast<unsigned long long>(*v)
                                                 : static_cast<unsigned long long>(*v);
-        Integer(out, dir, negative, Digits(mag, 10, false));
+        Integer(out, dir, negative, mag, 10, false);
         break;
       }
       case 'u':
@@ -167,7 +215,7 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
         if (!v) Bad(format);
         Directive unsignedDir = dir;
         unsignedDir.plus = unsignedDir.space = false;
-        Integer(out, unsignedDir, false, Digits(AsUnsigned(*v, dir), conv == 'u' ? 10 : 16, conv == 'X'));
+        Integer(out, unsignedDir, false, AsUnsigned(*v, dir), conv == 'u' ? 10 : 16, conv == 'X');
         break;
       }
       case 'c': {
@@ -188,5 +236,12 @@ AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args
         Bad(format);
     }
   }
+  out.Flush();
+}
+
+AnsiString SprintfV(std::string_view format, std::span<const SprintfArg> args) {
+  // The text goes into the string in one piece: one allocation of its own size.
+  AnsiString out;
+  SprintfAppend(out, format, args);
   return out;
 }

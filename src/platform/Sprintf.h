@@ -5,16 +5,19 @@
 // time: a mismatch or a missing argument raises EConvertError, never undefined behaviour.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "AnsiString.h"
 
 using SprintfArg = std::variant<long long, double, std::string_view>;
 
-AnsiString SprintfV(std::string_view format, const std::vector<SprintfArg>& args);
+// Appends the formatted text to `out`: a line can be built in a buffer that is reused.
+void SprintfAppend(AnsiString& out, std::string_view format, std::span<const SprintfArg> args);
+AnsiString SprintfV(std::string_view format, std::span<const SprintfArg> args);
 
 namespace sprintf_detail {
 inline SprintfArg Arg(const AnsiString& s) { return std::string_view(s); }
@@ -29,7 +32,15 @@ template <typename T>
 inline SprintfArg Arg(T v) { return static_cast<long long>(v); }
 }  // namespace sprintf_detail
 
+// The arguments stay on the stack; only the text is allocated.
 template <typename... Args>
 AnsiString Sprintf(std::string_view format, const Args&... args) {
-  return SprintfV(format, {sprintf_detail::Arg(args)...});
+  const std::array<SprintfArg, sizeof...(Args)> a{sprintf_detail::Arg(args)...};
+  return SprintfV(format, a);
+}
+
+template <typename... Args>
+void SprintfAppend(AnsiString& out, std::string_view format, const Args&... args) {
+  const std::array<SprintfArg, sizeof...(Args)> a{sprintf_detail::Arg(args)...};
+  SprintfAppend(out, format, std::span<const SprintfArg>(a));
 }

@@ -54,6 +54,11 @@ int TStringList::Add(const AnsiString& s) {
   return Count() - 1;
 }
 
+int TStringList::Add(AnsiString&& s) {
+  lines_.push_back(std::move(s));
+  return Count() - 1;
+}
+
 void TStringList::Insert(int index, const AnsiString& s) {
   if (index < 0 || index > Count()) OutOfBounds(index);
   lines_.insert(lines_.begin() + index, s);

@@ -13,6 +13,8 @@ class TStringList {
   TStringList& operator=(const TStringList&) = default;
 
   int Add(const AnsiString& s);
+  int Add(AnsiString&& s);
+  int Add(const char* s) { return Add(AnsiString(s)); }
   void Insert(int index, const AnsiString& s);
   void Delete(int index);
   void Clear();

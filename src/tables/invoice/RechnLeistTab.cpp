@@ -65,6 +65,21 @@ float AlsFloat(double v) {
   return static_cast<float>(v);
 }
 
+// The columns of a treatment row that the table reads, in the order of Spalte: their
+// numbers are looked up once per result.
+enum Spalte : std::size_t {
+  kArt, kZiffer, kKatalog, kEinfach, kFaktor, kAnzahl, kZuschlag, kZahn, kDatum, kBeschrId, kBemerkId, kBemerk,
+  kFlaeche, kBegrId
+};
+
+class BehandlungSpalten : public TSpalten {
+ public:
+  explicit BehandlungSpalten(const TPSQLQuery& q)
+      : TSpalten(q, {"be_leistungsart", "be_leistungsziffer", "be_abrechnungs_art", "be_einfachsatz_punkte",
+                     "be_faktor", "be_anzahl", "be_zuschlag", "be_zahn", "be_datum", "be_id_leist_beschr",
+                     "be_id_bemerk", "be_bemerk", "be_flaeche", "be_faktorbegr_id"}) {}
+};
+
 // One treatment row as the table reads it.
 struct Position {
   int art = 0;
@@ -86,25 +101,25 @@ struct Position {
   AnsiString flaeche;
   int begrId = 0;
 
-  explicit Position(const TPSQLQuery& q)
-      : art(q.FieldByName("be_leistungsart").AsInteger()),
-        ziffer(q.FieldByName("be_leistungsziffer").AsString()),
-        katalog(q.FieldByName("be_abrechnungs_art").AsString()),
-        einfachF(q.FieldByName("be_einfachsatz_punkte").AsFloat()),
-        einfachC(q.FieldByName("be_einfachsatz_punkte").AsCurrency()),
-        faktorF(q.FieldByName("be_faktor").AsFloat()),
-        faktorC(q.FieldByName("be_faktor").AsCurrency()),
-        anzahl(q.FieldByName("be_anzahl").AsInteger()),
-        anzahlText(q.FieldByName("be_anzahl").AsString()),
-        zuschlagC(q.FieldByName("be_zuschlag").AsCurrency()),
-        zuschlagF(q.FieldByName("be_zuschlag").AsFloat()),
-        zahn(q.FieldByName("be_zahn").AsString()),
-        datum(q.FieldByName("be_datum").AsDateTime()),
-        beschrId(q.FieldByName("be_id_leist_beschr").AsInteger()),
-        bemerkId(q.FieldByName("be_id_bemerk").AsInteger()),
-        bemerk(q.FieldByName("be_bemerk").AsString()),
-        flaeche(q.FieldByName("be_flaeche").AsString()),
-        begrId(q.FieldByName("be_faktorbegr_id").AsInteger()) {}
+  explicit Position(const TSpalten& s)
+      : art(s[kArt].AsInteger()),
+        ziffer(s[kZiffer].AsString()),
+        katalog(s[kKatalog].AsString()),
+        einfachF(s[kEinfach].AsFloat()),
+        einfachC(s[kEinfach].AsCurrency()),
+        faktorF(s[kFaktor].AsFloat()),
+        faktorC(s[kFaktor].AsCurrency()),
+        anzahl(s[kAnzahl].AsInteger()),
+        anzahlText(s[kAnzahl].AsString()),
+        zuschlagC(s[kZuschlag].AsCurrency()),
+        zuschlagF(s[kZuschlag].AsFloat()),
+        zahn(s[kZahn].AsString()),
+        datum(s[kDatum].AsDateTime()),
+        beschrId(s[kBeschrId].AsInteger()),
+        bemerkId(s[kBemerkId].AsInteger()),
+        bemerk(s[kBemerk].AsString()),
+        flaeche(s[kFlaeche].AsString()),
+        begrId(s[kBegrId].AsInteger()) {}
 
   // A BEMA position may carry its single value negative; it prints and sums as positive.
   bool bemaNegativ() const { return einfachC < Currency() && katalog == "0"; }
@@ -112,8 +127,8 @@ struct Position {
 };
 
 // Kinds up to 8 and kind 12 are fee positions; the others are laboratory and material.
-bool IstHonorar(const TPSQLQuery& q) {
-  const int art = q.FieldByName("be_leistungsart").AsInteger();
+bool IstHonorar(const TSpalten& s) {
+  const int art = s[kArt].AsInteger();
   return art <= 8 || art == 12;
 }
 
@@ -136,7 +151,7 @@ class RechnTabelle {
   bool formE() const { return modus_ == 3; }
   bool formK() const { return modus_ == 2; }
 
-  void VorratSammeln(TLookupVorrat& vorrat);
+  void VorratSammeln(const TSpalten& spalten, TLookupVorrat& vorrat);
   // After the first position: the lookups of the others are fetched in one request per
   // table (the first one's went to the server as they came).
   void VorratHolen() {
@@ -263,15 +278,16 @@ void RechnTabelle::Baue(int rechnNr) {
 
   TPSQLQuery& q = d_.TableBehandlung;
   q.Open();
+  const BehandlungSpalten spalten(q);
   datumText_.clear();
   TLookupVorrat vorrat(d_);
-  VorratSammeln(vorrat);
+  VorratSammeln(spalten, vorrat);
   vorrat_ = &vorrat;
 
   if (!nurLaborM_) {
     for (q.First(); !q.Eof(); q.Next()) {
-      if (!IstHonorar(q)) continue;
-      const Position p(q);
+      if (!IstHonorar(spalten)) continue;
+      const Position p(spalten);
       if ((p.art == 3 && SameText(p.ziffer, "KFO")) || SameText(p.ziffer, "ident_fb")) continue;
       Honorarposition(p);
       VorratHolen();
@@ -282,8 +298,8 @@ void RechnTabelle::Baue(int rechnNr) {
 
   labor_ = Currency();
   for (q.First(); !q.Eof(); q.Next()) {
-    if (IstHonorar(q)) continue;
-    Laborposition(Position(q));
+    if (IstHonorar(spalten)) continue;
+    Laborposition(Position(spalten));
     VorratHolen();
   }
   gesamt_ += eigenlaborSumme_ + labor0Summe_ + gozListeSumme_;
@@ -310,16 +326,16 @@ void RechnTabelle::Baue(int rechnNr) {
 // The catalogue rows, descriptions, justifications and remarks that the positions will
 // look up, in one request per table instead of one per position: the same lookups as the
 // two walks below make, so that a table they would not read is not read here either.
-void RechnTabelle::VorratSammeln(TLookupVorrat& vorrat) {
+void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
   TPSQLQuery& q = d_.TableBehandlung;
   for (q.First(); !q.Eof(); q.Next()) {
-    const int art = q.FieldByName("be_leistungsart").AsInteger();
-    const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
-    const AnsiString katalog = q.FieldByName("be_abrechnungs_art").AsString();
-    const bool honorar = IstHonorar(q);
+    const int art = s[kArt].AsInteger();
+    const AnsiString ziffer = s[kZiffer].AsString();
+    const AnsiString katalog = s[kKatalog].AsString();
+    const bool honorar = IstHonorar(s);
     if (honorar) {
       if (nurLaborM_ || (art == 3 && SameText(ziffer, "KFO")) || SameText(ziffer, "ident_fb")) continue;
-      vorrat.Zahl(d_.TableFBegrListe, q.FieldByName("be_faktorbegr_id").AsInteger());
+      vorrat.Zahl(d_.TableFBegrListe, s[kBegrId].AsInteger());
     } else if (formE() && IntToStr(art).back() == '0') {
       continue;
     }
@@ -328,8 +344,8 @@ void RechnTabelle::VorratSammeln(TLookupVorrat& vorrat) {
       else if (katalog == "0") vorrat.Text(d_.TableBema, ziffer);
       else if (katalog == "2" && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
-    vorrat.Zahl(d_.TableIdLeistBeschr, q.FieldByName("be_id_leist_beschr").AsInteger());
-    const int bemerk = q.FieldByName("be_id_bemerk").AsInteger();
+    vorrat.Zahl(d_.TableIdLeistBeschr, s[kBeschrId].AsInteger());
+    const int bemerk = s[kBemerkId].AsInteger();
     if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
   }
 }
