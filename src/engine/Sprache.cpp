@@ -43,17 +43,31 @@ void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
 
 }  // namespace
 
+// The file is looked at on every call, as if it were opened anew: a missing file is
+// reported every time, and a file written or replaced since is read again. Only a file
+// whose stamp shows it unchanged is not read and parsed again for every text.
 AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
   if (schluessel.empty()) throw ERangeError();
-  const AnsiString abschnitt(1, schluessel.front());
   const bool erste = static_cast<unsigned char>(schluessel.front()) < static_cast<unsigned char>('7');
   const AnsiString datei = DM().ArbVerz + (erste ? "sprache.ini" : "sprache2.ini");
-  if (!FileExists(datei)) {
+  Sprachdatei& s = sprachdateien_[erste ? 0 : 1];
+  FileStamp stand;
+  if (!GetFileStamp(datei, stand)) {
+    s.ini.reset();
     MessageBox(datei + " wurde nicht gefunden!", "Warnung", MB_OK);
     return {};
   }
-  const TIniFile ini(datei);
-  return ini.ReadString(abschnitt, schluessel, "");
+  if (!s.ini || s.frisch || s.pfad != datei || s.stand != stand) {
+    s.ini.emplace(datei);
+    s.pfad = datei;
+    s.stand = stand;
+    s.frisch = FileStampIsRecent(stand);
+    s.texte.clear();
+  }
+  const auto gefunden = s.texte.find(schluessel);
+  if (gefunden != s.texte.end()) return gefunden->second;
+  const AnsiString abschnitt(1, schluessel.front());
+  return s.texte.emplace(schluessel, s.ini->ReadString(abschnitt, schluessel, "")).first->second;
 }
 
 void Vergleich::TextUmbruch(const AnsiString& text, AnsiString* zeilen, signed char maxZeilen, signed char breite) {

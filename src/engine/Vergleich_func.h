@@ -6,10 +6,14 @@
 
 #include <array>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/AnsiString.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "platform/StringList.h"
 
 class TDatModRText;
@@ -173,6 +177,18 @@ class Vergleich {
   AnsiString EingTextFuer;
 
  private:
+  // A language file as last read, with the texts looked up in it: read again when the
+  // work folder names another file or the file's stamp has changed (Sprache.cpp).
+  struct Sprachdatei {
+    AnsiString pfad;
+    FileStamp stand;
+    // Read within a second of its last write: the stamp cannot tell a later write apart.
+    bool frisch = false;
+    std::optional<TIniFile> ini;
+    std::unordered_map<AnsiString, AnsiString> texte;
+  };
+  std::array<Sprachdatei, 2> sprachdateien_;  // sprache.ini, sprache2.ini
+
   // The context a side file was written for.
   struct SeitenDateiMarke {
     int patNr = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstring>
 
 #include "platform/Exceptions.h"
 
@@ -52,15 +53,35 @@ unsigned char ToLower(unsigned char c) { return Lower(c); }
 
 }  // namespace cp1252
 
+namespace {
+
+// The length of the run of ASCII bytes at the start of `s`, eight bytes at a time.
+std::size_t AsciiRun(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((w & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 AnsiString Utf8ToCp1252(std::string_view in) {
+  // Most texts of the database are ASCII throughout: they are their own CP1252.
+  std::size_t i = AsciiRun(in);
+  if (i == in.size()) return AnsiString(in);
   AnsiString out;
   out.reserve(in.size());
-  std::size_t i = 0;
+  out.append(in.substr(0, i));
   while (i < in.size()) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
+      const std::size_t n = AsciiRun(in.substr(i));
+      out.append(in.substr(i, n));
+      i += n;
       continue;
     }
     std::size_t n = 0;
@@ -93,6 +114,7 @@ AnsiString Utf8ToCp1252(std::string_view in) {
 }
 
 std::string Cp1252ToUtf8(std::string_view in) {
+  if (AsciiRun(in) == in.size()) return std::string(in);
   std::string out;
   out.reserve(in.size() + in.size() / 8);
   for (const char ch : in) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,26 @@ AnsiString RealExeFolder() {
 bool FileExists(const AnsiString& path) {
   mode_t mode = 0;
   return StatMode(path, mode) && S_ISREG(mode);
+}
+
+bool GetFileStamp(const AnsiString& path, FileStamp& stamp) {
+  struct stat st {};
+  if (!Usable(path) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+  stamp.device = static_cast<unsigned long long>(st.st_dev);
+  stamp.inode = static_cast<unsigned long long>(st.st_ino);
+  stamp.size = static_cast<unsigned long long>(st.st_size);
+  stamp.modified = ns(st.st_mtim);
+  stamp.changed = ns(st.st_ctim);
+  return true;
+}
+
+bool FileStampIsRecent(const FileStamp& stamp) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const long long jetzt = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  constexpr long long kSekunde = 1000000000LL;
+  return jetzt - stamp.modified < kSekunde || jetzt - stamp.changed < kSekunde;
 }
 
 bool DirectoryExists(const AnsiString& path) {

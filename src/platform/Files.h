@@ -25,6 +25,21 @@ AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
 // for each level up; `fileName` unchanged when the two share no root.
 AnsiString ExtractRelativePath(const AnsiString& baseName, const AnsiString& fileName);
 
+// What tells one version of a file from another: its place on the disk, its size and the
+// times of its last write and change. A file written, replaced or renamed over since
+// has another stamp.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modified = 0, changed = 0;  // nanoseconds
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of an existing file that is not a folder; false otherwise.
+bool GetFileStamp(const AnsiString& path, FileStamp& stamp);
+// Whether a later write could still leave the file with this stamp: the file system's
+// clock moves in steps, so the stamp of a write in the last second can also be that of
+// the next one. Only an older stamp tells that the file is as it was.
+bool FileStampIsRecent(const FileStamp& stamp);
+
 // The whole content of a file as bytes. False, with the error number in `err`, when it
 // cannot be read (missing, a folder, a path holding a NUL).
 bool ReadFileContent(const AnsiString& path, std::string& bytes, int& err);

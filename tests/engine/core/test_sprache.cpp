@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "engine/Vergleich_func.h"
+#include "data/DatModRohT.h"
 #include "support/EngineFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -39,6 +44,38 @@ TEST_F(EngineTexts, AMissingFileIsReportedOnEveryCall) {
     EXPECT_EQ(m.flags, 0u);  // an OK button, no icon
   }
   EXPECT_EQ(v.GetSprachText("700001"), "Sieben");
+}
+
+// The engine keeps what it read of a language file, but every call still sees the file
+// as it is now: rewritten in place (after the stamp of the first version has settled),
+// replaced by a rename, in another work folder, or gone.
+TEST_F(EngineTexts, AChangedFileOrFolderIsReadAgain) {
+  writeSprache("[2]\r\n200710=Alt\r\n");
+  Vergleich& v = vergleich();
+  EXPECT_EQ(v.GetSprachText("200710"), "Alt");
+  // A stamp of the last second could be that of the next write too; this one no longer.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(v.GetSprachText("200710"), "Alt");
+  writeSprache("[2]\r\n200710=Neu\r\n");  // the same size, the same file
+  EXPECT_EQ(v.GetSprachText("200710"), "Neu");
+  const AnsiString neu = work->write("sprache.neu", "[2]\r\n200710=Ersetzt\r\n");
+  ASSERT_EQ(std::rename(neu.c_str(), work->file("sprache.ini").c_str()), 0);
+  EXPECT_EQ(v.GetSprachText("200710"), "Ersetzt");
+
+  TempDir anderer;
+  anderer.write("sprache.ini", "[2]\r\n200710=Anderer Ordner\r\n");
+  const AnsiString bisher = data().ArbVerz;
+  data().ArbVerz = anderer.path();
+  EXPECT_EQ(v.GetSprachText("200710"), "Anderer Ordner");
+  data().ArbVerz = bisher;
+  EXPECT_EQ(v.GetSprachText("200710"), "Ersetzt");
+
+  ASSERT_EQ(std::remove(work->file("sprache.ini").c_str()), 0);
+  EXPECT_EQ(v.GetSprachText("200710"), "");
+  EXPECT_EQ(v.GetSprachText("200710"), "");
+  EXPECT_EQ(messages->size(), 2u);
+  writeSprache("[2]\r\n200710=Wieder da\r\n");
+  EXPECT_EQ(v.GetSprachText("200710"), "Wieder da");
 }
 
 TEST_F(EngineTexts, AnEmptyIdIsARangeError) {
