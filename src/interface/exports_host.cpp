@@ -5,7 +5,7 @@
 // written). A null pointer for a required argument is such a failure, not a crash. Every
 // failure is shown, captioned with the operation: the operations show their own, and what
 // none of them caught is shown by the export before it answers.
-#include <algorithm>
+#include <cstring>
 
 #include "interface/ExportFehler.h"
 #include "interface/ReplaceContainer.h"
@@ -30,8 +30,14 @@ void* g_GesicherterHandle = nullptr;
 // to the first NUL, so one inside the text (a file the engine reads may hold it) would cut
 // the answer short, in GetTextBlock with every placeholder after it: it goes in as a blank.
 void Schreibe(char* ziel, const AnsiString& text) {
-  std::replace_copy(text.begin(), text.end(), ziel, '\0', ' ');
+  std::memcpy(ziel, text.data(), text.size());
   ziel[text.size()] = '\0';
+  char* const ende = ziel + text.size();
+  for (char* p = ziel;; ++p) {
+    p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(ende - p)));
+    if (p == nullptr) break;
+    *p = ' ';
+  }
 }
 
 // The failure of one placeholder outside Replace's own handling.
@@ -196,15 +202,25 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
     TStringList liste;
     liste.SetText(namen);
     bool ok = true;
+    // The whole answer is built in one string and copied once into the host's buffer.
     AnsiString antwort;
     for (const AnsiString& name : liste.Lines()) {
+      const std::size_t bisher = antwort.size();
       try {
         TReplaceContainer c;
         g_Replace->Replace(name, &c, 0);
-        // Built whole before it is appended, so that a failure adds nothing for the name.
-        const AnsiString eintrag = "<" + name + ">" + IntToStr(c.ErgebnisTyp) + "|" + c.Text() + "</" + name + ">";
-        antwort += eintrag;
+        antwort += '<';
+        antwort += name;
+        antwort += '>';
+        antwort += IntToStr(c.ErgebnisTyp);
+        antwort += '|';
+        c.AppendText(antwort);
+        antwort += "</";
+        antwort += name;
+        antwort += '>';
       } catch (...) {
+        // A failure adds nothing for the name.
+        antwort.resize(bisher);
         MeldeVariable(name);
         ok = false;
       }

@@ -91,15 +91,19 @@ void TBitmap::SaveToFile(const AnsiString& path) const {
   Put32(out, static_cast<std::uint32_t>(PixelsPerMetre));
   Put32(out, 0);
   Put32(out, 0);
+  // The rows bottom-up, each padded with zeros to a multiple of four bytes.
+  out.resize(offBits + imageBytes, '\0');
+  const auto width = static_cast<std::size_t>(width_);
   for (int y = height_ - 1; y >= 0; --y) {
-    const std::size_t start = out.size();
-    for (int x = 0; x < width_; ++x) {
-      const TColor c = Pixel(x, y);
-      out.push_back(static_cast<char>((c >> 16) & 0xFF));  // blue
-      out.push_back(static_cast<char>((c >> 8) & 0xFF));   // green
-      out.push_back(static_cast<char>(c & 0xFF));          // red
+    const TColor* pixel = pixels_.data() + static_cast<std::size_t>(y) * width;
+    auto* ziel = reinterpret_cast<unsigned char*>(out.data()) + offBits +
+                 static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
+    for (std::size_t x = 0; x < width; ++x, ziel += 3) {
+      const TColor c = pixel[x];
+      ziel[0] = static_cast<unsigned char>((c >> 16) & 0xFF);  // blue
+      ziel[1] = static_cast<unsigned char>((c >> 8) & 0xFF);   // green
+      ziel[2] = static_cast<unsigned char>(c & 0xFF);          // red
     }
-    out.resize(start + rowBytes, '\0');
   }
 
   std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -199,7 +199,7 @@ void WriteFileContent(const AnsiString& path, std::string_view bytes) {
   if (std::fclose(f.release()) != 0) fail(errno != 0 ? errno : EIO);
 }
 
-void ReplaceFileContent(const AnsiString& path, std::string_view bytes) {
+void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer dauer) {
   const auto fail = [&](int err) {
     throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
   };
@@ -237,7 +237,7 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes) {
     if (n == 0) discard(EIO);
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) discard(errno);
+  if (dauer == Dauer::Bestaendig && ::fsync(fd) != 0) discard(errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
@@ -248,6 +248,7 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     fail(err);
   }
+  if (dauer == Dauer::Fluechtig) return;
   // The new name reaches the disk with the folder; the content is already there.
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -50,7 +50,11 @@ void WriteFileContent(const AnsiString& path, std::string_view bytes);
 // into a new file in the same folder, reach the disk, and that file then takes the old
 // one's name (and its permissions). On any failure the old file stays as it was and
 // EInOutError "Cannot create file ..." is raised. A symbolic link is followed.
-void ReplaceFileContent(const AnsiString& path, std::string_view bytes);
+// With `Dauer::Fluechtig` the bytes are not forced to the disk first: the file is still
+// either the old or the new one for every reader, but a crash of the machine may lose
+// it; for files that are written anew whenever they are needed.
+enum class Dauer { Bestaendig, Fluechtig };
+void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer dauer = Dauer::Bestaendig);
 
 // The folder of the host's executable, with a trailing separator. Tests may replace it;
 // an empty text restores the real folder.

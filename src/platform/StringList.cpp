@@ -97,15 +97,19 @@ void TStringList::AddStrings(const TStringList& other) {
 }
 
 AnsiString TStringList::Text() const {
-  std::size_t size = 0;
-  for (const auto& l : lines_) size += l.size() + 2;
   AnsiString out;
+  AppendText(out);
+  return out;
+}
+
+void TStringList::AppendText(AnsiString& out) const {
+  std::size_t size = out.size();
+  for (const auto& l : lines_) size += l.size() + 2;
   out.reserve(size);
   for (const auto& l : lines_) {
     out += l;
     out += "\r\n";
   }
-  return out;
 }
 
 void TStringList::SetText(std::string_view text) {

@@ -28,6 +28,8 @@ class TStringList {
 
   // Every line followed by CR LF, the last one included; no lines give the empty text.
   AnsiString Text() const;
+  // The same appended to `out`, with room made for all of it at once.
+  void AppendText(AnsiString& out) const;
   // Split at CR LF, LF or CR; a final line break adds no line, the empty text no line.
   void SetText(std::string_view text);
 

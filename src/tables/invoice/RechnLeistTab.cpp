@@ -703,8 +703,10 @@ Currency RechnTabelle::KfoBeleg(int rechnNr) {
 void RechnTabelle::Speichere(const char* datei, const TStringList& zeilen) {
   v_.MarkiereSeitenDatei(datei, false);
   // CR LF after every line as the string list saves it; the new content replaces the old
-  // whole or not at all, so a failed write never leaves half a file behind.
-  ReplaceFileContent(d_.ArbVerz + datei, zeilen.Text());
+  // whole or not at all, so a failed write never leaves half a file behind. It need not
+  // survive a crash of the machine: a side file counts only through the mark below, which
+  // lives no longer than this process.
+  ReplaceFileContent(d_.ArbVerz + datei, zeilen.Text(), Dauer::Fluechtig);
   v_.MarkiereSeitenDatei(datei, true);
 }
 
