@@ -247,6 +247,7 @@ void TPSQLDatabase::SetConnected(bool on) {
 
 // The connection has no component name: its messages are the server's alone.
 void TPSQLDatabase::Execute(const AnsiString& sql) {
+  impl_->kept.clear();
   const std::string text = Cp1252ToUtf8(sql);
   impl_->Request({}, [&](PGconn* c) { return PQsendQuery(c, text.c_str()); });
 }
@@ -257,6 +258,7 @@ void TPSQLDatabase::StartTransaction() {
 }
 
 void TPSQLDatabase::Commit() {
+  impl_->kept.clear();
   const pgdb::Result r = impl_->Request({}, [](PGconn* c) { return PQsendQuery(c, "COMMIT"); });
   // The server ends a failed transaction with ROLLBACK even when asked to commit: that is
   // no success.
@@ -273,6 +275,16 @@ bool TPSQLDatabase::InTransaction() const {
 }
 
 std::uint64_t TPSQLDatabase::RoundTrips() const { return impl_->roundTrips; }
+
+void TPSQLDatabase::KeepRows() {
+  impl_->kept.clear();
+  impl_->keeping = true;
+}
+
+void TPSQLDatabase::DropKeptRows() {
+  impl_->kept.clear();
+  impl_->keeping = false;
+}
 
 // ---------------------------------------------------------------------------------------
 // Results
@@ -336,9 +348,38 @@ void TQuerySQL::SetText(const AnsiString& text) {
 
 // The rows of a batch of keys: the key as on the wire -> its rows in the batch's result.
 struct TPSQLQuery::Supply {
-  std::shared_ptr<const QueryResult> result;
-  std::unordered_map<std::string, std::vector<int>> rows;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<RowSet>, KeyHash, std::equal_to<>> rows;
 };
+
+namespace {
+
+// What names the rows of a statement run: its SQL and every parameter value (NULL apart
+// from every text), each with its length, so that no two runs share a name.
+std::string KeptKey(const std::string& sql, const std::vector<std::unique_ptr<TParam>>& params,
+                    const std::string* onlyParam = nullptr) {
+  std::string key;
+  const auto part = [&key](std::string_view text) {
+    key += std::to_string(text.size());
+    key += ':';
+    key += text;
+  };
+  part(sql);
+  if (onlyParam != nullptr) {
+    part(*onlyParam);
+    return key;
+  }
+  for (const auto& p : params) {
+    if (p->IsNull()) key += 'N';
+    else part(p->Wire());
+  }
+  return key;
+}
+
+}  // namespace
 
 struct TPSQLQuery::State {
   bool parsed = false;
@@ -351,9 +392,9 @@ struct TPSQLQuery::State {
   std::string stmtName;
 
   std::shared_ptr<const Supply> supply;
-  // The supply the open result came from, and its key: a filter set later keeps to them.
-  std::shared_ptr<const Supply> servedBy;
-  std::string servedKey;
+  // The rows the open result was served from (a supply's or the kept ones): a filter set
+  // later keeps to them.
+  std::shared_ptr<const RowSet> served;
 
   std::shared_ptr<const QueryResult> result;
   std::vector<int> visible;  // rows of the result that pass the filter
@@ -533,19 +574,17 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   return std::make_shared<const QueryResult>(std::move(r), Name);
 }
 
-// Which rows (all of the result, or `rows` of it) pass the filter; the cursor goes to the
-// first of them.
-void TPSQLQuery::ApplyFilter(const std::vector<int>* rows) {
+// Which rows of the result (those it was served with) pass the filter; the cursor goes to
+// the first of them.
+void TPSQLQuery::ApplyFilter() {
   State& st = *st_;
-  // A supplied result holds the rows of other keys too: refiltering keeps to this key's.
-  if (rows == nullptr && st.servedBy) rows = &st.servedBy->rows.at(st.servedKey);
   st.visible.clear();
   const std::shared_ptr<const QueryResult>& r = st.result;
   const auto pass = [&](int row) {
     if (!filtered_ || !filter_ || filter_(TRecord(r, row))) st.visible.push_back(row);
   };
-  if (rows) {
-    for (const int row : *rows) pass(row);
+  if (st.served && !st.served->all) {
+    for (const int row : st.served->rows) pass(row);
   } else {
     for (int row = 0; row < r->rows; ++row) pass(row);
   }
@@ -556,23 +595,35 @@ void TPSQLQuery::ApplyFilter(const std::vector<int>* rows) {
 
 void TPSQLQuery::Open() {
   if (Active()) return;
-  const std::vector<int>* supplied = nullptr;
-  if (const std::shared_ptr<const Supply>& s = st_->supply) {
+  State& st = *st_;
+  // A key of the supply, else the rows kept for the context, else the server.
+  if (const std::shared_ptr<const Supply>& s = st.supply) {
     EnsureParsed();
-    if (st_->params.size() == 1 && !st_->params[0]->IsNull()) {
-      const auto it = s->rows.find(st_->params[0]->Wire());
-      if (it != s->rows.end()) supplied = &it->second;
+    if (st.params.size() == 1 && !st.params[0]->IsNull()) {
+      const auto it = s->rows.find(std::string_view(st.params[0]->Wire()));
+      if (it != s->rows.end()) st.served = it->second;
     }
   }
-  if (supplied) {
-    st_->servedBy = st_->supply;
-    st_->servedKey = st_->params[0]->Wire();
-    st_->result = st_->supply->result;
+  TPSQLDatabase::Impl* db = Database != nullptr ? &Database->impl() : nullptr;
+  std::string keptKey;
+  if (!st.served && KeepsRows && db != nullptr && db->keeping) {
+    EnsureParsed();
+    keptKey = KeptKey(st.wireSql, st.params);
+    const auto it = db->kept.find(keptKey);
+    if (it != db->kept.end()) st.served = it->second;
+  }
+  if (st.served) {
+    st.result = st.served->result;
   } else {
-    st_->result = Run();
+    st.result = Run();
+    if (!keptKey.empty() && db->keeping) {
+      auto rows = std::make_shared<RowSet>();
+      rows->result = st.result;
+      db->kept[keptKey] = std::move(rows);
+    }
   }
   try {
-    ApplyFilter(supplied);
+    ApplyFilter();
   } catch (...) {
     Close();
     throw;
@@ -581,8 +632,7 @@ void TPSQLQuery::Open() {
 
 void TPSQLQuery::Close() {
   st_->result.reset();
-  st_->servedBy.reset();
-  st_->servedKey.clear();
+  st_->served.reset();
   st_->visible.clear();
   st_->pos = -1;
   st_->eof = st_->bof = true;
@@ -592,6 +642,7 @@ bool TPSQLQuery::Active() const { return st_->result != nullptr; }
 
 void TPSQLQuery::ExecSQL() {
   Close();
+  if (Database != nullptr) Database->impl().kept.clear();
   const std::shared_ptr<const QueryResult> r = Run();
   const char* n = PQcmdTuples(r->res.get());
   int v = 0;
@@ -612,25 +663,46 @@ namespace {
 void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
   if (!rows.Active()) ThrowClosed(rows.Name);
   auto s = std::make_shared<Supply>();
-  s->result = rows.st_->result;
-  const int c = s->result->Find(column);
-  if (c < 0) s->result->ThrowNotFound(column);
-  for (const TParam& k : keys)
-    if (!k.IsNull()) s->rows.emplace(k.Wire(), std::vector<int>());
-  for (int row = 0; row < s->result->rows; ++row) {
-    const auto it = s->result->IsNull(row, c) ? s->rows.end() : s->rows.find(std::string(s->result->Raw(row, c)));
+  const std::shared_ptr<const QueryResult>& result = rows.st_->result;
+  const int c = result->Find(column);
+  if (c < 0) result->ThrowNotFound(column);
+  for (const TParam& k : keys) {
+    if (k.IsNull()) continue;
+    auto& set = s->rows[k.Wire()];
+    if (set) continue;
+    set = std::make_shared<RowSet>();
+    set->result = result;
+    set->all = false;
+  }
+  for (int row = 0; row < result->rows; ++row) {
+    const auto it = result->IsNull(row, c) ? s->rows.end() : s->rows.find(result->Raw(row, c));
     // A row whose key is not written as one of the keys (the server compared it another
     // way) could belong to any of them: then no key is served, each asks the server.
     if (it == s->rows.end()) {
       st_->supply.reset();
       return;
     }
-    it->second.push_back(row);
+    it->second->rows.push_back(row);
+  }
+  // The rows of the keys are this statement's answers to them, kept for the context.
+  TPSQLDatabase::Impl* db = Database != nullptr ? &Database->impl() : nullptr;
+  if (KeepsRows && db != nullptr && db->keeping) {
+    EnsureParsed();
+    for (const auto& [key, set] : s->rows) db->kept[KeptKey(st_->wireSql, st_->params, &key)] = set;
   }
   st_->supply = std::move(s);
 }
 
 void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
+
+bool TPSQLQuery::HasKeptRows(const TParam& key) const {
+  if (!KeepsRows || Database == nullptr || key.IsNull()) return false;
+  const TPSQLDatabase::Impl& db = Database->impl();
+  if (!db.keeping) return false;
+  EnsureParsed();
+  if (st_->params.size() != 1) return false;
+  return db.kept.count(KeptKey(st_->wireSql, st_->params, &key.Wire())) != 0;
+}
 
 void TPSQLQuery::First() {
   if (!Active()) ThrowClosed(Name);

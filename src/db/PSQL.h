@@ -68,6 +68,15 @@ class TPSQLDatabase {
   // Requests sent to the server since the connection was made (prepare, execute, ...).
   std::uint64_t RoundTrips() const;
 
+  // Rows kept for one context: from KeepRows() on, an Open of a query that keeps its rows
+  // (TPSQLQuery::KeepsRows) is answered from the rows its statement gave before with the
+  // same parameter values, as the server gave them, without a request. KeepRows() again
+  // forgets them and starts anew, DropKeptRows() forgets them and stops keeping. A
+  // statement run for its effect (ExecSQL, Execute, a transaction) forgets them too, so
+  // that no answer after a write of this connection comes from rows read before it.
+  void KeepRows();
+  void DropKeptRows();
+
   struct Impl;
   Impl& impl() { return *impl_; }
 
@@ -204,6 +213,8 @@ class TPSQLQuery {
   TPSQLDatabase* Database;
   AnsiString Name;  // the component name, carried in error messages
   TQuerySQL SQL;
+  // The rows of this query may be kept for the context while its database keeps rows.
+  bool KeepsRows = false;
 
   // Parameters written ":name" in the SQL, in order of first appearance (string
   // literals, quoted names and "::" casts are no parameters).
@@ -267,8 +278,12 @@ class TPSQLQuery {
   // table and columns that holds the rows of all the keys; `column` is its column that
   // the parameter equals (a text or integer column, compared as the server writes it).
   // A key without a row answers no row. Close and the filter behave as after any Open.
+  // A query that keeps its rows keeps those of the keys too, for the context.
   void SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys);
   void ClearSupply();
+  // Whether an Open with `key` as the one parameter would be answered from rows kept for
+  // the context.
+  bool HasKeptRows(const TParam& key) const;
 
   // For TQuerySQL.
   void SQLChanged();
@@ -278,7 +293,7 @@ class TPSQLQuery {
   struct Supply;
   void EnsureParsed() const;
   std::shared_ptr<const QueryResult> Run();
-  void ApplyFilter(const std::vector<int>* rows = nullptr);
+  void ApplyFilter();
 
   std::unique_ptr<State> st_;
   AnsiString filterText_;

@@ -84,8 +84,19 @@ struct QueryResult {
   std::string_view Raw(int row, int col) const;
 };
 
+// Some rows of a result, as a supply or the kept rows serve them to an Open: all of its
+// rows, or those of one key of a batch.
+struct RowSet {
+  std::shared_ptr<const QueryResult> result;
+  bool all = true;
+  std::vector<int> rows;  // when not all
+};
+
 struct TPSQLDatabase::Impl {
   std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
+  // The rows kept for the context: statement and parameter values -> rows.
+  bool keeping = false;
+  std::unordered_map<std::string, std::shared_ptr<const RowSet>> kept;
   std::uint64_t roundTrips = 0;
   // Bumped on every connect and disconnect, so that a query knows when its prepared
   // statement died with the old connection.

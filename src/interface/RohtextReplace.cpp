@@ -84,7 +84,12 @@ TRohtextReplace::~TRohtextReplace() {
 }
 
 void TRohtextReplace::NeuerAufruf() {
-  if (DatMod) DatMod->DatabaseRT.ArmReconnect();
+  if (!DatMod) return;
+  DatMod->DatabaseRT.ArmReconnect();
+  // The rows of a document are read once per call of the host: the placeholders of one
+  // GetTextBlock share them, and the next call reads them anew, so that a row changed
+  // between two calls is never answered from before.
+  DatMod->DatabaseRT.KeepRows();
 }
 
 // The engine object and the data module follow the same folder rule.

@@ -31,7 +31,8 @@ class TRohtextReplace {
   // Copies the context into the data module and loads it; false after a message.
   bool Update();
   // A host call begins: a connection to the database that was lost since (server
-  // restarted, backend ended, no answer) is made anew by the call's first request, once.
+  // restarted, backend ended, no answer) is made anew by the call's first request, once;
+  // the rows the last call kept of its documents are dropped, this call keeps its own.
   void NeuerAufruf();
 
   // --- Start-up ----------------------------------------------------------------------------
