@@ -3,7 +3,6 @@
 // single lookups, and the lookup query serves those keys from them.
 #include "data/Vorrat.h"
 
-#include <set>
 #include <string_view>
 
 namespace {
@@ -47,13 +46,18 @@ TLookupVorrat::~TLookupVorrat() {
 void TLookupVorrat::Text(TPSQLQuery& lookup, const AnsiString& key) {
   TParam p("key");
   p.SetAsString(key);
-  keys_[&lookup].push_back(std::move(p));
+  Add(lookup, std::move(p));
 }
 
 void TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
   TParam p("key");
   p.SetAsInteger(key);
-  keys_[&lookup].push_back(std::move(p));
+  Add(lookup, std::move(p));
+}
+
+void TLookupVorrat::Add(TPSQLQuery& lookup, TParam key) {
+  Keys& k = keys_[&lookup];
+  if (k.wires.insert(key.Wire()).second) k.params.push_back(std::move(key));
 }
 
 void TLookupVorrat::Hole() {
@@ -62,16 +66,18 @@ void TLookupVorrat::Hole() {
     const Katalog* k = nullptr;
     for (const Katalog& c : kKataloge)
       if (&(d_.*c.query) == lookup) k = &c;
-    if (k == nullptr || keys.empty()) continue;
-    // Each key once, in the array the statement takes.
-    std::set<std::string> seen;
+    if (k == nullptr) continue;
+    // The keys whose rows the connection keeps already need no fetch.
+    std::vector<TParam> offen;
     AnsiString liste;
-    for (const TParam& p : keys) {
-      if (!seen.insert(p.Wire()).second) continue;
+    for (TParam& p : keys.params) {
+      if (lookup->HasKeptRows(p)) continue;
       if (!liste.empty()) liste += ",";
       // The wire text is UTF-8; the parameter below converts from CP1252 again.
       liste += k->text ? Element(Utf8ToCp1252(p.Wire())) : AnsiString(p.Wire());
+      offen.push_back(std::move(p));
     }
+    if (offen.empty()) continue;
     // Named like the lookup, so that its messages read as the lookup's own.
     TPSQLQuery batch(lookup->Database, lookup->Name);
     batch.SQL.Add(AnsiString("select * from ") + k->tabelle + " where " + k->spalte + " = any(cast(:keys as " +
@@ -79,7 +85,7 @@ void TLookupVorrat::Hole() {
     batch.PrepareOnFirstRun();
     batch.Params(0).SetAsString("{" + liste + "}");
     batch.Open();
-    lookup->SetSupply(batch, k->spalte, keys);
+    lookup->SetSupply(batch, k->spalte, offen);
     supplied_.push_back(lookup);
   }
 #endif

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -21,11 +23,19 @@ class TLookupVorrat {
   // numbers) or TableFaktorbegr (text).
   void Text(TPSQLQuery& lookup, const AnsiString& key);
   void Zahl(TPSQLQuery& lookup, int key);
-  // One request per lookup with keys; from then on those keys are served.
+  // One request per lookup with keys that the connection does not keep rows of already;
+  // from then on those keys are served.
   void Hole();
 
  private:
+  // The keys of one lookup, each once, in the order they were first asked for.
+  struct Keys {
+    std::vector<TParam> params;
+    std::unordered_set<std::string> wires;
+  };
+  void Add(TPSQLQuery& lookup, TParam key);
+
   TDatModRText& d_;
-  std::map<TPSQLQuery*, std::vector<TParam>> keys_;
+  std::map<TPSQLQuery*, Keys> keys_;
   std::vector<TPSQLQuery*> supplied_;
 };

@@ -690,6 +690,9 @@ void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, cons
     EnsureParsed();
     for (const auto& [key, set] : s->rows) db->kept[KeptKey(st_->wireSql, st_->params, &key)] = set;
   }
+  // The keys of a supply set before are still served.
+  if (st_->supply)
+    for (const auto& [key, set] : st_->supply->rows) s->rows.emplace(key, set);
   st_->supply = std::move(s);
 }
 

@@ -634,6 +634,103 @@ TEST_F(PgQueryTest, FilterStaysAcrossCloseAndOpenUntilSwitchedOff) {
   EXPECT_FALSE(q->Active());
 }
 
+// Kept rows: the same statement with the same values answers from memory while the
+// connection keeps rows (and only then, and only for a query that keeps its rows), as
+// the server answered it; a statement run for its effect drops them.
+TEST_F(PgQueryTest, KeptRowsAnswerTheSameStatementAndValuesAgain) {
+  pg->exec("insert into zepleist (plan_nr, zaehler, ziffer) values (1, 1, 'a'), (1, 2, 'b'), (2, 1, 'c')");
+  auto q = Query("TableZePlanLeist", {"select * from zepleist where plan_nr=:nr order by zaehler"});
+  q->KeepsRows = true;
+  auto andere = Query("Query1", {"select * from zepleist where plan_nr=:nr order by zaehler"});
+  const auto ziffern = [](TPSQLQuery& query, int nr) {
+    query.Close();
+    query.Params(0).SetAsInteger(nr);
+    query.Open();
+    std::string s;
+    for (query.First(); !query.Eof(); query.Next()) s += query.FieldByName("ziffer").AsString();
+    return s;
+  };
+  const auto trips = [&] { return db->RoundTrips(); };
+
+  // Not kept before the connection keeps rows.
+  auto before = trips();
+  EXPECT_EQ(ziffern(*q, 1), "ab");
+  pg->exec("update zepleist set ziffer = 'x' where plan_nr = 1 and zaehler = 1");
+  EXPECT_EQ(ziffern(*q, 1), "xb");
+  EXPECT_EQ(trips(), before + 2);
+
+  db->KeepRows();
+  before = trips();
+  EXPECT_EQ(ziffern(*q, 1), "xb");
+  pg->exec("update zepleist set ziffer = 'y' where plan_nr = 1 and zaehler = 1");
+  EXPECT_EQ(ziffern(*q, 1), "xb");
+  EXPECT_EQ(ziffern(*q, 2), "c");
+  EXPECT_EQ(trips(), before + 2) << "the second run of plan 1 was answered from the kept rows";
+  // A filter acts on the kept rows as on any.
+  q->SetFilter("ziffer='b'", [](const TRecord& r) { return r.FieldByName("ziffer").AsString() == "b"; });
+  q->SetFiltered(true);
+  EXPECT_EQ(ziffern(*q, 1), "b");
+  q->SetFiltered(false);
+  q->SetFilter({}, {});
+  // A query that does not keep its rows asks the server.
+  EXPECT_EQ(ziffern(*andere, 1), "yb");
+  EXPECT_EQ(trips(), before + 3);
+
+  // A statement of this connection that writes: the next run reads anew.
+  auto schreibe = Query("Query1", {"update zepleist set ziffer = 'z' where zaehler = 2 and plan_nr = 1"});
+  schreibe->ExecSQL();
+  before = trips();
+  EXPECT_EQ(ziffern(*q, 1), "yz");
+  EXPECT_EQ(ziffern(*q, 1), "yz");
+  EXPECT_EQ(trips(), before + 1);
+
+  // KeepRows starts anew; DropKeptRows stops keeping.
+  pg->exec("update zepleist set ziffer = 'v' where plan_nr = 1 and zaehler = 1");
+  db->KeepRows();
+  EXPECT_EQ(ziffern(*q, 1), "vz");
+  db->DropKeptRows();
+  before = trips();
+  EXPECT_EQ(ziffern(*q, 1), "vz");
+  EXPECT_EQ(ziffern(*q, 1), "vz");
+  EXPECT_EQ(trips(), before + 2);
+}
+
+// The rows of a supply's keys are kept for the lookup when it keeps its rows: after the
+// supply is gone they still answer, and the lookup knows which keys it holds.
+TEST_F(PgQueryTest, ASuppliedKeyIsKeptWithTheLookup) {
+  pg->exec("insert into zepleist (plan_nr, zaehler, ziffer) values (1, 1, 'a'), (2, 1, 'b'), (2, 2, 'c')");
+  auto lookup = Query("TableZePlanLeist", {"select * from zepleist where plan_nr=:nr order by zaehler"});
+  lookup->KeepsRows = true;
+  auto batch = Query("TableZePlanLeist", {"select * from zepleist where plan_nr = any(cast(:keys as int4[])) "
+                                          "order by plan_nr, zaehler"});
+  std::vector<TParam> keys;
+  for (const int k : {1, 2, 3}) {
+    keys.emplace_back("key");
+    keys.back().SetAsInteger(k);
+  }
+  db->KeepRows();
+  batch->Params(0).SetAsString("{1,2,3}");
+  batch->Open();
+  lookup->SetSupply(*batch, "plan_nr", keys);
+  lookup->ClearSupply();
+  TParam vier("key");
+  vier.SetAsInteger(4);
+  EXPECT_TRUE(lookup->HasKeptRows(keys[1]));
+  EXPECT_TRUE(lookup->HasKeptRows(keys[2]));
+  EXPECT_FALSE(lookup->HasKeptRows(vier));
+
+  const auto before = db->RoundTrips();
+  lookup->Params(0).SetAsInteger(2);
+  lookup->Open();
+  ASSERT_EQ(lookup->RecordCount(), 2);
+  EXPECT_EQ(lookup->FieldByName("ziffer").AsString(), "b");
+  lookup->Close();
+  lookup->Params(0).SetAsInteger(3);
+  lookup->Open();
+  EXPECT_TRUE(lookup->IsEmpty());
+  EXPECT_EQ(db->RoundTrips(), before);
+}
+
 // ---------------------------------------------------------------------------------------
 // Statements without rows and transactions
 

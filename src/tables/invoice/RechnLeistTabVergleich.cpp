@@ -1,7 +1,10 @@
 // The comparison of private fee positions with their statutory equivalents: each GOZ or
 // BBZ position of the invoice beside its analogous BEMA position, priced with the point
 // value the patient's statutory insurer pays for its group.
+#include <set>
+
 #include "data/DatModRohT.h"
+#include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
@@ -61,13 +64,54 @@ void Vergleich::RechnLeistTabVergleich(int /*rechnNr*/, TStrings* out) {
   d.TableVersStat.Open();
   const Punktwerte werte = LiesPunktwerte(d);
 
+  // The fee positions the table lists.
+  const auto gelistet = [&q] {
+    const int art = q.FieldByName("be_leistungsart").AsInteger();
+    if (art > 8 && art != 12) return false;
+    const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
+    return !ziffer.empty() && !SameText(ziffer, "KFO") && !SameText(ziffer, "ident_fb");
+  };
+  // The catalogue rows of the positions in one request per catalogue, then the analogous
+  // BEMA rows of their GOZ and BBZ rows in one more, fetched after the first position
+  // (whose lookups go to the server as they come), so that what fails in them fails with
+  // the table begun.
+  TLookupVorrat vorrat(d);
+  std::set<AnsiString> gozNummern, bbzNummern;
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (!gelistet()) continue;
+    const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
+    const AnsiString katalog = q.FieldByName("be_abrechnungs_art").AsString();
+    if (katalog == "1") {
+      vorrat.Text(d.TableGoz, ziffer);
+      gozNummern.insert(ziffer);
+    } else if (katalog == "0") {
+      vorrat.Text(d.TableBema, ziffer);
+    } else if (katalog == "2") {
+      vorrat.Text(d.TableBbz, ziffer);
+      bbzNummern.insert(ziffer);
+    }
+  }
+  const auto holeVorrat = [&] {
+    vorrat.Hole();
+    const auto analog = [&](const TPSQLQuery& katalog, std::string_view spalte) {
+      const AnsiString nr = katalog.FieldByName(spalte).AsString();
+      if (!nr.empty()) vorrat.Text(d.TableBema, nr);
+    };
+    for (const AnsiString& nr : gozNummern)
+      if (d.SucheGoz(nr)) analog(d.TableGoz, "goz_anal_bema");
+    for (const AnsiString& nr : bbzNummern)
+      if (d.SucheBbz(nr)) analog(d.TableBbz, "bbz_anal_bema");
+    vorrat.Hole();
+  };
+
   Currency summeRechnung;
   Currency summeGesetzlich;
+  int gelesen = 0;
   for (q.First(); !q.Eof(); q.Next()) {
+    if (!gelistet()) continue;
+    if (gelesen++ == 1) holeVorrat();
     const int art = q.FieldByName("be_leistungsart").AsInteger();
-    if (art > 8 && art != 12) continue;
     const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
-    if (ziffer.empty() || SameText(ziffer, "KFO") || SameText(ziffer, "ident_fb")) continue;
     const AnsiString katalog = q.FieldByName("be_abrechnungs_art").AsString();
 
     AnsiString nr = ziffer;

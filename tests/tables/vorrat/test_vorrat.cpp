@@ -1,7 +1,8 @@
 // The batched catalogue lookups: a lookup served from a supply reads as the server would
 // answer it, keys it was not asked for still go to the server, the supply ends with its
-// owner; and the tables of the long documents (invoices, plans, laboratory lists) send as
-// many statements for 360 positions as for 120.
+// owner; the tables of the long documents (invoices, plans, laboratory lists) send as
+// many statements for 360 positions as for 120; and one call of the host reads the rows
+// of a document once.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "Praxis.h"
 #include "data/Vorrat.h"
+#include "interface/RohtextReplace.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -109,7 +111,8 @@ TEST_F(VorratTabellen, StatementsDoNotGrowWithThePositions) {
     int (*nr)(int);
     const char* name;
   } tabellen[] = {
-      {&praxis::Rechnung, "#RechnLeistTab#"},     {&praxis::HkpRechnung, "#HkpRechnLeistTab#"},
+      {&praxis::Rechnung, "#RechnLeistTab#"},     {&praxis::Rechnung, "#RechnLeistTabV#"},
+      {&praxis::HkpRechnung, "#HkpRechnLeistTab#"},
       {&praxis::Kostenplan, "#KvaLeistTab#"},     {&praxis::Kostenplan, "#KVAKostGesamt#"},
       {&praxis::Zusatzplan, "#MkfLeistTab#"},     {&praxis::Zusatzplan, "#ZusKostGesamt#"},
       {&praxis::Laborbeleg, "#LabListeVTab#"},    {&praxis::Laborbeleg, "#LabAuftragTab#"},
@@ -135,6 +138,62 @@ TEST_F(VorratTabellen, StatementsDoNotGrowWithThePositions) {
     }
   }
   for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
+  messages->clear();
+}
+
+// Within one call of the host the rows of a document are read once: the tables and
+// totals after the first read no row again, however many positions there are. The next
+// call reads them anew, and sees what changed in between.
+TEST_F(VorratTabellen, ADocumentsRowsAreReadOncePerCallOfTheHost) {
+  for (const std::string& sql : praxis::Erzeuge({1, 40, 5}).sql) exec(sql);
+  const struct {
+    int (*nr)(int);
+    std::vector<const char*> namen;  // the first reads the rows, the others none
+  } dokumente[] = {
+      {&praxis::Rechnung, {"#RechnLeistTab#", "#RechnDiagnose#"}},
+      {&praxis::Kostenplan, {"#KvaLeistTab#", "#KVAKostGesamt#", "#KvaLeistTabK#"}},
+      {&praxis::Zusatzplan, {"#MkfLeistTab#", "#ZusKostGesamt#"}},
+      {&praxis::Laborbeleg, {"#LabListeVTab#", "#ELabKonfErklEU#", "#ELabBelegMetall#", "#LabAuftragTab#"}},
+  };
+  for (const auto& d : dokumente) {
+    setContext(1, d.nr(1));
+    engine().NeuerAufruf();
+    std::vector<AnsiString> erste;
+    for (std::size_t i = 0; i < d.namen.size(); ++i) {
+      const auto vorher = trips();
+      erste.push_back(ask(d.namen[i]).text);
+      if (i == 0) EXPECT_GT(trips(), vorher) << d.namen[i];
+      else EXPECT_EQ(trips(), vorher) << d.namen[i] << " read rows again";
+    }
+    // The next call: the first table reads its rows again and answers as before.
+    engine().NeuerAufruf();
+    const auto vorher = trips();
+    EXPECT_EQ(ask(d.namen[0]).text, erste[0]) << d.namen[0];
+    EXPECT_GT(trips(), vorher) << d.namen[0];
+  }
+  // The comparison with the statutory positions after the fee table reads only what the
+  // fee table has no use for: the insurer and the analogous BEMA positions.
+  setContext(1, praxis::Rechnung(1));
+  engine().NeuerAufruf();
+  auto vorher = trips();
+  const AnsiString vergleich = ask("#RechnLeistTabV#").text;
+  const auto allein = trips() - vorher;
+  engine().NeuerAufruf();
+  ask("#RechnLeistTab#");
+  vorher = trips();
+  EXPECT_EQ(ask("#RechnLeistTabV#").text, vergleich);
+  EXPECT_LT(trips() - vorher, allein);
+  for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
+  messages->clear();
+
+  // A position changed between two calls.
+  setContext(1, praxis::Kostenplan(1));
+  engine().NeuerAufruf();
+  const AnsiString summe = ask("#KVAKostGesamt#").text;
+  exec("UPDATE zepleist SET anzahl = anzahl + 1 WHERE plan_nr = " + std::to_string(praxis::Kostenplan(1)));
+  EXPECT_EQ(ask("#KVAKostGesamt#").text, summe) << "the same call answers from the rows it read";
+  engine().NeuerAufruf();
+  EXPECT_NE(ask("#KVAKostGesamt#").text, summe) << "the next call reads them anew";
   messages->clear();
 }
 
