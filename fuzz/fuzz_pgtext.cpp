@@ -1,7 +1,9 @@
-// The readers of the server's text forms of dates, times, timestamps and numerics, which
-// turn every field into the class library's values. Input: one field's text.
+// The readers of the server's text forms of dates, times, timestamps, numerics and floats,
+// which turn every field into the class library's values. Input: one field's text.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "FuzzSupport.h"
 #include "db/PgInternal.h"
@@ -44,6 +46,13 @@ void Zahlen(std::string_view s) {
     FUZZ_CHECK(TryStrToCurr(MitKomma(s), wieder) && wieder == c);
     FUZZ_CHECK(TryStrToCurr(text, wieder) && wieder == c);
   }
+  // The double of a float or numeric text is the one from_chars reads.
+  double d = 0;
+  double soll = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), soll);
+  const bool lesbar = r.ec == std::errc() && r.ptr == s.data() + s.size();
+  FUZZ_CHECK(pgdb::ParseDouble(s, d) == lesbar);
+  if (lesbar) FUZZ_CHECK(std::memcmp(&d, &soll, sizeof d) == 0 || (std::isnan(d) && std::isnan(soll)));
   int i = 0;
   if (pgdb::DecimalToInt(s, i) && geld) {
     const __int128 diff = static_cast<__int128>(i) * Currency::Scale - c.Count();

@@ -65,12 +65,12 @@ TDatModRText::TDatModRText(void* /*owner*/) {
   DatabaseRT.Params.Add("connect_timeout=15");
   DatabaseRT.Params.Add(AnsiString("sslmode=") + kDefaultSslMode);
   SetConnectionTimeouts(DatabaseRT, kDefaultTimeout);
-  // The rows of a document (its positions, its head, the catalogue rows of its positions)
-  // may be read once per call of the host: every table and value of the document answers
-  // from them while the connection keeps rows.
+  // The rows of a document (its positions, its head, the catalogue rows of its positions,
+  // its biller) may be read once per call of the host: every table and value of the
+  // document answers from them while the connection keeps rows.
   for (TPSQLQuery* q : {&TableBehandlung, &TableZePlan, &TableZePlanLeist, &TablefPlan, &TablefLeist, &TableLmb,
                         &TableLml, &TableBema, &TableGoz, &TableBbz, &TableBel, &TableIdLeistBeschr,
-                        &TableLabBeschr, &TableFBegrListe, &TableFaktorbegr, &TableBemerk})
+                        &TableLabBeschr, &TableFBegrListe, &TableFaktorbegr, &TableBemerk, &TableAbrechner})
     q->KeepsRows = true;
   SetDataFlag = true;
   ZusatzText.clear();

@@ -44,20 +44,17 @@ TLookupVorrat::~TLookupVorrat() {
 }
 
 void TLookupVorrat::Text(TPSQLQuery& lookup, const AnsiString& key) {
-  TParam p("key");
-  p.SetAsString(key);
-  Add(lookup, std::move(p));
+  Keys& k = keys_[&lookup];
+  if (!k.texte.insert(key).second) return;
+  k.params.emplace_back("key");
+  k.params.back().SetAsString(key);
 }
 
 void TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
-  TParam p("key");
-  p.SetAsInteger(key);
-  Add(lookup, std::move(p));
-}
-
-void TLookupVorrat::Add(TPSQLQuery& lookup, TParam key) {
   Keys& k = keys_[&lookup];
-  if (k.wires.insert(key.Wire()).second) k.params.push_back(std::move(key));
+  if (!k.zahlen.insert(key).second) return;
+  k.params.emplace_back("key");
+  k.params.back().SetAsInteger(key);
 }
 
 void TLookupVorrat::Hole() {

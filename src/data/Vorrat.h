@@ -31,9 +31,9 @@ class TLookupVorrat {
   // The keys of one lookup, each once, in the order they were first asked for.
   struct Keys {
     std::vector<TParam> params;
-    std::unordered_set<std::string> wires;
+    std::unordered_set<AnsiString> texte;
+    std::unordered_set<int> zahlen;
   };
-  void Add(TPSQLQuery& lookup, TParam key);
 
   TDatModRText& d_;
   std::map<TPSQLQuery*, Keys> keys_;

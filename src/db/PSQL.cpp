@@ -247,7 +247,7 @@ void TPSQLDatabase::SetConnected(bool on) {
 
 // The connection has no component name: its messages are the server's alone.
 void TPSQLDatabase::Execute(const AnsiString& sql) {
-  impl_->kept.clear();
+  impl_->ForgetKept();
   const std::string text = Cp1252ToUtf8(sql);
   impl_->Request({}, [&](PGconn* c) { return PQsendQuery(c, text.c_str()); });
 }
@@ -258,7 +258,7 @@ void TPSQLDatabase::StartTransaction() {
 }
 
 void TPSQLDatabase::Commit() {
-  impl_->kept.clear();
+  impl_->ForgetKept();
   const pgdb::Result r = impl_->Request({}, [](PGconn* c) { return PQsendQuery(c, "COMMIT"); });
   // The server ends a failed transaction with ROLLBACK even when asked to commit: that is
   // no success.
@@ -277,12 +277,12 @@ bool TPSQLDatabase::InTransaction() const {
 std::uint64_t TPSQLDatabase::RoundTrips() const { return impl_->roundTrips; }
 
 void TPSQLDatabase::KeepRows() {
-  impl_->kept.clear();
+  impl_->ForgetKept();
   impl_->keeping = true;
 }
 
 void TPSQLDatabase::DropKeptRows() {
-  impl_->kept.clear();
+  impl_->ForgetKept();
   impl_->keeping = false;
 }
 
@@ -357,26 +357,21 @@ struct TPSQLQuery::Supply {
 
 namespace {
 
-// What names the rows of a statement run: its SQL and every parameter value (NULL apart
-// from every text), each with its length, so that no two runs share a name.
-std::string KeptKey(const std::string& sql, const std::vector<std::unique_ptr<TParam>>& params,
-                    const std::string* onlyParam = nullptr) {
-  std::string key;
-  const auto part = [&key](std::string_view text) {
-    key += std::to_string(text.size());
-    key += ':';
-    key += text;
-  };
-  part(sql);
-  if (onlyParam != nullptr) {
-    part(*onlyParam);
-    return key;
-  }
+// The parameter values of a run as the kept rows know it: one value as it is sent, else
+// each value (NULL apart from every text) with its length, so that no two runs share it.
+std::string_view RunKey(const std::vector<std::unique_ptr<TParam>>& params, std::string& buf) {
+  if (params.size() == 1 && !params[0]->IsNull()) return params[0]->Wire();
+  buf.clear();
   for (const auto& p : params) {
-    if (p->IsNull()) key += 'N';
-    else part(p->Wire());
+    if (p->IsNull()) {
+      buf += 'N';
+      continue;
+    }
+    buf += std::to_string(p->Wire().size());
+    buf += ':';
+    buf += p->Wire();
   }
-  return key;
+  return buf;
 }
 
 }  // namespace
@@ -395,6 +390,9 @@ struct TPSQLQuery::State {
   // The rows the open result was served from (a supply's or the kept ones): a filter set
   // later keeps to them.
   std::shared_ptr<const RowSet> served;
+  // The kept runs of this statement, found once per generation of the kept rows.
+  KeptRuns* keptRuns = nullptr;
+  std::uint64_t keptGeneration = 0;
 
   std::shared_ptr<const QueryResult> result;
   std::vector<int> visible;  // rows of the result that pass the filter
@@ -411,6 +409,7 @@ TPSQLQuery::~TPSQLQuery() = default;
 
 void TPSQLQuery::SQLChanged() {
   Close();
+  st_->keptRuns = nullptr;
   st_->parsed = false;
   st_->wantPrepared = false;
   st_->stmtDatabase = nullptr;
@@ -604,22 +603,20 @@ void TPSQLQuery::Open() {
       if (it != s->rows.end()) st.served = it->second;
     }
   }
-  TPSQLDatabase::Impl* db = Database != nullptr ? &Database->impl() : nullptr;
-  std::string keptKey;
-  if (!st.served && KeepsRows && db != nullptr && db->keeping) {
-    EnsureParsed();
-    keptKey = KeptKey(st.wireSql, st.params);
-    const auto it = db->kept.find(keptKey);
-    if (it != db->kept.end()) st.served = it->second;
+  KeptRuns* kept = st.served ? nullptr : KeptRunsOf();
+  std::string buf;
+  if (kept != nullptr) {
+    const auto it = kept->runs.find(RunKey(st.params, buf));
+    if (it != kept->runs.end()) st.served = it->second;
   }
   if (st.served) {
     st.result = st.served->result;
   } else {
     st.result = Run();
-    if (!keptKey.empty() && db->keeping) {
+    if (kept != nullptr) {
       auto rows = std::make_shared<RowSet>();
       rows->result = st.result;
-      db->kept[keptKey] = std::move(rows);
+      kept->runs.insert_or_assign(std::string(RunKey(st.params, buf)), std::move(rows));
     }
   }
   try {
@@ -628,6 +625,19 @@ void TPSQLQuery::Open() {
     Close();
     throw;
   }
+}
+
+KeptRuns* TPSQLQuery::KeptRunsOf() {
+  if (!KeepsRows || Database == nullptr) return nullptr;
+  TPSQLDatabase::Impl& db = Database->impl();
+  if (!db.keeping) return nullptr;
+  State& st = *st_;
+  if (st.keptRuns == nullptr || st.keptGeneration != db.keptGeneration) {
+    EnsureParsed();
+    st.keptRuns = &db.kept[st.wireSql];
+    st.keptGeneration = db.keptGeneration;
+  }
+  return st.keptRuns;
 }
 
 void TPSQLQuery::Close() {
@@ -642,7 +652,7 @@ bool TPSQLQuery::Active() const { return st_->result != nullptr; }
 
 void TPSQLQuery::ExecSQL() {
   Close();
-  if (Database != nullptr) Database->impl().kept.clear();
+  if (Database != nullptr) Database->impl().ForgetKept();
   const std::shared_ptr<const QueryResult> r = Run();
   const char* n = PQcmdTuples(r->res.get());
   int v = 0;
@@ -685,11 +695,8 @@ void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, cons
     it->second->rows.push_back(row);
   }
   // The rows of the keys are this statement's answers to them, kept for the context.
-  TPSQLDatabase::Impl* db = Database != nullptr ? &Database->impl() : nullptr;
-  if (KeepsRows && db != nullptr && db->keeping) {
-    EnsureParsed();
-    for (const auto& [key, set] : s->rows) db->kept[KeptKey(st_->wireSql, st_->params, &key)] = set;
-  }
+  if (KeptRuns* kept = KeptRunsOf())
+    for (const auto& [key, set] : s->rows) kept->runs.insert_or_assign(key, set);
   // The keys of a supply set before are still served.
   if (st_->supply)
     for (const auto& [key, set] : st_->supply->rows) s->rows.emplace(key, set);
@@ -698,13 +705,10 @@ void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, cons
 
 void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
 
-bool TPSQLQuery::HasKeptRows(const TParam& key) const {
-  if (!KeepsRows || Database == nullptr || key.IsNull()) return false;
-  const TPSQLDatabase::Impl& db = Database->impl();
-  if (!db.keeping) return false;
-  EnsureParsed();
-  if (st_->params.size() != 1) return false;
-  return db.kept.count(KeptKey(st_->wireSql, st_->params, &key.Wire())) != 0;
+bool TPSQLQuery::HasKeptRows(const TParam& key) {
+  if (key.IsNull()) return false;
+  const KeptRuns* kept = KeptRunsOf();
+  return kept != nullptr && ParamCount() == 1 && kept->runs.find(std::string_view(key.Wire())) != kept->runs.end();
 }
 
 void TPSQLQuery::First() {
@@ -786,16 +790,18 @@ TSpalten::TSpalten(const TPSQLQuery& query, std::initializer_list<std::string_vi
     : query_(query), names_(names), columns_(names.size(), -1) {}
 
 TFieldRef TSpalten::operator[](std::size_t i) const {
-  const std::uint64_t id = query_.ResultId();
-  if (id != resultId_) {
+  const TPSQLQuery::State& st = *query_.st_;
+  const QueryResult* r = st.result.get();
+  if (r == nullptr) ThrowClosed(query_.Name);
+  if (r->id != resultId_) {
     // Another result: each number is looked up again when it is first read, so that a
     // column the walk never reads is never missed.
     std::fill(columns_.begin(), columns_.end(), -1);
-    resultId_ = id;
+    resultId_ = r->id;
   }
   int& c = columns_.at(i);
   if (c < 0) c = query_.FieldIndex(names_[i]);
-  return query_.FieldRef(c);
+  return TFieldRef(r, c, st.pos < 0 ? -1 : st.visible[static_cast<std::size_t>(st.pos)]);
 }
 
 void TPSQLQuery::SetFilter(AnsiString text, TRowFilter predicate) {

@@ -19,6 +19,7 @@
 
 class TPSQLQuery;
 struct QueryResult;  // the fetched rows of one Open (src/db only)
+struct KeptRuns;     // the rows a statement keeps for the context (src/db only)
 
 // The connection. Set the properties, then SetConnected(true); an error of the server or
 // of the network raises EDatabaseError with libpq's message (never the password).
@@ -284,17 +285,20 @@ class TPSQLQuery {
   void ClearSupply();
   // Whether an Open with `key` as the one parameter would be answered from rows kept for
   // the context.
-  bool HasKeptRows(const TParam& key) const;
+  bool HasKeptRows(const TParam& key);
 
   // For TQuerySQL.
   void SQLChanged();
 
  private:
+  friend class TSpalten;
   struct State;
   struct Supply;
   void EnsureParsed() const;
   std::shared_ptr<const QueryResult> Run();
   void ApplyFilter();
+  // The runs its statement keeps, when the query keeps rows and the connection keeps them.
+  KeptRuns* KeptRunsOf();
 
   std::unique_ptr<State> st_;
   AnsiString filterText_;

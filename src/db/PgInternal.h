@@ -50,6 +50,9 @@ bool ParseIsoTimestamp(std::string_view s, TDateTime& out);  // date, blank, tim
 // to the nearest count with ties to even; false for NaN, infinities and values outside
 // Currency.
 bool DecimalToCurrency(std::string_view s, Currency& out);
+// The text of a float or numeric as the nearest double, as from_chars reads it (also
+// "NaN" and the infinities); false for anything else.
+bool ParseDouble(std::string_view s, double& out);
 // Exact decimal text rounded to a whole number, ties to even; false outside 32 bits.
 bool DecimalToInt(std::string_view s, int& out);
 // Exact decimal text in the locale's form, without trailing zeros ("12,5", "100").
@@ -92,11 +95,27 @@ struct RowSet {
   std::vector<int> rows;  // when not all
 };
 
+// The rows kept of one statement: its parameter values (one value as it is sent,
+// several each with its length) -> rows.
+struct KeptRuns {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<const RowSet>, Hash, std::equal_to<>> runs;
+};
+
 struct TPSQLDatabase::Impl {
   std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
-  // The rows kept for the context: statement and parameter values -> rows.
+  // The rows kept for the context: SQL as sent -> its runs. `keptGeneration` changes
+  // whenever they are forgotten, so that a query knows when its statement's runs are gone.
   bool keeping = false;
-  std::unordered_map<std::string, std::shared_ptr<const RowSet>> kept;
+  std::unordered_map<std::string, KeptRuns> kept;
+  std::uint64_t keptGeneration = 0;
+  void ForgetKept() {
+    kept.clear();
+    ++keptGeneration;
+  }
   std::uint64_t roundTrips = 0;
   // Bumped on every connect and disconnect, so that a query knows when its prepared
   // statement died with the old connection.

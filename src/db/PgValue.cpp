@@ -103,6 +103,37 @@ bool ParseIsoTimestamp(std::string_view s, TDateTime& out) {
   return true;
 }
 
+bool ParseDouble(std::string_view s, double& out) {
+  // The server's usual text, a sign, at most fifteen digits and a point: the digits as a
+  // whole number are exact in a double, and so is the power of ten, so that the one
+  // division is the correctly rounded value, as from_chars gives it.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  for (; i < s.size() && count <= 15; ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<unsigned>(c - '0');
+      ++count;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+  }
+  if (i == s.size() && count > 0 && count <= 15) {
+    const double v = static_cast<double>(digits) / kPow10[decimals < 0 ? 0 : decimals];
+    out = s[0] == '-' ? -v : v;
+    return true;
+  }
+  // from_chars reads "NaN", "Infinity" and "-Infinity" of the server as well.
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
 bool DecimalToCurrency(std::string_view s, Currency& out) {
   Decimal d;
   if (!SplitDecimal(s, d)) return false;
@@ -188,12 +219,6 @@ Kind KindOf(Oid type) {
   }
 }
 
-bool ParseDouble(std::string_view s, double& out) {
-  // from_chars reads "NaN", "Infinity" and "-Infinity" of the server as well.
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
 bool ParseInt64(std::string_view s, long long& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -245,7 +270,7 @@ AnsiString TFieldRef::AsString() const {
     case Kind::Numeric: return pgdb::DecimalToText(raw, FormatSettings().DecimalSeparator);
     case Kind::Float: {
       double v = 0;
-      return ParseDouble(raw, v) ? FloatToStr(v) : AnsiString(raw);
+      return pgdb::ParseDouble(raw, v) ? FloatToStr(v) : AnsiString(raw);
     }
     // A value the class library cannot hold (infinity, a year past 9999) shows as the
     // server writes it.
@@ -283,7 +308,7 @@ int TFieldRef::AsInteger() const {
       return v;
     case Kind::Float: {
       double d = 0;
-      if (!ParseDouble(raw, d) || !RoundToInt(d, v)) BadValue(raw, "integer value");
+      if (!pgdb::ParseDouble(raw, d) || !RoundToInt(d, v)) BadValue(raw, "integer value");
       return v;
     }
     default: return StrToInt(AsString());
@@ -301,7 +326,7 @@ Currency TFieldRef::AsCurrency() const {
     }
     case Kind::Float: {
       double d = 0;
-      if (!ParseDouble(raw, d)) BadValue(raw, "floating point value");
+      if (!pgdb::ParseDouble(raw, d)) BadValue(raw, "floating point value");
       return Currency::FromDouble(d);
     }
     case Kind::Bool: return Currency(raw == "t" ? 1 : 0);
@@ -315,7 +340,7 @@ double TFieldRef::AsFloat() const {
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: {
       double d = 0;
-      if (!ParseDouble(raw, d)) BadValue(raw, "floating point value");
+      if (!pgdb::ParseDouble(raw, d)) BadValue(raw, "floating point value");
       return d;
     }
     case Kind::Bool: return raw == "t" ? 1.0 : 0.0;

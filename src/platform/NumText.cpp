@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "Exceptions.h"
@@ -16,6 +17,33 @@
 namespace {
 
 constexpr int MaxDigits = 18;
+
+// A number text built on the stack (the longest, eighteen digits with their separators
+// and as many decimals, needs about fifty bytes): most fit the string's own small buffer,
+// so that a money text costs no allocation.
+class Ziffern {
+ public:
+  void push_back(char c) { Room(1)[0] = c; ++n_; }
+  void append(std::string_view s) {
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    n_ += s.size();
+  }
+  void append(const char* p, std::size_t len) { append(std::string_view(p, len)); }
+  void append(const char* first, const char* last) { append(std::string_view(first, static_cast<std::size_t>(last - first))); }
+  void append(std::size_t count, char c) {
+    std::memset(Room(count), c, count);
+    n_ += count;
+  }
+  AnsiString str() const { return AnsiString(buf_, n_); }
+
+ private:
+  char* Room(std::size_t len) {
+    if (len > sizeof buf_ - n_) throw ERangeError("Number text too long");
+    return buf_ + n_;
+  }
+  char buf_[96];
+  std::size_t n_ = 0;
+};
 
 __extension__ typedef unsigned __int128 u128;
 
@@ -94,7 +122,7 @@ void RoundTo(Decimal& d, int n) {
 }
 
 // Integer digits with the thousands separator.
-void AppendGrouped(AnsiString& out, std::string_view intDigits) {
+void AppendGrouped(Ziffern& out, std::string_view intDigits) {
   const char sep = FormatSettings().ThousandSeparator;
   const std::size_t n = intDigits.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -103,7 +131,7 @@ void AppendGrouped(AnsiString& out, std::string_view intDigits) {
   }
 }
 
-void AppendInt(AnsiString& out, std::uint64_t v, bool grouped) {
+void AppendInt(Ziffern& out, std::uint64_t v, bool grouped) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   const std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -114,7 +142,7 @@ void AppendInt(AnsiString& out, std::uint64_t v, bool grouped) {
 // The integer digits of a rounded decimal ("0" below one), then the decimals it has after
 // the separator, padded with zeros to `decimals`. The exponent is at most 18 here: a
 // larger value is written in the scientific form.
-void AppendFixed(AnsiString& out, const Decimal& d, int decimals, bool grouped) {
+void AppendFixed(Ziffern& out, const Decimal& d, int decimals, bool grouped) {
   char intDigits[MaxDigits + 1];
   std::size_t ni = 0;
   if (d.exp <= 0) intDigits[ni++] = '0';
@@ -129,8 +157,7 @@ void AppendFixed(AnsiString& out, const Decimal& d, int decimals, bool grouped) 
 }
 
 AnsiString Scientific(const Decimal& d, int minMantissa, bool plusSign, int minExpDigits) {
-  AnsiString out;
-  out.reserve(32);
+  Ziffern out;
   if (d.neg) out.push_back('-');
   out.push_back(d.count == 0 ? '0' : d.digits[0]);
   const int mantissa = std::max(d.count == 0 ? 1 : d.count, minMantissa);
@@ -147,18 +174,17 @@ AnsiString Scientific(const Decimal& d, int minMantissa, bool plusSign, int minE
   const auto n = static_cast<int>(r.ptr - buf);
   if (n < minExpDigits) out.append(static_cast<std::size_t>(minExpDigits - n), '0');
   out.append(buf, r.ptr);
-  return out;
+  return out.str();
 }
 
 AnsiString General(Decimal d, int precision) {
   RoundTo(d, precision);
   if (d.count == 0) return "0";
   if (d.exp > precision || d.exp < -4) return Scientific(d, 0, false, 0);
-  AnsiString out;
-  out.reserve(24);
+  Ziffern out;
   if (d.neg) out.push_back('-');
   AppendFixed(out, d, 0, false);
-  return out;
+  return out.str();
 }
 
 // The fixed form of a double with at most four decimals and fifteen digits, without its
@@ -166,7 +192,7 @@ AnsiString General(Decimal d, int precision) {
 // bits times 5^4 fit its 64), and the first dropped decimal of the eighteen digits is
 // the one of that exact product unless the product lies within their rounding of a half
 // unit. False there, and for a value too large for the precision: the digits decide.
-bool FixedOfDouble(double value, int precision, int digits, bool grouped, AnsiString& out) {
+bool FixedOfDouble(double value, int precision, int digits, bool grouped, Ziffern& out) {
   static constexpr long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L,
                                            1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
   if (digits > 4 || precision > 15) return false;
@@ -182,7 +208,6 @@ bool FixedOfDouble(double value, int precision, int digits, bool grouped, AnsiSt
   const std::uint64_t rounded = whole + (frac > 0.5L ? 1 : 0);
   if (!(static_cast<long double>(rounded) < kPow10[precision])) return false;
   const auto unit = static_cast<std::uint64_t>(kPow10[digits]);
-  out.reserve(24);
   if (std::signbit(value) && rounded != 0) out.push_back('-');
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, rounded / unit);
@@ -246,8 +271,8 @@ AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, in
       Decimal s;
       if (ShortestOfDouble(asDouble, precision, s)) return General(s, precision);
     } else if (format != TFloatFormat::ffExponent) {
-      AnsiString out;
-      if (FixedOfDouble(asDouble, precision, digits, format != TFloatFormat::ffFixed, out)) return out;
+      Ziffern out;
+      if (FixedOfDouble(asDouble, precision, digits, format != TFloatFormat::ffFixed, out)) return out.str();
     }
   }
   Decimal d = ToDecimal(value);
@@ -264,11 +289,10 @@ AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, in
       if (d.exp > precision) return General(d, precision);
       RoundTo(d, std::min(precision, d.exp + digits));
       if (d.exp > precision) return General(d, precision);
-      AnsiString out;
-      out.reserve(static_cast<std::size_t>(std::max(d.exp, 1) * 4 / 3 + digits + 3));
+      Ziffern out;
       if (d.neg) out.push_back('-');
       AppendFixed(out, d, digits, format != TFloatFormat::ffFixed);
-      return out;
+      return out.str();
     }
   }
   return General(d, precision);
@@ -304,8 +328,7 @@ AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits) {
     frac = kept;
     fracDigits = digits;
   }
-  AnsiString out;
-  out.reserve(32);
+  Ziffern out;
   if (neg && (whole != 0 || frac != 0)) out.push_back('-');
   AppendInt(out, whole, format == TFloatFormat::ffNumber || format == TFloatFormat::ffCurrency);
   if (fracDigits > 0) {
@@ -318,7 +341,7 @@ AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits) {
     out.append(buf, static_cast<std::size_t>(fracDigits));
     if (format != TFloatFormat::ffGeneral && digits > 4) out.append(static_cast<std::size_t>(digits - 4), '0');
   }
-  return out;
+  return out.str();
 }
 
 AnsiString CurrToStr(Currency value) { return CurrToStrF(value, TFloatFormat::ffGeneral, 0); }

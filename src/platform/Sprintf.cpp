@@ -1,13 +1,16 @@
 // printf-style formatting checked at run time; numbers are written by to_chars, so no
-// locale takes part. A line is built in a buffer on the stack and goes into its string in
-// one piece.
+// locale takes part. A format is read once, a line is built in a buffer on the stack and
+// goes into its string in one piece.
 #include "Sprintf.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Exceptions.h"
 
@@ -139,28 +142,44 @@ void Fixed(Zeile& out, const Directive& dir, double v) {
 
 }  // namespace
 
-void SprintfAppend(AnsiString& text, std::string_view format, std::span<const SprintfArg> args) {
-  Zeile out(text);
-  std::size_t next = 0;
-  auto arg = [&]() -> const SprintfArg& {
-    if (next >= args.size()) Bad(format);
-    return args[next++];
-  };
-  const char* p = format.data();
+namespace {
+
+// A format read once: each directive with the text before it, then the text after the
+// last one (a step without conversion).
+struct Schritt {
+  std::size_t textAnfang = 0, textLaenge = 0;
+  Directive dir;
+  char conv = 0;  // 0: no directive; '%': a percent sign
+};
+
+struct Vorlage {
+  std::string format;
+  std::vector<Schritt> schritte;
+};
+
+void Lies(std::string_view format, std::vector<Schritt>& schritte) {
+  schritte.clear();
+  const char* const anfang = format.data();
+  const char* p = anfang;
   const char* const end = p + format.size();
-  while (p < end) {
-    // The text up to the next directive in one piece.
+  for (;;) {
+    Schritt s;
     const char* lit = p;
     while (p < end && *p != '%') ++p;
-    if (p != lit) out.Put(std::string_view(lit, static_cast<std::size_t>(p - lit)));
-    if (p == end) break;
+    s.textAnfang = static_cast<std::size_t>(lit - anfang);
+    s.textLaenge = static_cast<std::size_t>(p - lit);
+    if (p == end) {
+      schritte.push_back(s);
+      return;
+    }
     if (++p == end) Bad(format);
     if (*p == '%') {
-      out.Put('%');
+      s.conv = '%';
       ++p;
+      schritte.push_back(s);
       continue;
     }
-    Directive dir;
+    Directive& dir = s.dir;
     for (; p < end; ++p) {
       const char f = *p;
       if (f == '-') dir.left = true;
@@ -187,53 +206,94 @@ void SprintfAppend(AnsiString& text, std::string_view format, std::span<const Sp
       ++p;
     }
     if (p == end) Bad(format);
-    const char conv = *p++;
-    switch (conv) {
+    s.conv = *p++;
+    switch (s.conv) {
+      case 's': case 'd': case 'i': case 'u': case 'x': case 'X': case 'c': case 'f': case 'F': break;
+      default: Bad(format);
+    }
+    schritte.push_back(s);
+  }
+}
+
+// The formats of the tables are few and used for line after line: each is read once per
+// thread, found again by where its text lies and what it says.
+const Vorlage& Gelesen(std::string_view format) {
+  struct Eintrag {
+    const char* daten = nullptr;
+    Vorlage vorlage;
+  };
+  thread_local std::array<Eintrag, 64> cache;
+  Eintrag& e = cache[(reinterpret_cast<std::uintptr_t>(format.data()) >> 3) % cache.size()];
+  if (e.daten != format.data() || e.vorlage.format != format) {
+    e.daten = nullptr;
+    Lies(format, e.vorlage.schritte);
+    e.vorlage.format.assign(format);
+    e.daten = format.data();
+  }
+  return e.vorlage;
+}
+
+}  // namespace
+
+void SprintfAppend(AnsiString& text, std::string_view format, std::span<const SprintfArg> args) {
+  const Vorlage& v = Gelesen(format);
+  Zeile out(text);
+  std::size_t next = 0;
+  auto arg = [&]() -> const SprintfArg& {
+    if (next >= args.size()) Bad(format);
+    return args[next++];
+  };
+  for (const Schritt& s : v.schritte) {
+    if (s.textLaenge != 0) out.Put(format.substr(s.textAnfang, s.textLaenge));
+    const Directive& dir = s.dir;
+    switch (s.conv) {
+      case 0:
+        break;
+      case '%':
+        out.Put('%');
+        break;
       case 's': {
-        const auto* s = std::get_if<std::string_view>(&arg());
-        if (!s) Bad(format);
-        std::string_view v = *s;
-        if (dir.precision >= 0 && v.size() > static_cast<std::size_t>(dir.precision))
-          v = v.substr(0, static_cast<std::size_t>(dir.precision));
-        Emit(out, dir, "", v, false);
+        const auto* a = std::get_if<std::string_view>(&arg());
+        if (!a) Bad(format);
+        std::string_view t = *a;
+        if (dir.precision >= 0 && t.size() > static_cast<std::size_t>(dir.precision))
+          t = t.substr(0, static_cast<std::size_t>(dir.precision));
+        Emit(out, dir, "", t, false);
         break;
       }
       case 'd':
       case 'i': {
-        const auto* v = std::get_if<long long>(&arg());
-        if (!v) Bad(format);
-        const bool negative = *v < 0;
-        const unsigned long long mag = negative ? 0 - static_cast<unsigned long long>(*v)
-                                                : static_cast<unsigned long long>(*v);
+        const auto* a = std::get_if<long long>(&arg());
+        if (!a) Bad(format);
+        const bool negative = *a < 0;
+        const unsigned long long mag = negative ? 0 - static_cast<unsigned long long>(*a)
+                                                : static_cast<unsigned long long>(*a);
         Integer(out, dir, negative, mag, 10, false);
         break;
       }
       case 'u':
       case 'x':
       case 'X': {
-        const auto* v = std::get_if<long long>(&arg());
-        if (!v) Bad(format);
+        const auto* a = std::get_if<long long>(&arg());
+        if (!a) Bad(format);
         Directive unsignedDir = dir;
         unsignedDir.plus = unsignedDir.space = false;
-        Integer(out, unsignedDir, false, AsUnsigned(*v, dir), conv == 'u' ? 10 : 16, conv == 'X');
+        Integer(out, unsignedDir, false, AsUnsigned(*a, dir), s.conv == 'u' ? 10 : 16, s.conv == 'X');
         break;
       }
       case 'c': {
-        const auto* v = std::get_if<long long>(&arg());
-        if (!v) Bad(format);
-        const char ch = static_cast<char>(static_cast<unsigned char>(*v & 0xFF));
+        const auto* a = std::get_if<long long>(&arg());
+        if (!a) Bad(format);
+        const char ch = static_cast<char>(static_cast<unsigned char>(*a & 0xFF));
         Emit(out, dir, "", std::string_view(&ch, 1), false);
         break;
       }
-      case 'f':
-      case 'F': {
-        const auto* v = std::get_if<double>(&arg());
-        if (!v) Bad(format);
-        Fixed(out, dir, *v);
+      default: {  // 'f', 'F'
+        const auto* a = std::get_if<double>(&arg());
+        if (!a) Bad(format);
+        Fixed(out, dir, *a);
         break;
       }
-      default:
-        Bad(format);
     }
   }
   out.Flush();
