@@ -16,8 +16,8 @@ bool IstTrennzeichen(char c) {
 }
 
 // Cuts `text` into lines of at most `breite` characters, at most `max` of them (negative:
-// no limit), and hands each trimmed line to `zeile`. A width below 1 would never end the
-// text: it gives no line.
+// no limit), and hands each trimmed line to `zeile` as a view into `text`. A width below
+// 1 would never end the text: it gives no line.
 template <typename F>
 void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
   if (breite < 1) return;
@@ -35,7 +35,7 @@ void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
         }
       }
     }
-    zeile(Trim(rest.substr(0, cut)));
+    zeile(TrimView(rest.substr(0, cut)));
     ++zeilen;
     rest.remove_prefix(cut);
   }
@@ -74,12 +74,13 @@ void Vergleich::TextUmbruch(const AnsiString& text, AnsiString* zeilen, signed c
   if (zeilen == nullptr || maxZeilen < 1) return;
   for (int i = 0; i < maxZeilen; ++i) zeilen[i].clear();
   int i = 0;
-  Umbrechen(text, breite, maxZeilen, [&](AnsiString z) { zeilen[i++] = std::move(z); });
+  // Assigned in place: a line keeps the room its entry had.
+  Umbrechen(text, breite, maxZeilen, [&](std::string_view z) { zeilen[i++].assign(z); });
 }
 
 void Vergleich::TextUmbruchListe(const AnsiString& text, TStrings* liste, signed char breite) {
   liste->Clear();
-  Umbrechen(text, breite, -1, [&](const AnsiString& z) { liste->Add(z); });
+  Umbrechen(text, breite, -1, [&](std::string_view z) { liste->Add(AnsiString(z)); });
 }
 
 AnsiString Vergleich::TextTrennen(const AnsiString& text) {

@@ -49,8 +49,7 @@ void TBarcode2D_QRCode::SetBarcode(const AnsiString& text) {
         continue;
       const int left = (x + QuietZone) * ModulePixel;
       const int top = (y + QuietZone) * ModulePixel;
-      for (int py = top; py < top + ModulePixel; ++py)
-        for (int px = left; px < left + ModulePixel; ++px) bild.SetPixel(px, py, clBlack);
+      bild.Fill({left, top, left + ModulePixel, top + ModulePixel}, clBlack);
     }
 }
 

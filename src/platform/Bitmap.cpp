@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,6 +68,18 @@ void TBitmap::SetPixel(int x, int y, TColor c) {
       c & 0xFFFFFF;
 }
 
+void TBitmap::Fill(const TRect& r, TColor c) {
+  const int left = std::max(r.Left, 0);
+  const int top = std::max(r.Top, 0);
+  const int right = std::min(r.Right, width_);
+  const int bottom = std::min(r.Bottom, height_);
+  if (left >= right) return;
+  for (int y = top; y < bottom; ++y) {
+    const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+    std::fill(row + left, row + right, c & 0xFFFFFF);
+  }
+}
+
 void TBitmap::SaveToFile(const AnsiString& path) const {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
   const std::size_t rowBytes = RowBytes(width_, 24);
@@ -73,42 +87,47 @@ void TBitmap::SaveToFile(const AnsiString& path) const {
   const std::size_t offBits = kFileHeaderSize + kInfoHeaderSize;
   if (offBits + imageBytes > 0xFFFFFFFFu) throw EInvalidGraphic("Bitmap too large for a BMP file");
 
-  std::string out;
-  out.reserve(offBits + imageBytes);
-  out += "BM";
-  Put32(out, static_cast<std::uint32_t>(offBits + imageBytes));
-  Put16(out, 0);
-  Put16(out, 0);
-  Put32(out, static_cast<std::uint32_t>(offBits));
-  Put32(out, kInfoHeaderSize);
-  Put32(out, static_cast<std::uint32_t>(width_));
-  Put32(out, static_cast<std::uint32_t>(height_));  // positive: rows bottom-up
-  Put16(out, 1);
-  Put16(out, 24);
-  Put32(out, kBiRgb);
-  Put32(out, static_cast<std::uint32_t>(imageBytes));
-  Put32(out, static_cast<std::uint32_t>(PixelsPerMetre));
-  Put32(out, static_cast<std::uint32_t>(PixelsPerMetre));
-  Put32(out, 0);
-  Put32(out, 0);
-  // The rows bottom-up, each padded with zeros to a multiple of four bytes.
-  out.resize(offBits + imageBytes, '\0');
+  std::string kopf;
+  kopf.reserve(offBits);
+  kopf += "BM";
+  Put32(kopf, static_cast<std::uint32_t>(offBits + imageBytes));
+  Put16(kopf, 0);
+  Put16(kopf, 0);
+  Put32(kopf, static_cast<std::uint32_t>(offBits));
+  Put32(kopf, kInfoHeaderSize);
+  Put32(kopf, static_cast<std::uint32_t>(width_));
+  Put32(kopf, static_cast<std::uint32_t>(height_));  // positive: rows bottom-up
+  Put16(kopf, 1);
+  Put16(kopf, 24);
+  Put32(kopf, kBiRgb);
+  Put32(kopf, static_cast<std::uint32_t>(imageBytes));
+  Put32(kopf, static_cast<std::uint32_t>(PixelsPerMetre));
+  Put32(kopf, static_cast<std::uint32_t>(PixelsPerMetre));
+  Put32(kopf, 0);
+  Put32(kopf, 0);
+
+  // The rows bottom-up, each padded with zeros to a multiple of four bytes. A pixel goes
+  // in as one four-byte store of which the next pixel (or the padding) overwrites the
+  // last byte; one byte more than the image leaves room for that of the last pixel.
+  const std::unique_ptr<unsigned char[]> bild(new unsigned char[imageBytes + 1]);
   const auto width = static_cast<std::size_t>(width_);
   for (int y = height_ - 1; y >= 0; --y) {
     const TColor* pixel = pixels_.data() + static_cast<std::size_t>(y) * width;
-    auto* ziel = reinterpret_cast<unsigned char*>(out.data()) + offBits +
-                 static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
+    unsigned char* const zeile = bild.get() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
+    unsigned char* ziel = zeile;
     for (std::size_t x = 0; x < width; ++x, ziel += 3) {
       const TColor c = pixel[x];
-      ziel[0] = static_cast<unsigned char>((c >> 16) & 0xFF);  // blue
-      ziel[1] = static_cast<unsigned char>((c >> 8) & 0xFF);   // green
-      ziel[2] = static_cast<unsigned char>(c & 0xFF);          // red
+      // Blue, green, red.
+      const std::uint32_t bgr = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+      std::memcpy(ziel, &bgr, sizeof bgr);
     }
+    std::memset(ziel, 0, rowBytes - width * 3);
   }
 
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) throw EInOutError("Cannot create file \"" + path + "\"");
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
+  file.write(kopf.data(), static_cast<std::streamsize>(kopf.size()));
+  file.write(reinterpret_cast<const char*>(bild.get()), static_cast<std::streamsize>(imageBytes));
   file.close();
   if (!file) throw EInOutError("Cannot write file \"" + path + "\"");
 }
@@ -165,14 +184,7 @@ TColor TCanvas::Pixels(int x, int y) const { return target_.Pixel(x, y); }
 
 void TCanvas::SetPixels(int x, int y, TColor c) { target_.SetPixel(x, y, c); }
 
-void TCanvas::FillRect(const TRect& r) {
-  const int left = std::max(r.Left, 0);
-  const int top = std::max(r.Top, 0);
-  const int right = std::min(r.Right, target_.Width());
-  const int bottom = std::min(r.Bottom, target_.Height());
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) target_.SetPixel(x, y, Brush.Color);
-}
+void TCanvas::FillRect(const TRect& r) { target_.Fill(r, Brush.Color); }
 
 // A wide pen covers a square of its width around each point, reaching one pixel further
 // to the left and top than to the right and bottom for even widths.

@@ -91,6 +91,8 @@ class TBitmap {
 
   TColor Pixel(int x, int y) const;  // white outside
   void SetPixel(int x, int y, TColor c);  // dropped outside
+  // The rectangle in one colour; what lies outside is dropped.
+  void Fill(const TRect& r, TColor c);
 
   TCanvas& Canvas() { return canvas_; }
 
