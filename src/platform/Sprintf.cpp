@@ -3,6 +3,7 @@
 // goes into its string in one piece.
 #include "Sprintf.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -155,7 +156,27 @@ struct Schritt {
 struct Vorlage {
   std::string format;
   std::vector<Schritt> schritte;
+  // Only texts, characters and plain whole numbers in fields padded with blanks: the
+  // line can be measured first and written in place.
+  bool einfach = false;
 };
+
+constexpr std::size_t kEinfachSchritte = 32;
+
+bool Einfach(const std::vector<Schritt>& schritte) {
+  if (schritte.size() > kEinfachSchritte) return false;
+  for (const Schritt& s : schritte) {
+    const Directive& d = s.dir;
+    switch (s.conv) {
+      case 0: case '%': case 's': case 'c': break;
+      case 'd': case 'i':
+        if (d.precision >= 0 || d.zero || d.plus || d.space) return false;
+        break;
+      default: return false;
+    }
+  }
+  return true;
+}
 
 void Lies(std::string_view format, std::vector<Schritt>& schritte) {
   schritte.clear();
@@ -215,28 +236,124 @@ void Lies(std::string_view format, std::vector<Schritt>& schritte) {
   }
 }
 
-// The formats of the tables are few and used for line after line: each is read once per
-// thread, found again by where its text lies and what it says.
+// The formats of the tables are few and used for line after line: each is read once,
+// found again by where its text lies and what it says. The library runs on its host's
+// thread, one call at a time, so its formats share one table.
 const Vorlage& Gelesen(std::string_view format) {
   struct Eintrag {
     const char* daten = nullptr;
     Vorlage vorlage;
   };
-  thread_local std::array<Eintrag, 64> cache;
+  static std::array<Eintrag, 64> cache;
   Eintrag& e = cache[(reinterpret_cast<std::uintptr_t>(format.data()) >> 3) % cache.size()];
   if (e.daten != format.data() || e.vorlage.format != format) {
     e.daten = nullptr;
     Lies(format, e.vorlage.schritte);
     e.vorlage.format.assign(format);
+    e.vorlage.einfach = Einfach(e.vorlage.schritte);
     e.daten = format.data();
   }
   return e.vorlage;
+}
+
+// Copies of a few bytes without a call: two overlapping stores of the first and the last
+// bytes, as the library's copy does inside.
+inline void Kopiere(char* ziel, const char* quelle, std::size_t n) {
+  if (n >= 16) {
+    std::memcpy(ziel, quelle, n);
+  } else if (n >= 8) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, quelle, 8);
+    std::memcpy(&b, quelle + n - 8, 8);
+    std::memcpy(ziel, &a, 8);
+    std::memcpy(ziel + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a = 0, b = 0;
+    std::memcpy(&a, quelle, 4);
+    std::memcpy(&b, quelle + n - 4, 4);
+    std::memcpy(ziel, &a, 4);
+    std::memcpy(ziel + n - 4, &b, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) ziel[i] = quelle[i];
+  }
+}
+
+// A simple format: every field measured, the line made of blanks at its full length,
+// then the texts copied into it. False, with nothing written, for any other format.
+bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
+  if (!v.einfach) return false;
+  // Plain members, set step by step below, so that the array costs nothing to make.
+  struct Stueck {
+    const char* vor;  // the format's text before the field
+    std::size_t vorLaenge;
+    const char* wert;
+    std::size_t wertLaenge;
+    std::size_t breite;
+    bool links;
+    char zahl[24];
+  };
+  Stueck stuecke[kEinfachSchritte];
+  std::size_t laenge = 0;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < v.schritte.size(); ++i) {
+    const Schritt& s = v.schritte[i];
+    Stueck& st = stuecke[i];
+    st.vor = format.data() + s.textAnfang;
+    st.vorLaenge = s.textLaenge;
+    st.wert = "";
+    st.wertLaenge = 0;
+    st.links = s.dir.left;
+    st.breite = s.conv == 0 || s.conv == '%' ? 0 : s.dir.width;
+    if (s.conv == '%') {
+      st.wert = "%";
+      st.wertLaenge = 1;
+    } else if (s.conv != 0) {
+      if (next >= args.size()) Bad(format);
+      const SprintfArg& a = args[next++];
+      if (s.conv == 's') {
+        const auto* t = std::get_if<std::string_view>(&a);
+        if (!t) Bad(format);
+        st.wert = t->data();
+        st.wertLaenge = t->size();
+        if (s.dir.precision >= 0 && st.wertLaenge > static_cast<std::size_t>(s.dir.precision))
+          st.wertLaenge = static_cast<std::size_t>(s.dir.precision);
+      } else {
+        const auto* n = std::get_if<long long>(&a);
+        if (!n) Bad(format);
+        if (s.conv == 'c') {
+          st.zahl[0] = static_cast<char>(static_cast<unsigned char>(*n & 0xFF));
+          st.wertLaenge = 1;
+        } else {
+          char* p = st.zahl;
+          if (*n < 0) *p++ = '-';
+          const unsigned long long mag = *n < 0 ? 0 - static_cast<unsigned long long>(*n) : static_cast<unsigned long long>(*n);
+          p = std::to_chars(p, st.zahl + sizeof st.zahl, mag).ptr;
+          st.wertLaenge = static_cast<std::size_t>(p - st.zahl);
+        }
+        st.wert = st.zahl;
+      }
+    }
+    laenge += st.vorLaenge + std::max(st.breite, st.wertLaenge);
+  }
+  const std::size_t anfang = text.size();
+  text.append(laenge, ' ');
+  char* ziel = text.data() + anfang;
+  for (std::size_t i = 0; i < v.schritte.size(); ++i) {
+    const Stueck& st = stuecke[i];
+    Kopiere(ziel, st.vor, st.vorLaenge);
+    ziel += st.vorLaenge;
+    const std::size_t fill = st.breite > st.wertLaenge ? st.breite - st.wertLaenge : 0;
+    Kopiere(ziel + (st.links ? 0 : fill), st.wert, st.wertLaenge);
+    ziel += fill + st.wertLaenge;
+  }
+  return true;
 }
 
 }  // namespace
 
 void SprintfAppend(AnsiString& text, std::string_view format, std::span<const SprintfArg> args) {
   const Vorlage& v = Gelesen(format);
+  if (SchreibeEinfach(text, format, v, args)) return;
   Zeile out(text);
   std::size_t next = 0;
   auto arg = [&]() -> const SprintfArg& {
