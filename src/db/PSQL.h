@@ -110,6 +110,9 @@ class TFieldRef {
   bool AsBoolean() const;
 
  protected:
+  // The value as the server wrote it; false for NULL and without a row.
+  bool Value(std::string_view& raw) const;
+
   const QueryResult* result_;
   int column_;
   int row_;  // -1: no row

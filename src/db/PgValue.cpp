@@ -261,9 +261,16 @@ TFieldType TFieldRef::DataType() const {
 
 bool TFieldRef::IsNull() const { return !result_ || row_ < 0 || result_->IsNull(row_, column_); }
 
+bool TFieldRef::Value(std::string_view& raw) const {
+  if (!result_ || row_ < 0) return false;
+  raw = result_->Raw(row_, column_);
+  // Only an empty text can be a NULL.
+  return !raw.empty() || !result_->IsNull(row_, column_);
+}
+
 AnsiString TFieldRef::AsString() const {
-  if (IsNull()) return {};
-  const std::string_view raw = result_->Raw(row_, column_);
+  std::string_view raw;
+  if (!Value(raw)) return {};
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
     case Kind::Int: case Kind::Int8: return AnsiString(raw);
@@ -292,8 +299,8 @@ AnsiString TFieldRef::AsString() const {
 }
 
 int TFieldRef::AsInteger() const {
-  if (IsNull()) return 0;
-  const std::string_view raw = result_->Raw(row_, column_);
+  std::string_view raw;
+  if (!Value(raw)) return 0;
   int v = 0;
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
     case Kind::Bool: return raw == "t" ? 1 : 0;
@@ -316,8 +323,8 @@ int TFieldRef::AsInteger() const {
 }
 
 Currency TFieldRef::AsCurrency() const {
-  if (IsNull()) return {};
-  const std::string_view raw = result_->Raw(row_, column_);
+  std::string_view raw;
+  if (!Value(raw)) return {};
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: {
       Currency c;
@@ -335,8 +342,8 @@ Currency TFieldRef::AsCurrency() const {
 }
 
 double TFieldRef::AsFloat() const {
-  if (IsNull()) return 0.0;
-  const std::string_view raw = result_->Raw(row_, column_);
+  std::string_view raw;
+  if (!Value(raw)) return 0.0;
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: {
       double d = 0;
@@ -351,8 +358,8 @@ double TFieldRef::AsFloat() const {
 }
 
 TDateTime TFieldRef::AsDateTime() const {
-  if (IsNull()) return {};
-  const std::string_view raw = result_->Raw(row_, column_);
+  std::string_view raw;
+  if (!Value(raw)) return {};
   TDateTime dt;
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
     case Kind::Date:
@@ -371,8 +378,8 @@ TDateTime TFieldRef::AsDateTime() const {
 }
 
 bool TFieldRef::AsBoolean() const {
-  if (IsNull()) return false;
-  const std::string_view raw = result_->Raw(row_, column_);
+  std::string_view raw;
+  if (!Value(raw)) return false;
   switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
     case Kind::Bool: return raw == "t";
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: return AsFloat() != 0.0;

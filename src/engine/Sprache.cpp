@@ -49,17 +49,21 @@ void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
 AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
   if (schluessel.empty()) throw ERangeError();
   const bool erste = static_cast<unsigned char>(schluessel.front()) < static_cast<unsigned char>('7');
-  const AnsiString datei = DM().ArbVerz + (erste ? "sprache.ini" : "sprache2.ini");
   Sprachdatei& s = sprachdateien_[erste ? 0 : 1];
-  FileStamp stand;
-  if (!GetFileStamp(datei, stand)) {
+  const AnsiString& ordner = DM().ArbVerz;
+  if (s.pfad.empty() || s.ordner != ordner) {
     s.ini.reset();
-    MessageBox(datei + " wurde nicht gefunden!", "Warnung", MB_OK);
+    s.ordner = ordner;
+    s.pfad = ordner + (erste ? "sprache.ini" : "sprache2.ini");
+  }
+  FileStamp stand;
+  if (!GetFileStamp(s.pfad, stand)) {
+    s.ini.reset();
+    MessageBox(s.pfad + " wurde nicht gefunden!", "Warnung", MB_OK);
     return {};
   }
-  if (!s.ini || s.frisch || s.pfad != datei || s.stand != stand) {
-    s.ini.emplace(datei);
-    s.pfad = datei;
+  if (!s.ini || s.frisch || s.stand != stand) {
+    s.ini.emplace(s.pfad);
     s.stand = stand;
     s.frisch = FileStampIsRecent(stand);
     s.texte.clear();

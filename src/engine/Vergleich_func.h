@@ -180,6 +180,7 @@ class Vergleich {
   // A language file as last read, with the texts looked up in it: read again when the
   // work folder names another file or the file's stamp has changed (Sprache.cpp).
   struct Sprachdatei {
+    AnsiString ordner;
     AnsiString pfad;
     FileStamp stand;
     // Read within a second of its last write: the stamp cannot tell a later write apart.

@@ -2,6 +2,7 @@
 // texts of the locale.
 #include "DateTime.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -103,9 +104,11 @@ TDateTime SystemNow() {
 }
 
 void Pad(AnsiString& out, long long v, int width) {
-  AnsiString d = std::to_string(v);
-  if (static_cast<int>(d.size()) < width) d.insert(0, static_cast<std::size_t>(width) - d.size(), '0');
-  out += d;
+  char d[24];
+  const auto r = std::to_chars(d, d + sizeof d, v);
+  const auto n = static_cast<int>(r.ptr - d);
+  if (n < width) out.append(static_cast<std::size_t>(width - n), '0');
+  out.append(d, r.ptr);
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -268,6 +268,15 @@ AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, in
   const bool isDouble = static_cast<long double>(asDouble) == value;
   if (isDouble && value != 0) {
     if (format == TFloatFormat::ffGeneral) {
+      // A whole number of at most `precision` digits is its own text.
+      if (std::fabs(asDouble) < 1e15 && std::trunc(asDouble) == asDouble) {
+        const auto ganz = static_cast<std::uint64_t>(std::fabs(asDouble));
+        char buf[24];
+        char* p = buf;
+        if (asDouble < 0) *p++ = '-';
+        p = std::to_chars(p, buf + sizeof buf, ganz).ptr;
+        if (p - buf - (asDouble < 0 ? 1 : 0) <= precision) return AnsiString(buf, p);
+      }
       Decimal s;
       if (ShortestOfDouble(asDouble, precision, s)) return General(s, precision);
     } else if (format != TFloatFormat::ffExponent) {
