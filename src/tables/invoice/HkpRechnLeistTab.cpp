@@ -239,25 +239,28 @@ void HkpTabelle::Positionen(const Plan& plan) {
   const char* fPos = tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%8s %-9s %-8s %-41s %3s %-6s %9s %s";
   const char* fFolge = tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s";
   std::array<AnsiString, kZeilen> zaehne, texte;
+  // The columns of a position row and of its BEMA row, their numbers looked up once per result.
+  enum : std::size_t { kAnzahl, kPnktSatz, kVn, kZahn, kZiffer };
+  const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
+  const TSpalten bema(d_.TableBema, {"ba_beschr"});
   // The descriptions of the full form, one request for all positions.
   TLookupVorrat vorrat(d_);
   if (voll())
-    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, pos.FieldByName("ziffer").AsString());
+    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, p[kZiffer].AsString());
   vorrat.Hole();
   for (pos.First(); !pos.Eof(); pos.Next()) {
-    const TField anzahl = pos.FieldByName("anzahl");
-    const Currency punkte = pos.FieldByName("pnkt_satz").AsCurrency() * Currency::FromDouble(anzahl.AsFloat());
-    const bool regulaer = pos.FieldByName("v_n").AsBoolean();
+    const TFieldRef anzahl = p[kAnzahl];
+    const Currency punkte = p[kPnktSatz].AsCurrency() * Currency::FromDouble(anzahl.AsFloat());
+    const bool regulaer = p[kVn].AsBoolean();
     (regulaer ? p1_ : p2_) += punkte;
     // The short form only sums; it needs no description.
     if (!voll()) continue;
 
     zaehne.fill(AnsiString());
     texte.fill(AnsiString());
-    v_.TextUmbruch(pos.FieldByName("Zahn").AsString(), zaehne.data(), kZeilen, kZahnBreite);
-    const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
-    if (d_.SucheBema(ziffer))
-      v_.TextUmbruch(d_.TableBema.FieldByName("ba_beschr").AsString(), texte.data(), kZeilen, kTextBreite);
+    v_.TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
+    const AnsiString ziffer = p[kZiffer].AsString();
+    if (d_.SucheBema(ziffer)) v_.TextUmbruch(bema[0].AsString(), texte.data(), kZeilen, kTextBreite);
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
     out_->Add(Sprintf(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",

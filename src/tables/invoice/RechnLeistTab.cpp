@@ -254,6 +254,17 @@ class RechnTabelle {
   bool laborKopf_ = false;
   // The own laboratory's positions of form E, which are kept out of the table.
   TStringList eigenlabor_;
+
+  // The columns the positions read of their catalogue, description, remark and
+  // justification rows (the printed number, the text, ...), looked up once per result.
+  const TSpalten gozDruck_{d_.TableGoz, {"goz_dr_zif"}};
+  const TSpalten bemaDruck_{d_.TableBema, {"ba_dr_zif"}};
+  const TSpalten bbzDruck_{d_.TableBbz, {"bbz_dr_zif"}};
+  const TSpalten leistBeschr_{d_.TableIdLeistBeschr, {"leist_beschr"}};
+  enum BemerkSpalte : std::size_t { kFuerRechnung, kBemerkText };
+  const TSpalten bemerk_{d_.TableBemerk, {"rechnung", "bemerk"}};
+  enum BegrSpalte : std::size_t { kBegrArt, kBegrText };
+  const TSpalten fbegr_{d_.TableFBegrListe, {"fbegr_art", "fbegr"}};
 };
 
 void RechnTabelle::Baue(int rechnNr) {
@@ -354,11 +365,11 @@ AnsiString RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
   if (p.ziffer.empty()) return p.ziffer;
   AnsiString druck;
   if (p.katalog == "1") {
-    if (d_.SucheGoz(p.ziffer)) druck = d_.TableGoz.FieldByName("goz_dr_zif").AsString();
+    if (d_.SucheGoz(p.ziffer)) druck = gozDruck_[0].AsString();
   } else if (p.katalog == "0") {
-    if (d_.SucheBema(p.ziffer)) druck = d_.TableBema.FieldByName("ba_dr_zif").AsString();
+    if (d_.SucheBema(p.ziffer)) druck = bemaDruck_[0].AsString();
   } else if (p.katalog == "2" && mitBbz) {
-    if (d_.SucheBbz(p.ziffer)) druck = d_.TableBbz.FieldByName("bbz_dr_zif").AsString();
+    if (d_.SucheBbz(p.ziffer)) druck = bbzDruck_[0].AsString();
   }
   return druck.empty() ? p.ziffer : druck;
 }
@@ -370,13 +381,13 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
   b.Close();
   b.Params(0).SetAsInteger(p.bemerkId);
   b.Open();
-  if (b.FieldByName("rechnung").AsBoolean())
-    v_.TextUmbruchListe(v_.TextTrennen(b.FieldByName("bemerk").AsString()), &bemerkung_, breite);
+  if (bemerk_[kFuerRechnung].AsBoolean())
+    v_.TextUmbruchListe(v_.TextTrennen(bemerk_[kBemerkText].AsString()), &bemerkung_, breite);
 }
 
 void RechnTabelle::Beschreibung(const Position& p) {
   if (d_.SucheLeistBeschr(p.beschrId)) {
-    v_.TextUmbruch(d_.TableIdLeistBeschr.FieldByName("leist_beschr").AsString(), beschr_.data(), kZeilen, kZeilen);
+    v_.TextUmbruch(leistBeschr_[0].AsString(), beschr_.data(), kZeilen, kZeilen);
   } else {
     beschr_.fill(AnsiString());
   }
@@ -572,8 +583,7 @@ AnsiString RechnTabelle::Kennzeichentext(int art) {
 void RechnTabelle::Begruendung(const Position& p) {
   begruendung_.Clear();
   if (!d_.SucheFBegrListe(p.begrId)) return;
-  const TPSQLQuery& f = d_.TableFBegrListe;
-  const int art = f.FieldByName("fbegr_art").AsInteger();
+  const int art = fbegr_[kBegrArt].AsInteger();
   AnsiString schluessel = art >= 1 && art <= 3 ? "* k" + IntToStr(art) : AnsiString("*");
   AnsiString text = Kennzeichentext(art);
 
@@ -582,14 +592,14 @@ void RechnTabelle::Begruendung(const Position& p) {
     if (formK())
       v_.TextUmbruchListe(text, &begruendung_, 48);
     else
-      v_.TextUmbruchListe(text + f.FieldByName("fbegr").AsString(), &begruendung_, 30);
+      v_.TextUmbruchListe(text + fbegr_[kBegrText].AsString(), &begruendung_, 30);
     return;
   }
 
   // Numbered: form K numbers the kinds, the other forms the justifications.
   if (!formK()) {
     schluessel = IntToStr(p.begrId);
-    text += f.FieldByName("fbegr").AsString();
+    text += fbegr_[kBegrText].AsString();
   }
   if (text.empty()) return;
   const auto [eintrag, neu] = v_.FktBegrNr.try_emplace(schluessel, 0);

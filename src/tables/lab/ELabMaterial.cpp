@@ -7,6 +7,7 @@
 #include "engine/Vergleich_func.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/lab/LmlSpalten.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ constexpr const char* kBeispielMetall = "Goldgusslegierung Typ 4";
 constexpr const char* kZeilenFormat = "%-20s %-28s %-20s %-10s %8s";
 constexpr int kChargenTeil = 20;
 
-bool IstEigenlabor(const TPSQLQuery& lml) { return lml.FieldByName("lml_labor").AsInteger() == kEigenlabor; }
+bool IstEigenlabor(const labor::PositionsSpalten& p) { return p[labor::kLabor].AsInteger() == kEigenlabor; }
 
-AnsiString Beschreibung(TDatModRText& d) {
-  if (!d.SucheLabBeschr(d.TableLml.FieldByName("lml_id_beschr").AsInteger())) return {};
-  return d.TableLabBeschr.FieldByName("leist_beschr").AsString();
+AnsiString Beschreibung(TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat) {
+  if (!d.SucheLabBeschr(p[labor::kIdBeschr].AsInteger())) return {};
+  return kat.beschr[0].AsString();
 }
 
 }  // namespace
@@ -40,20 +41,22 @@ AnsiString Vergleich::ELabBelegMetall() {
   const AbfragenSchliessen rest{&d.TableLml, &d.TableLabBeschr, &d.TableBel};
 
   TPSQLQuery& lml = d.TableLml;
+  const labor::PositionsSpalten p(lml);
+  const labor::Kataloge kat(d);
   // The catalogue rows and descriptions of the metals, one request per table.
   TLookupVorrat vorrat(d);
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (lml.FieldByName("lml_typ").AsInteger() != kMetall || !IstEigenlabor(lml)) continue;
-    vorrat.Text(d.TableBel, lml.FieldByName("lml_ziffer").AsString());
-    vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+    if (p[labor::kTyp].AsInteger() != kMetall || !IstEigenlabor(p)) continue;
+    vorrat.Text(d.TableBel, p[labor::kZiffer].AsString());
+    vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
   }
   vorrat.Hole();
   AnsiString liste;
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (lml.FieldByName("lml_typ").AsInteger() != kMetall || !IstEigenlabor(lml)) continue;
+    if (p[labor::kTyp].AsInteger() != kMetall || !IstEigenlabor(p)) continue;
     AnsiString katalog;
-    if (d.SucheBel(lml.FieldByName("lml_ziffer").AsString())) katalog = d.TableBel.FieldByName("bel_text").AsString();
-    AnsiString name = Beschreibung(d);
+    if (d.SucheBel(p[labor::kZiffer].AsString())) katalog = kat.bel[labor::kText].AsString();
+    AnsiString name = Beschreibung(d, p, kat);
     if (!katalog.empty()) name += " (" + katalog + ")";
     // An empty name before the first one adds nothing; after it, it still adds ", ".
     if (liste.empty())
@@ -80,26 +83,28 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   ziel.Add(StrichLang);
 
   TPSQLQuery& lml = d.TableLml;
+  const labor::PositionsSpalten p(lml);
+  const labor::Kataloge kat(d);
   // The descriptions of the materials, one request.
   const auto erklaert = [&] {
-    const int typ = lml.FieldByName("lml_typ").AsInteger();
-    return (typ == kMaterial || typ == kMetall) && IstEigenlabor(lml) && lml.FieldByName("lml_ziffer").AsString() != "NEM";
+    const int typ = p[labor::kTyp].AsInteger();
+    return (typ == kMaterial || typ == kMetall) && IstEigenlabor(p) && p[labor::kZiffer].AsString() != "NEM";
   };
   TLookupVorrat vorrat(d);
   for (lml.First(); !lml.Eof(); lml.Next())
-    if (erklaert()) vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+    if (erklaert()) vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
   vorrat.Hole();
   for (lml.First(); !lml.Eof(); lml.Next()) {
     if (!erklaert()) continue;
 
     std::array<AnsiString, 2> material;
-    TextUmbruch(Beschreibung(d), material.data(), 2, 20);
-    const AnsiString hersteller = SubString(lml.FieldByName("cha_herstel").AsString(), 1, 28);
-    const AnsiString ce = lml.FieldByName("cha_ce").AsString();
+    TextUmbruch(Beschreibung(d, p, kat), material.data(), 2, 20);
+    const AnsiString hersteller = SubString(p[labor::kHersteller].AsString(), 1, 28);
+    const AnsiString ce = p[labor::kCe].AsString();
     // A declaration must not state an expiry the position does not have.
-    const TField haltbar = lml.FieldByName("cha_haltbar_bis");
+    const TFieldRef haltbar = p[labor::kHaltbarBis];
     const AnsiString datum = haltbar.IsNull() ? AnsiString() : FormatDateTime("dd/mm/yy", haltbar.AsDateTime());
-    const AnsiString charge = lml.FieldByName("lml_charge").AsString();
+    const AnsiString charge = p[labor::kCharge].AsString();
     std::array<AnsiString, 4> teile;
     for (std::size_t i = 0; i < teile.size(); ++i)
       teile[i] = SubString(charge, 1 + static_cast<long long>(i) * kChargenTeil, kChargenTeil);

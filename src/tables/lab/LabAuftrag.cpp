@@ -9,6 +9,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/lab/LmlSpalten.h"
 
 namespace {
 
@@ -43,34 +44,35 @@ struct Zellen {
   std::array<AnsiString, 2> beschr;
 };
 
-Zellen LiesZellen(Vergleich& v, TDatModRText& d, signed char breite) {
-  const TPSQLQuery& lml = d.TableLml;
+Zellen LiesZellen(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat,
+                  signed char breite) {
   Zellen z;
-  z.zahn = lml.FieldByName("lml_zahn").AsString();
-  z.code = lml.FieldByName("lml_ziffer").AsString();
+  z.zahn = p[labor::kZahn].AsString();
+  z.code = p[labor::kZiffer].AsString();
   if (d.SucheBel(z.code)) {
-    const AnsiString druck = d.TableBel.FieldByName("bel_dr_zif").AsString();
+    const AnsiString druck = kat.bel[labor::kDruckNr].AsString();
     if (!druck.empty()) z.code = druck;
   }
   AnsiString text;
-  if (d.SucheLabBeschr(lml.FieldByName("lml_id_beschr").AsInteger()))
-    text = d.TableLabBeschr.FieldByName("leist_beschr").AsString();
+  if (d.SucheLabBeschr(p[labor::kIdBeschr].AsInteger())) text = kat.beschr[0].AsString();
   v.TextUmbruch(text, z.beschr.data(), 2, breite);
   return z;
 }
 
 // The lists fetch the cells of their positions after their first lines.
-void PreisListe(Vergleich& v, TDatModRText& d, TStrings& out, TLookupVorrat& vorrat) {
+void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, TStrings& out,
+                TLookupVorrat& vorrat) {
   out.Add("Zahn  Leistung Beschreibung                                       Einzel  Anz. USt  Betrag");
   out.Add(v.StrichLang);
   vorrat.Hole();
   TPSQLQuery& lml = d.TableLml;
+  const labor::Kataloge kat(d);
   Currency summe;
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    const Zellen z = LiesZellen(v, d, 50);
-    const double anzahl = lml.FieldByName("lml_anzahl").AsFloat();
-    const Currency einzel = lml.FieldByName("lml_einz_betr").AsCurrency();
-    const Currency satz = lml.FieldByName("lml_mwst").AsCurrency();
+    const Zellen z = LiesZellen(v, d, p, kat, 50);
+    const double anzahl = p[labor::kAnzahl].AsFloat();
+    const Currency einzel = p[labor::kEinzBetr].AsCurrency();
+    const Currency satz = p[labor::kMwst].AsCurrency();
     Currency brutto = Currency::FromDouble(anzahl) * einzel;
     // The rate's hundredth is cut at four decimals before it is applied.
     if (satz > Currency()) brutto = brutto * (Currency(1) + satz / Currency(100));
@@ -85,25 +87,27 @@ void PreisListe(Vergleich& v, TDatModRText& d, TStrings& out, TLookupVorrat& vor
   out.Add(Sprintf("%-80s %9s", v.GetSprachText("200710a"), Geld(summe)));
 }
 
-void BestellListe(Vergleich& v, TDatModRText& d, TStrings& out, signed char labor, TLookupVorrat& vorrat) {
+void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, TStrings& out, signed char laborArt,
+                  TLookupVorrat& vorrat) {
   static constexpr const char* kKopf =
       "Zahn  Leistung  Beschreibung                                              Anzahl";
   TPSQLQuery& lml = d.TableLml;
+  const labor::Kataloge kat(d);
   // Only the outside and own laboratories have order lists; another kind finds nothing.
-  const bool laborGueltig = labor >= 1 && labor <= 4;
+  const bool laborGueltig = laborArt >= 1 && laborArt <= 4;
 
   auto abschnitt = [&](bool metalle) {
     if (!laborGueltig) return;
     for (lml.First(); !lml.Eof(); lml.Next()) {
-      if (lml.FieldByName("lml_labor").AsInteger() != labor) continue;
-      const int typ = lml.FieldByName("lml_typ").AsInteger();
+      if (p[labor::kLabor].AsInteger() != laborArt) continue;
+      const int typ = p[labor::kTyp].AsInteger();
       if (metalle) {
         if (typ != kMetall) continue;
-      } else if (typ == kMetall || typ == kNieBestellt || lml.FieldByName("lml_erbracht").AsBoolean()) {
+      } else if (typ == kMetall || typ == kNieBestellt || p[labor::kErbracht].AsBoolean()) {
         continue;
       }
-      const Zellen z = LiesZellen(v, d, 57);
-      out.Add(Sprintf(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(lml.FieldByName("lml_anzahl").AsFloat())));
+      const Zellen z = LiesZellen(v, d, p, kat, 57);
+      out.Add(Sprintf(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(p[labor::kAnzahl].AsFloat())));
       if (!z.beschr[1].empty()) out.Add(Sprintf(kBestellFormat, "", "", z.beschr[1], ""));
     }
   };
@@ -141,19 +145,20 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
   // The catalogue rows and descriptions of the positions listed, one request per table.
   TLookupVorrat vorrat(d);
   TPSQLQuery& lml = d.TableLml;
+  const labor::PositionsSpalten p(lml);
   for (lml.First(); !lml.Eof(); lml.Next()) {
     if (!preise) {
-      if (laborArt < 1 || laborArt > 4 || lml.FieldByName("lml_labor").AsInteger() != laborArt) continue;
-      const int typ = lml.FieldByName("lml_typ").AsInteger();
-      if (typ != kMetall && (typ == kNieBestellt || lml.FieldByName("lml_erbracht").AsBoolean())) continue;
+      if (laborArt < 1 || laborArt > 4 || p[labor::kLabor].AsInteger() != laborArt) continue;
+      const int typ = p[labor::kTyp].AsInteger();
+      if (typ != kMetall && (typ == kNieBestellt || p[labor::kErbracht].AsBoolean())) continue;
     }
-    vorrat.Text(d.TableBel, lml.FieldByName("lml_ziffer").AsString());
-    vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+    vorrat.Text(d.TableBel, p[labor::kZiffer].AsString());
+    vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
   }
   if (preise)
-    PreisListe(*this, d, ziel, vorrat);
+    PreisListe(*this, d, p, ziel, vorrat);
   else
-    BestellListe(*this, d, ziel, laborArt, vorrat);
+    BestellListe(*this, d, p, ziel, laborArt, vorrat);
 }
 
 void Vergleich::LabAuftragNotiz(signed char laborArt, TStrings* out) {

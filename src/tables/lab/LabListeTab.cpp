@@ -12,6 +12,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/lab/LabZeitraum.h"
+#include "tables/lab/LmlSpalten.h"
 
 namespace {
 
@@ -139,18 +140,19 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   // The catalogue rows, then the descriptions of the positions, each in one request: the
   // positions the walk below looks them up for (a position of a charge alone looks up no
   // description, which the catalogue rows tell).
+  const labor::PositionsSpalten p(lml);
+  const labor::Kataloge kat(d);
   TLookupVorrat vorrat(d);
-  const auto gelistet = [&] { return !eigenlabor || lml.FieldByName("lml_labor").AsString() == "1"; };
+  const auto gelistet = [&] { return !eigenlabor || p[labor::kLabor].AsString() == "1"; };
   for (lml.First(); !lml.Eof(); lml.Next())
-    if (gelistet()) vorrat.Text(d.TableBel, lml.FieldByName("lml_ziffer").AsString());
+    if (gelistet()) vorrat.Text(d.TableBel, p[labor::kZiffer].AsString());
   vorrat.Hole();
   for (lml.First(); !lml.Eof(); lml.Next()) {
     if (!gelistet()) continue;
-    const bool katalog = d.SucheBel(lml.FieldByName("lml_ziffer").AsString());
-    if (lml.FieldByName("lml_einz_betr").AsCurrency() == Currency() && katalog &&
-        d.TableBel.FieldByName("bel_nur_charge").AsBoolean())
+    const bool katalog = d.SucheBel(p[labor::kZiffer].AsString());
+    if (p[labor::kEinzBetr].AsCurrency() == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean())
       continue;
-    vorrat.Zahl(d.TableLabBeschr, lml.FieldByName("lml_id_beschr").AsInteger());
+    vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
   }
   vorrat.Hole();
 
@@ -169,16 +171,15 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   };
 
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (eigenlabor && lml.FieldByName("lml_labor").AsString() != "1") continue;
-    const AnsiString ziffer = lml.FieldByName("lml_ziffer").AsString();
-    const Currency einzel = lml.FieldByName("lml_einz_betr").AsCurrency();
+    if (eigenlabor && p[labor::kLabor].AsString() != "1") continue;
+    const AnsiString ziffer = p[labor::kZiffer].AsString();
+    const Currency einzel = p[labor::kEinzBetr].AsCurrency();
     // One look at the catalogue serves the charge test and the printed fields.
     const bool katalog = d.SucheBel(ziffer);
-    if (einzel == Currency() && katalog && d.TableBel.FieldByName("bel_nur_charge").AsBoolean()) continue;
+    if (einzel == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean()) continue;
 
     AnsiString beschr;
-    if (d.SucheLabBeschr(lml.FieldByName("lml_id_beschr").AsInteger()))
-      beschr = d.TableLabBeschr.FieldByName("leist_beschr").AsString();
+    if (d.SucheLabBeschr(p[labor::kIdBeschr].AsInteger())) beschr = kat.beschr[0].AsString();
     std::array<AnsiString, 2> beschrZeilen;
     TextUmbruch(beschr, beschrZeilen.data(), 2, breite);
 
@@ -186,21 +187,21 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     AnsiString katalogText;
     AnsiString nummer = ziffer;
     if (katalog) {
-      kateg = d.TableBel.FieldByName("Bel_kateg").AsString();
-      katalogText = d.TableBel.FieldByName("Bel_text").AsString();
-      const AnsiString druck = d.TableBel.FieldByName("Bel_dr_zif").AsString();
+      kateg = kat.bel[labor::kKateg].AsString();
+      katalogText = kat.bel[labor::kText].AsString();
+      const AnsiString druck = kat.bel[labor::kDruckNr].AsString();
       if (!druck.empty()) nummer = druck;
     }
 
-    Gruppe& g = gruppen[GruppeVon(lml.FieldByName("lml_typ").AsInteger())];
-    const TField anzahl = lml.FieldByName("lml_anzahl");
+    Gruppe& g = gruppen[GruppeVon(p[labor::kTyp].AsInteger())];
+    const TFieldRef anzahl = p[labor::kAnzahl];
     const Currency betrag = RundeC(einzel * anzahl.AsCurrency(), 2, "");
-    const Currency satz = lml.FieldByName("Lml_mwst").AsCurrency();
+    const Currency satz = p[labor::kMwst].AsCurrency();
     g.summe += betrag;
     nettoJeSatz[static_cast<int>(satz.Count() / Currency::Scale)] += betrag;
 
-    AnsiString zahn = lml.FieldByName("lml_zahn").AsString();
-    const TField datumFeld = lml.FieldByName("Lml_datum");
+    AnsiString zahn = p[labor::kZahn].AsString();
+    const TFieldRef datumFeld = p[labor::kDatum];
     // A position without a date prints the zero date, as every date formatted without a
     // test does.
     AnsiString datum = FormatDateTime("dd/mm/yy", datumFeld.AsDateTime());
@@ -235,7 +236,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
       for (const AnsiString& teil : katalogZeilen.Lines()) g.zeilen.Add(folgeZeile(teil));
     }
     if (notizN) {
-      const AnsiString notiz = lml.FieldByName("Lml_notiz").AsString();
+      const AnsiString notiz = p[labor::kNotiz].AsString();
       if (!notiz.empty()) g.zeilen.Add(folgeZeile(notiz));
     }
   }

@@ -46,6 +46,27 @@ AnsiString FaktorText(double faktor) {
   return s;
 }
 
+// The columns of a position row (zepleist) that the table and the total read, in the
+// order of Spalte: their numbers are looked up once per result.
+enum Spalte : std::size_t { kFaktBegr, kPnktSatz, kFaktor, kKatalog, kAnzahl, kZahn, kZiffer, kFakult };
+
+class PositionsSpalten : public TSpalten {
+ public:
+  explicit PositionsSpalten(const TPSQLQuery& q)
+      : TSpalten(q, {"fakt_begr", "pnkt_satz", "faktor", "katalog", "anzahl", "zahn", "ziffer", "Fakult"}) {}
+};
+
+// The columns of the catalogue rows, in the order of KatalogSpalte.
+enum KatalogSpalte : std::size_t { kBeschreibung, kGruppe, kDruckNr };
+
+struct Kataloge {
+  explicit Kataloge(TDatModRText& d)
+      : goz(d.TableGoz, {"goz_beschr", "goz_gruppe", "goz_dr_zif"}),
+        bbz(d.TableBbz, {"bbz_beschr", "bbz_gruppe", "bbz_dr_zif"}),
+        bema(d.TableBema, {"ba_beschr", "ba_grup", "ba_dr_zif"}) {}
+  TSpalten goz, bbz, bema;
+};
+
 struct Katalog {
   bool gefunden = false;
   AnsiString beschreibung;
@@ -54,29 +75,21 @@ struct Katalog {
 };
 
 // The catalogue row of a position: "1" GOZ, "2" BBZ, every other value BEMA.
-Katalog SucheKatalog(TDatModRText& d, const AnsiString& katalog, const AnsiString& ziffer) {
-  struct Spalten {
-    TPSQLQuery& tabelle;
-    const char* beschreibung;
-    const char* gruppe;
-    const char* druckNr;
-  };
-  const auto lese = [&ziffer](const Spalten& s) {
+Katalog SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer) {
+  const auto lese = [&ziffer](const TSpalten& s) {
     Katalog k;
     k.gefunden = true;
-    k.beschreibung = s.tabelle.FieldByName(s.beschreibung).AsString();
-    k.gruppe = static_cast<signed char>(s.tabelle.FieldByName(s.gruppe).AsInteger());
-    k.druckNr = s.tabelle.FieldByName(s.druckNr).AsString();
+    k.beschreibung = s[kBeschreibung].AsString();
+    k.gruppe = static_cast<signed char>(s[kGruppe].AsInteger());
+    k.druckNr = s[kDruckNr].AsString();
     if (k.druckNr.empty()) k.druckNr = ziffer;
     return k;
   };
   Katalog fehlt;
   fehlt.druckNr = ziffer;
-  if (katalog == "1")
-    return d.SucheGoz(ziffer) ? lese({d.TableGoz, "goz_beschr", "goz_gruppe", "goz_dr_zif"}) : fehlt;
-  if (katalog == "2")
-    return d.SucheBbz(ziffer) ? lese({d.TableBbz, "bbz_beschr", "bbz_gruppe", "bbz_dr_zif"}) : fehlt;
-  return d.SucheBema(ziffer) ? lese({d.TableBema, "ba_beschr", "ba_grup", "ba_dr_zif"}) : fehlt;
+  if (katalog == "1") return d.SucheGoz(ziffer) ? lese(kat.goz) : fehlt;
+  if (katalog == "2") return d.SucheBbz(ziffer) ? lese(kat.bbz) : fehlt;
+  return d.SucheBema(ziffer) ? lese(kat.bema) : fehlt;
 }
 
 // The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
@@ -95,17 +108,17 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const AnsiString& schlues
 // The catalogue rows and justifications that the positions of the open position query
 // will look up, to fetch in one request per table: for the table every catalogue row and
 // justification, for the total the GOZ rows alone, as their walks look them up.
-void SammleVorrat(TDatModRText& d, TLookupVorrat& vorrat, bool tabelle) {
+void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, bool tabelle) {
   TPSQLQuery& pos = d.TableZePlanLeist;
   if (!pos.Active()) return;
   for (pos.First(); !pos.Eof(); pos.Next()) {
-    const AnsiString katalog = pos.FieldByName("katalog").AsString();
-    const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
+    const AnsiString katalog = p[kKatalog].AsString();
+    const AnsiString ziffer = p[kZiffer].AsString();
     if (!tabelle) {
       if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
       continue;
     }
-    const AnsiString schluessel = pos.FieldByName("fakt_begr").AsString();
+    const AnsiString schluessel = p[kFaktBegr].AsString();
     if (!schluessel.empty()) {
       if (schluessel.front() == '~')
         vorrat.Zahl(d.TableFBegrListe,
@@ -195,8 +208,10 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   }
   // Fetched after the first position, so that what fails in it fails with the table
   // begun; the first position's lookups go to the server as they come.
+  const PositionsSpalten p(pos);
+  const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
-  SammleVorrat(d, vorrat, true);
+  SammleVorrat(d, p, vorrat, true);
 
   if (positionen && !tab) {
     if (mitSchwelle) {
@@ -218,20 +233,20 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     begruendung.Clear();
-    if (const auto text = Begruendung(d, pos.FieldByName("fakt_begr").AsString()))
+    if (const auto text = Begruendung(d, p[kFaktBegr].AsString()))
       TextUmbruchListe(*text, &begruendung, 66);
 
-    const double pnktSatz = pos.FieldByName("pnkt_satz").AsFloat();
-    const double faktor = pos.FieldByName("faktor").AsFloat();
-    const AnsiString katalogNr = pos.FieldByName("katalog").AsString();
+    const double pnktSatz = p[kPnktSatz].AsFloat();
+    const double faktor = p[kFaktor].AsFloat();
+    const AnsiString katalogNr = p[kKatalog].AsString();
     const bool goz = katalogNr == "1";
-    const TField anzahlFeld = pos.FieldByName("anzahl");
+    const TFieldRef anzahlFeld = p[kAnzahl];
     const int anzahl = anzahlFeld.AsInteger();
 
     Zeilen zahn;
     Zeilen beschreibung;
-    TextUmbruch(pos.FieldByName("zahn").AsString(), zahn.data(), kZeilen, 9);
-    const Katalog katalog = SucheKatalog(d, katalogNr, pos.FieldByName("ziffer").AsString());
+    TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
+    const Katalog katalog = SucheKatalog(d, kataloge, katalogNr, p[kZiffer].AsString());
     if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
     const bool istMaterial = katalog.gruppe >= kMaterialAb;
     TStrings& positionsZiel = katalog.gruppe == kZurueckgestellt ? zurueck : ziel;
@@ -243,7 +258,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       const Currency betrag = goz ? GozBetrag(u, anzahl) : GeldBetrag(u, anzahl);
       (istMaterial ? material : honorar) += betrag;
 
-      const TField fakult = pos.FieldByName("Fakult");
+      const TFieldRef fakult = p[kFakult];
       const char kennung = fakult.AsString().empty() ? ' ' : fakult.AsBoolean() ? '1' : '2';
       const AnsiString einzel = einfachsatz ? FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2) : AnsiString();
       const char* format = tab           ? "%s\t%s\t%s\t%s\t%s\t%s\t%s %c"
@@ -252,7 +267,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       zeile = Sprintf(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
                       FaktorText(faktor), Geld(betrag), kennung);
     } else {
-      const Currency faktorGeld = pos.FieldByName("faktor").AsCurrency();
+      const Currency faktorGeld = p[kFaktor].AsCurrency();
       const bool gelistet = (goz && faktorGeld > tGeld && schwelle > 0) || formE;
       float differenz = 0;
       float voll = 0;
@@ -382,18 +397,19 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   pos.Close();
   pos.Params(0).SetAsInteger(plan.FieldByName("plan_nr").AsInteger());
   pos.Open();
+  const PositionsSpalten p(pos);
+  const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
-  SammleVorrat(d, vorrat, false);
+  SammleVorrat(d, p, vorrat, false);
   vorrat.Hole();
   for (pos.First(); !pos.Eof(); pos.Next()) {
-    const TField pnktSatz = pos.FieldByName("pnkt_satz");
-    const TField faktor = pos.FieldByName("faktor");
+    const TFieldRef pnktSatz = p[kPnktSatz];
+    const TFieldRef faktor = p[kFaktor];
     const Currency x = pnktSatz.AsCurrency() * faktor.AsCurrency();
-    const int anzahl = pos.FieldByName("anzahl").AsInteger();
+    const int anzahl = p[kAnzahl].AsInteger();
     int gruppe = 0;
-    const bool goz = pos.FieldByName("katalog").AsString() == "1";
-    if (goz && d.SucheGoz(pos.FieldByName("ziffer").AsString()))
-      gruppe = d.TableGoz.FieldByName("goz_gruppe").AsInteger();
+    const bool goz = p[kKatalog].AsString() == "1";
+    if (goz && d.SucheGoz(p[kZiffer].AsString())) gruppe = kataloge.goz[kGruppe].AsInteger();
     // Only a GOZ fee position keeps the single-precision rounding of the table.
     if (goz && gruppe < kMaterialAb)
       summe += GozBetrag(static_cast<float>(pnktSatz.AsFloat() * faktor.AsFloat()), 1) * Currency(anzahl);

@@ -53,6 +53,32 @@ AnsiString Begruendung(Vergleich& v, TDatModRText& d, const AnsiString& schluess
   return vor + d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
 }
 
+// The columns of a position row that the table and the total read, in the order of
+// Spalte: their numbers are looked up once per result.
+enum Spalte : std::size_t {
+  kZahn, kZiffer, kKatalog, kDatum, kFaktBegr, kPnktSatz, kFaktor, kAnzahl, kIdBeschr, kFakult, kZuschlag
+};
+
+class PositionsSpalten : public TSpalten {
+ public:
+  explicit PositionsSpalten(const TPSQLQuery& q)
+      : TSpalten(q, {"zahn", "ziffer", "katalog", "datum", "fakt_begr", "pnkt_satz", "faktor", "anzahl", "id_beschr",
+                     "fakult", "zuschlag"}) {}
+};
+
+// The columns of the catalogue rows, in the order of KatalogSpalte.
+enum KatalogSpalte : std::size_t { kText, kGruppe, kDruck, kArtPos };
+
+struct Kataloge {
+  explicit Kataloge(TDatModRText& d)
+      : bema(d.TableBema, {"ba_beschr", "ba_grup", "ba_dr_zif"}),
+        goz(d.TableGoz, {"goz_beschr", "goz_gruppe", "goz_dr_zif", "goz_art_pos"}),
+        bbz(d.TableBbz, {"bbz_beschr", "bbz_gruppe", "bbz_dr_zif"}),
+        bel(d.TableBel, {"bel_beschr"}),
+        beschr(d.TableIdLeistBeschr, {"leist_beschr"}) {}
+  TSpalten bema, goz, bbz, bel, beschr;
+};
+
 // The catalogue row of a position: its description, group and printed code.
 struct Katalogzeile {
   AnsiString text;
@@ -61,42 +87,36 @@ struct Katalogzeile {
   int artPos = 0;
 };
 
-Katalogzeile SucheKatalog(TDatModRText& d, const AnsiString& katalog, const AnsiString& ziffer, int idBeschr) {
+Katalogzeile SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer,
+                          int idBeschr) {
   Katalogzeile k;
   k.code = ziffer;
-  const auto gedruckt = [&](const TPSQLQuery& q, std::string_view spalte) {
-    const AnsiString dr = q.FieldByName(spalte).AsString();
+  // Description, group and printed code of a catalogue with those columns.
+  const auto lese = [&k](const TSpalten& c) {
+    k.text = c[kText].AsString();
+    k.gruppe = static_cast<signed char>(c[kGruppe].AsInteger());
+    const AnsiString dr = c[kDruck].AsString();
     if (!dr.empty()) k.code = dr;
   };
-  const auto gruppe = [](const TPSQLQuery& q, std::string_view spalte) {
-    return static_cast<signed char>(q.FieldByName(spalte).AsInteger());
-  };
   if (katalog == "0") {
-    if (d.SucheBema(ziffer)) {
-      k.text = d.TableBema.FieldByName("ba_beschr").AsString();
-      k.gruppe = gruppe(d.TableBema, "ba_grup");
-      gedruckt(d.TableBema, "ba_dr_zif");
-    }
+    if (d.SucheBema(ziffer)) lese(kat.bema);
   } else if (katalog == "1") {
     if (d.SucheGoz(ziffer)) {
-      k.text = d.TableGoz.FieldByName("goz_beschr").AsString();
-      k.gruppe = gruppe(d.TableGoz, "goz_gruppe");
-      k.artPos = d.TableGoz.FieldByName("goz_art_pos").AsInteger();
-      gedruckt(d.TableGoz, "goz_dr_zif");
+      k.text = kat.goz[kText].AsString();
+      k.gruppe = static_cast<signed char>(kat.goz[kGruppe].AsInteger());
+      k.artPos = kat.goz[kArtPos].AsInteger();
+      const AnsiString dr = kat.goz[kDruck].AsString();
+      if (!dr.empty()) k.code = dr;
     }
   } else if (katalog == "2") {
-    if (d.SucheBbz(ziffer)) {
-      k.text = d.TableBbz.FieldByName("bbz_beschr").AsString();
-      k.gruppe = gruppe(d.TableBbz, "bbz_gruppe");
-      gedruckt(d.TableBbz, "bbz_dr_zif");
-    }
+    if (d.SucheBbz(ziffer)) lese(kat.bbz);
   } else if (katalog == "3") {
     // Laboratory positions are material whether or not the catalogue knows them.
     k.gruppe = 10;
-    if (d.SucheBel(ziffer)) k.text = d.TableBel.FieldByName("bel_beschr").AsString();
+    if (d.SucheBel(ziffer)) k.text = kat.bel[kText].AsString();
   } else {
     k.gruppe = katalog == "5" ? 10 : 0;
-    if (d.SucheLeistBeschr(idBeschr)) k.text = d.TableIdLeistBeschr.FieldByName("leist_beschr").AsString();
+    if (d.SucheLeistBeschr(idBeschr)) k.text = kat.beschr[kText].AsString();
   }
   return k;
 }
@@ -140,26 +160,28 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   pos.Open();
   std::optional<FakultFilter> filter;
   if (schwelle < 0) filter.emplace(pos);
+  const PositionsSpalten p(pos);
+  const Kataloge kataloge(d);
 
   // The catalogue rows and justifications the positions look up, one request per table,
   // fetched after the first position (whose lookups go to the server as they come), so
   // that what fails in them fails with the table begun.
   TLookupVorrat vorrat(d);
   for (pos.First(); !pos.Eof(); pos.Next()) {
-    const AnsiString schluessel = variante ? AnsiString() : pos.FieldByName("fakt_begr").AsString();
+    const AnsiString schluessel = variante ? AnsiString() : p[kFaktBegr].AsString();
     if (!schluessel.empty()) {
       if (schluessel.front() == '~')
         vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
       else
         vorrat.Text(d.TableFaktorbegr, schluessel);
     }
-    const AnsiString katalog = pos.FieldByName("katalog").AsString();
-    const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
+    const AnsiString katalog = p[kKatalog].AsString();
+    const AnsiString ziffer = p[kZiffer].AsString();
     if (katalog == "0") vorrat.Text(d.TableBema, ziffer);
     else if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
     else if (katalog == "2") vorrat.Text(d.TableBbz, ziffer);
     else if (katalog == "3") vorrat.Text(d.TableBel, ziffer);
-    else vorrat.Zahl(d.TableIdLeistBeschr, pos.FieldByName("id_beschr").AsInteger());
+    else vorrat.Zahl(d.TableIdLeistBeschr, p[kIdBeschr].AsInteger());
   }
 
   // The formats of the layout.
@@ -213,24 +235,24 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     if (gelesen == 1) vorrat.Hole();
     for (auto& z : zaehne) z.clear();
     for (auto& t : texte) t.clear();
-    TextUmbruch(pos.FieldByName("zahn").AsString(), zaehne.data(), kZeilen, kZahnBreite);
-    const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
-    const TDateTime datum = pos.FieldByName("datum").AsDateTime();
+    TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
+    const AnsiString ziffer = p[kZiffer].AsString();
+    const TDateTime datum = p[kDatum].AsDateTime();
     // "dd/mm/yy" writes the locale's date separator.
     const AnsiString datumText = datum.Val == 0.0 ? AnsiString("--.--   ") : FormatDateTime("dd/mm/yy", datum);
 
     // The threshold forms print no justification, so they need not look it up.
     begr.Clear();
-    if (!variante) TextUmbruchListe(Begruendung(*this, d, pos.FieldByName("fakt_begr").AsString()), &begr, kBegrBreite);
+    if (!variante) TextUmbruchListe(Begruendung(*this, d, p[kFaktBegr].AsString()), &begr, kBegrBreite);
 
-    const double pnktSatz = pos.FieldByName("pnkt_satz").AsFloat();
-    const double faktor = pos.FieldByName("faktor").AsFloat();
-    const Currency faktorGeld = pos.FieldByName("faktor").AsCurrency();
-    const double anzahl = pos.FieldByName("anzahl").AsFloat();
+    const double pnktSatz = p[kPnktSatz].AsFloat();
+    const double faktor = p[kFaktor].AsFloat();
+    const Currency faktorGeld = p[kFaktor].AsCurrency();
+    const double anzahl = p[kAnzahl].AsFloat();
     const float u = static_cast<float>(pnktSatz * faktor);
 
-    const AnsiString katalog = pos.FieldByName("katalog").AsString();
-    const Katalogzeile k = SucheKatalog(d, katalog, ziffer, pos.FieldByName("id_beschr").AsInteger());
+    const AnsiString katalog = p[kKatalog].AsString();
+    const Katalogzeile k = SucheKatalog(d, kataloge, katalog, ziffer, p[kIdBeschr].AsInteger());
     TextUmbruch(k.text, texte.data(), kZeilen, kTextBreite);
     const bool floatRegel = katalog == "1" && k.gruppe < 10 && k.artPos != 7;
     TStrings* ziel = k.gruppe == 12 ? &zurueck : out;
@@ -278,7 +300,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
         zeile = tab ? Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ')
                     : Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
       } else {
-        const TField fakult = pos.FieldByName("fakult");
+        const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
         zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2),
                         anzahlText, faktorText, betragText, marke);
@@ -351,39 +373,41 @@ AnsiString Vergleich::GetZusKostGesamt() {
     pos.Close();
     pos.Params(0).SetAsInteger(d.TablefPlan.FieldByName("plan_nr").AsInteger());
     pos.Open();
+    const PositionsSpalten p(pos);
+    const Kataloge kataloge(d);
     TLookupVorrat vorrat(d);
     for (pos.First(); !pos.Eof(); pos.Next()) {
-      const AnsiString katalog = pos.FieldByName("katalog").AsString();
+      const AnsiString katalog = p[kKatalog].AsString();
       TPSQLQuery* katalogAbfrage = katalog == "1" ? &d.TableGoz : katalog == "2" ? &d.TableBbz
                                    : katalog == "0" ? &d.TableBema : nullptr;
-      if (katalogAbfrage) vorrat.Text(*katalogAbfrage, pos.FieldByName("ziffer").AsString());
+      if (katalogAbfrage) vorrat.Text(*katalogAbfrage, p[kZiffer].AsString());
     }
     vorrat.Hole();
     pos.First();
     while (!pos.Eof()) {
-      const AnsiString katalog = pos.FieldByName("katalog").AsString();
-      const AnsiString ziffer = pos.FieldByName("ziffer").AsString();
-      const double faktor = pos.FieldByName("faktor").AsFloat();
-      const Currency anzahl = Currency::FromDouble(pos.FieldByName("anzahl").AsFloat());
-      const Currency basis = pos.FieldByName("pnkt_satz").AsCurrency() * Currency::FromDouble(faktor);
+      const AnsiString katalog = p[kKatalog].AsString();
+      const AnsiString ziffer = p[kZiffer].AsString();
+      const double faktor = p[kFaktor].AsFloat();
+      const Currency anzahl = Currency::FromDouble(p[kAnzahl].AsFloat());
+      const Currency basis = p[kPnktSatz].AsCurrency() * Currency::FromDouble(faktor);
       int gruppe = 0;
       Currency betrag = RundeC(basis, 2, "") * anzahl;
       if (katalog == "1") {
-        if (d.SucheGoz(ziffer)) gruppe = d.TableGoz.FieldByName("goz_gruppe").AsInteger();
+        if (d.SucheGoz(ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
         Currency einheit;
         if (gruppe < 10) {
-          const float p = static_cast<float>(pos.FieldByName("pnkt_satz").AsFloat() * faktor);
+          const float x = static_cast<float>(p[kPnktSatz].AsFloat() * faktor);
           // The magnitude is rounded, so that a negative value rounds like its positive twin.
-          const long double r = p < 0 ? -RundeF(-p, 2) : RundeF(p, 2);
+          const long double r = x < 0 ? -RundeF(-x, 2) : RundeF(x, 2);
           einheit = Currency::FromDouble(static_cast<double>(r));
         } else {
           einheit = RundeC(basis, 2, "");
         }
-        betrag = einheit * anzahl + pos.FieldByName("zuschlag").AsCurrency() * anzahl;
+        betrag = einheit * anzahl + p[kZuschlag].AsCurrency() * anzahl;
       } else if (katalog == "2") {
-        if (d.SucheBbz(ziffer)) gruppe = d.TableBbz.FieldByName("bbz_gruppe").AsInteger();
+        if (d.SucheBbz(ziffer)) gruppe = kataloge.bbz[kGruppe].AsInteger();
       } else if (katalog == "0") {
-        if (d.SucheBema(ziffer)) gruppe = d.TableBema.FieldByName("ba_grup").AsInteger();
+        if (d.SucheBema(ziffer)) gruppe = kataloge.bema[kGruppe].AsInteger();
       } else if (katalog == "3") {
         gruppe = 10;
       } else {
