@@ -301,6 +301,7 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
     types.push_back(PQftype(res.get(), c));
     index.emplace(AnsiLowerCase(names.back()), c);  // the first column of a name wins
   }
+  cells_.resize(static_cast<std::size_t>(cols));
 }
 
 int QueryResult::Find(std::string_view name) const {
@@ -314,6 +315,17 @@ void QueryResult::ThrowNotFound(std::string_view name) const {
 }
 
 bool QueryResult::IsNull(int row, int col) const { return PQgetisnull(res.get(), row, col) != 0; }
+
+const std::vector<QueryResult::Cell>& QueryResult::TakeColumn(int col) const {
+  std::vector<Cell>& c = cells_[static_cast<std::size_t>(col)];
+  c.resize(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    const int length = PQgetlength(res.get(), row, col);
+    c[static_cast<std::size_t>(row)] = {PQgetvalue(res.get(), row, col),
+                                        length == 0 && PQgetisnull(res.get(), row, col) ? -1 : length};
+  }
+  return c;
+}
 
 std::string_view QueryResult::Raw(int row, int col) const {
   return {PQgetvalue(res.get(), row, col), static_cast<std::size_t>(PQgetlength(res.get(), row, col))};

@@ -85,6 +85,27 @@ struct QueryResult {
   [[noreturn]] void ThrowNotFound(std::string_view name) const;
   bool IsNull(int row, int col) const;
   std::string_view Raw(int row, int col) const;
+  // The text of a value as the server sent it; false for NULL. The texts of a column are
+  // taken out of the result once, when the column is first read, since a walk reads each
+  // column of every row, many of them more than once.
+  bool Value(int row, int col, std::string_view& raw) const {
+    const Cell& c = Column(col)[static_cast<std::size_t>(row)];
+    if (c.length < 0) return false;
+    raw = std::string_view(c.text, static_cast<std::size_t>(c.length));
+    return true;
+  }
+
+ private:
+  struct Cell {
+    const char* text;
+    int length;  // -1: NULL
+  };
+  const std::vector<Cell>& Column(int col) const {
+    const std::vector<Cell>& c = cells_[static_cast<std::size_t>(col)];
+    return c.empty() && rows > 0 ? TakeColumn(col) : c;
+  }
+  const std::vector<Cell>& TakeColumn(int col) const;
+  mutable std::vector<std::vector<Cell>> cells_;
 };
 
 // Some rows of a result, as a supply or the kept rows serve them to an Open: all of its

@@ -261,12 +261,7 @@ TFieldType TFieldRef::DataType() const {
 
 bool TFieldRef::IsNull() const { return !result_ || row_ < 0 || result_->IsNull(row_, column_); }
 
-bool TFieldRef::Value(std::string_view& raw) const {
-  if (!result_ || row_ < 0) return false;
-  raw = result_->Raw(row_, column_);
-  // Only an empty text can be a NULL.
-  return !raw.empty() || !result_->IsNull(row_, column_);
-}
+bool TFieldRef::Value(std::string_view& raw) const { return result_ && row_ >= 0 && result_->Value(row_, column_, raw); }
 
 AnsiString TFieldRef::AsString() const {
   std::string_view raw;
