@@ -73,16 +73,26 @@ AnsiString Utf8ToCp1252(std::string_view in) {
   // Most texts of the database are ASCII throughout: they are their own CP1252.
   std::size_t i = AsciiRun(in);
   if (i == in.size()) return AnsiString(in);
-  AnsiString out;
-  out.reserve(in.size());
-  out.append(in.substr(0, i));
+  // Every character takes at most as many bytes in CP1252 as in UTF-8.
+  AnsiString out(in.size(), '\0');
+  char* o = out.data();
+  std::memcpy(o, in.data(), i);
+  o += i;
   while (i < in.size()) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {
-      const std::size_t n = AsciiRun(in.substr(i));
-      out.append(in.substr(i, n));
-      i += n;
+      *o++ = static_cast<char>(c);
+      ++i;
       continue;
+    }
+    // The letters of Latin-1 (ä, ö, ü, ß ...) are their own CP1252 byte.
+    if ((c & 0xE0) == 0xC0 && i + 1 < in.size() && (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
+      const char32_t u = static_cast<char32_t>((c & 0x1F) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3F);
+      if (u >= 0xA0 && u <= 0xFF) {
+        *o++ = static_cast<char>(u);
+        i += 2;
+        continue;
+      }
     }
     std::size_t n = 0;
     char32_t u = 0;
@@ -100,16 +110,17 @@ AnsiString Utf8ToCp1252(std::string_view in) {
                (u >= 0xD800 && u <= 0xDFFF)))
       ok = false;
     if (!ok) {
-      out.push_back('?');
+      *o++ = '?';
       ++i;
       // Skip the continuation bytes of the broken sequence.
       while (i < in.size() && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) ++i;
       continue;
     }
     const int b = cp1252::FromUnicode(u);
-    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+    *o++ = b < 0 ? '?' : static_cast<char>(b);
     i += n;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/StringList.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -85,6 +86,15 @@ int TStringList::IndexOf(std::string_view s) const {
   for (int i = 0; i < Count(); ++i)
     if (SameText(lines_[static_cast<std::size_t>(i)], s)) return i;
   return -1;
+}
+
+void TStringList::AddStrings(TStringList&& other) {
+  if (&other == this) {
+    AddStrings(static_cast<const TStringList&>(other));
+    return;
+  }
+  lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()), std::make_move_iterator(other.lines_.end()));
+  other.lines_.clear();
 }
 
 void TStringList::AddStrings(const TStringList& other) {

@@ -25,6 +25,8 @@ class TStringList {
   const AnsiString& operator[](int index) const { return Strings(index); }
   int IndexOf(std::string_view s) const;  // without regard to case; -1 when missing
   void AddStrings(const TStringList& other);
+  // The lines of a list that is not needed any more, moved instead of copied.
+  void AddStrings(TStringList&& other);
 
   // Every line followed by CR LF, the last one included; no lines give the empty text.
   AnsiString Text() const;

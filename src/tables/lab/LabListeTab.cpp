@@ -244,11 +244,11 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   Currency netto;
   static constexpr std::array<const char*, 4> kUeberschrift = {"200703", "200705", "200704", "200706"};
   for (std::size_t i = 0; i < gruppen.size(); ++i) {
-    const Gruppe& g = gruppen[i];
+    Gruppe& g = gruppen[i];
     netto += g.summe;
     if (!schreiben || g.zeilen.Count() == 0) continue;
     ziel.Add(GetSprachText(kUeberschrift[i]));
-    ziel.AddStrings(g.zeilen);
+    ziel.AddStrings(std::move(g.zeilen));
     ziel.Add(Regel(tab, '_'));
     ziel.Add(SummenZeile(tab, "      " + GetSprachText(i == 3 ? "200708" : "200701"), Geld(g.summe)));
   }

@@ -293,7 +293,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     }
     if (!schreiben) continue;
 
-    positionsZiel.Add(zeile);
+    positionsZiel.Add(std::move(zeile));
     // Description lines carry the teeth lines beside them; the first empty description
     // line beside a teeth line ends them, and the teeth go on below.
     int n = 2;
@@ -336,7 +336,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   if (material != Currency()) {
     if (zurueck.Count() > 0) {
       if (ziel.Count() > 0) ziel.Add(" ");
-      ziel.AddStrings(zurueck);
+      ziel.AddStrings(std::move(zurueck));
       ziel.Add(" ");
     }
     ziel.Add(zeilen.Summe(GetSprachText(mitSchwelle ? "200715" : "200715a"), material));

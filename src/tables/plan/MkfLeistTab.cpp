@@ -336,7 +336,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   if (material != Currency()) {
     if (zurueck.Count() > 0) {
       out->Add(" ");
-      out->AddStrings(zurueck);
+      out->AddStrings(std::move(zurueck));
     }
     out->Add(strich("--------"));
     out->Add(summe(GetSprachText("200721"), Geld(material)));
