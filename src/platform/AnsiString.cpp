@@ -56,7 +56,7 @@ unsigned char ToLower(unsigned char c) { return Lower(c); }
 namespace {
 
 // The length of the run of ASCII bytes at the start of `s`, eight bytes at a time.
-std::size_t AsciiRun(std::string_view s) {
+inline std::size_t AsciiRun(std::string_view s) {
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t w = 0;
@@ -81,8 +81,10 @@ AnsiString Utf8ToCp1252(std::string_view in) {
   while (i < in.size()) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {
-      *o++ = static_cast<char>(c);
-      ++i;
+      const std::size_t n = AsciiRun(in.substr(i));
+      std::memcpy(o, in.data() + i, n);
+      o += n;
+      i += n;
       continue;
     }
     // The letters of Latin-1 (ä, ö, ü, ß ...) are their own CP1252 byte.

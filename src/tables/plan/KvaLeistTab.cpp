@@ -229,6 +229,9 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Currency honorar;
   Currency material;
   Currency vollSumme;
+  // The teeth and description lines of a position, filled anew for each.
+  Zeilen zahn;
+  Zeilen beschreibung;
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
@@ -243,11 +246,10 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     const TFieldRef anzahlFeld = p[kAnzahl];
     const int anzahl = anzahlFeld.AsInteger();
 
-    Zeilen zahn;
-    Zeilen beschreibung;
     TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
     const Katalog katalog = SucheKatalog(d, kataloge, katalogNr, p[kZiffer].AsString());
     if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
+    else for (AnsiString& z : beschreibung) z.clear();
     const bool istMaterial = katalog.gruppe >= kMaterialAb;
     TStrings& positionsZiel = katalog.gruppe == kZurueckgestellt ? zurueck : ziel;
 
