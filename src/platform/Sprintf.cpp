@@ -149,6 +149,7 @@ namespace {
 // last one (a step without conversion).
 struct Schritt {
   std::size_t textAnfang = 0, textLaenge = 0;
+  bool textBlank = false;  // the text is blanks only
   Directive dir;
   char conv = 0;  // 0: no directive; '%': a percent sign
 };
@@ -189,6 +190,7 @@ void Lies(std::string_view format, std::vector<Schritt>& schritte) {
     while (p < end && *p != '%') ++p;
     s.textAnfang = static_cast<std::size_t>(lit - anfang);
     s.textLaenge = static_cast<std::size_t>(p - lit);
+    s.textBlank = std::all_of(lit, p, [](char c) { return c == ' '; });
     if (p == end) {
       schritte.push_back(s);
       return;
@@ -340,7 +342,8 @@ bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v
   char* ziel = text.data() + anfang;
   for (std::size_t i = 0; i < v.schritte.size(); ++i) {
     const Stueck& st = stuecke[i];
-    Kopiere(ziel, st.vor, st.vorLaenge);
+    // The line is blanks already: blanks of the format need no copy.
+    if (!v.schritte[i].textBlank) Kopiere(ziel, st.vor, st.vorLaenge);
     ziel += st.vorLaenge;
     const std::size_t fill = st.breite > st.wertLaenge ? st.breite - st.wertLaenge : 0;
     Kopiere(ziel + (st.links ? 0 : fill), st.wert, st.wertLaenge);
