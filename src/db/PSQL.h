@@ -103,6 +103,8 @@ class TFieldRef {
   // The class library's text of the value: dates in the short date, booleans "True" or
   // "False", numbers with the locale's decimal separator and no thousands separator.
   AnsiString AsString() const;
+  // The same into `out`, whose room is used again: for the long texts a walk reads.
+  void AsString(AnsiString& out) const;
   int AsInteger() const;
   Currency AsCurrency() const;
   double AsFloat() const;

@@ -293,6 +293,14 @@ AnsiString TFieldRef::AsString() const {
   return Utf8ToCp1252(raw);
 }
 
+void TFieldRef::AsString(AnsiString& out) const {
+  std::string_view raw;
+  if (Value(raw) && KindOf(result_->types[static_cast<std::size_t>(column_)]) == Kind::Text)
+    Utf8ToCp1252(raw, out);
+  else
+    out = AsString();
+}
+
 int TFieldRef::AsInteger() const {
   std::string_view raw;
   if (!Value(raw)) return 0;

@@ -70,11 +70,20 @@ inline std::size_t AsciiRun(std::string_view s) {
 }  // namespace
 
 AnsiString Utf8ToCp1252(std::string_view in) {
+  AnsiString out;
+  Utf8ToCp1252(in, out);
+  return out;
+}
+
+void Utf8ToCp1252(std::string_view in, AnsiString& out) {
   // Most texts of the database are ASCII throughout: they are their own CP1252.
   std::size_t i = AsciiRun(in);
-  if (i == in.size()) return AnsiString(in);
+  if (i == in.size()) {
+    out.assign(in);
+    return;
+  }
   // Every character takes at most as many bytes in CP1252 as in UTF-8.
-  AnsiString out(in.size(), '\0');
+  out.resize(in.size());
   char* o = out.data();
   std::memcpy(o, in.data(), i);
   o += i;
@@ -123,7 +132,6 @@ AnsiString Utf8ToCp1252(std::string_view in) {
     i += n;
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
 }
 
 std::string Cp1252ToUtf8(std::string_view in) {

@@ -78,6 +78,8 @@ consteval const char* operator""_cp() {
 
 // UTF-8 to CP1252; a character CP1252 lacks, or a malformed sequence, becomes '?'.
 AnsiString Utf8ToCp1252(std::string_view utf8);
+// The same into `out`, whose room is used again.
+void Utf8ToCp1252(std::string_view utf8, AnsiString& out);
 // CP1252 to UTF-8.
 std::string Cp1252ToUtf8(std::string_view text);
 

@@ -243,6 +243,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
   enum : std::size_t { kAnzahl, kPnktSatz, kVn, kZahn, kZiffer };
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
   const TSpalten bema(d_.TableBema, {"ba_beschr"});
+  AnsiString beschreibung;
   // The descriptions of the full form, one request for all positions.
   TLookupVorrat vorrat(d_);
   if (voll())
@@ -260,7 +261,10 @@ void HkpTabelle::Positionen(const Plan& plan) {
     texte.fill(AnsiString());
     v_.TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
     const AnsiString ziffer = p[kZiffer].AsString();
-    if (d_.SucheBema(ziffer)) v_.TextUmbruch(bema[0].AsString(), texte.data(), kZeilen, kTextBreite);
+    if (d_.SucheBema(ziffer)) {
+      bema[0].AsString(beschreibung);
+      v_.TextUmbruch(beschreibung, texte.data(), kZeilen, kTextBreite);
+    }
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
     out_->Add(Sprintf(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",

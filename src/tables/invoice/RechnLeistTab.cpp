@@ -246,6 +246,7 @@ class RechnTabelle {
   AnsiString datumText_;
   std::array<AnsiString, kZeilen> zaehne_;
   std::array<AnsiString, kZeilen> beschr_;
+  AnsiString text_;  // a description as read, before it is wrapped
   int naechsterZahn_ = 0;
   TStringList begruendung_;
   int begrZaehler_ = 0;  // the last number given to a justification
@@ -387,7 +388,8 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
 
 void RechnTabelle::Beschreibung(const Position& p) {
   if (d_.SucheLeistBeschr(p.beschrId)) {
-    v_.TextUmbruch(leistBeschr_[0].AsString(), beschr_.data(), kZeilen, kZeilen);
+    leistBeschr_[0].AsString(text_);
+    v_.TextUmbruch(text_, beschr_.data(), kZeilen, kZeilen);
   } else {
     beschr_.fill(AnsiString());
   }

@@ -74,22 +74,28 @@ struct Katalog {
   AnsiString druckNr;
 };
 
-// The catalogue row of a position: "1" GOZ, "2" BBZ, every other value BEMA.
-Katalog SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer) {
-  const auto lese = [&ziffer](const TSpalten& s) {
-    Katalog k;
+// The catalogue row of a position: "1" GOZ, "2" BBZ, every other value BEMA. Read into
+// `k`, whose texts keep their room from position to position.
+void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer,
+                  Katalog& k) {
+  const auto lese = [&](const TSpalten& s) {
     k.gefunden = true;
-    k.beschreibung = s[kBeschreibung].AsString();
+    s[kBeschreibung].AsString(k.beschreibung);
     k.gruppe = static_cast<signed char>(s[kGruppe].AsInteger());
-    k.druckNr = s[kDruckNr].AsString();
+    s[kDruckNr].AsString(k.druckNr);
     if (k.druckNr.empty()) k.druckNr = ziffer;
-    return k;
   };
-  Katalog fehlt;
-  fehlt.druckNr = ziffer;
-  if (katalog == "1") return d.SucheGoz(ziffer) ? lese(kat.goz) : fehlt;
-  if (katalog == "2") return d.SucheBbz(ziffer) ? lese(kat.bbz) : fehlt;
-  return d.SucheBema(ziffer) ? lese(kat.bema) : fehlt;
+  k.gefunden = false;
+  k.beschreibung.clear();
+  k.gruppe = 0;
+  k.druckNr = ziffer;
+  if (katalog == "1") {
+    if (d.SucheGoz(ziffer)) lese(kat.goz);
+  } else if (katalog == "2") {
+    if (d.SucheBbz(ziffer)) lese(kat.bbz);
+  } else if (d.SucheBema(ziffer)) {
+    lese(kat.bema);
+  }
 }
 
 // The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
@@ -229,9 +235,10 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Currency honorar;
   Currency material;
   Currency vollSumme;
-  // The teeth and description lines of a position, filled anew for each.
+  // The teeth and description lines and the catalogue row of a position, filled anew for each.
   Zeilen zahn;
   Zeilen beschreibung;
+  Katalog katalog;
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
@@ -247,7 +254,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     const int anzahl = anzahlFeld.AsInteger();
 
     TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
-    const Katalog katalog = SucheKatalog(d, kataloge, katalogNr, p[kZiffer].AsString());
+    SucheKatalog(d, kataloge, katalogNr, p[kZiffer].AsString(), katalog);
     if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
     else for (AnsiString& z : beschreibung) z.clear();
     const bool istMaterial = katalog.gruppe >= kMaterialAb;

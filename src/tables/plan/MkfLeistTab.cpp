@@ -87,13 +87,16 @@ struct Katalogzeile {
   int artPos = 0;
 };
 
-Katalogzeile SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer,
-                          int idBeschr) {
-  Katalogzeile k;
+// Read into `k`, whose texts keep their room from position to position.
+void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer,
+                  int idBeschr, Katalogzeile& k) {
+  k.text.clear();
   k.code = ziffer;
+  k.gruppe = 0;
+  k.artPos = 0;
   // Description, group and printed code of a catalogue with those columns.
   const auto lese = [&k](const TSpalten& c) {
-    k.text = c[kText].AsString();
+    c[kText].AsString(k.text);
     k.gruppe = static_cast<signed char>(c[kGruppe].AsInteger());
     const AnsiString dr = c[kDruck].AsString();
     if (!dr.empty()) k.code = dr;
@@ -102,7 +105,7 @@ Katalogzeile SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString
     if (d.SucheBema(ziffer)) lese(kat.bema);
   } else if (katalog == "1") {
     if (d.SucheGoz(ziffer)) {
-      k.text = kat.goz[kText].AsString();
+      kat.goz[kText].AsString(k.text);
       k.gruppe = static_cast<signed char>(kat.goz[kGruppe].AsInteger());
       k.artPos = kat.goz[kArtPos].AsInteger();
       const AnsiString dr = kat.goz[kDruck].AsString();
@@ -113,12 +116,11 @@ Katalogzeile SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString
   } else if (katalog == "3") {
     // Laboratory positions are material whether or not the catalogue knows them.
     k.gruppe = 10;
-    if (d.SucheBel(ziffer)) k.text = kat.bel[kText].AsString();
+    if (d.SucheBel(ziffer)) kat.bel[kText].AsString(k.text);
   } else {
     k.gruppe = katalog == "5" ? 10 : 0;
-    if (d.SucheLeistBeschr(idBeschr)) k.text = kat.beschr[kText].AsString();
+    if (d.SucheLeistBeschr(idBeschr)) kat.beschr[kText].AsString(k.text);
   }
-  return k;
 }
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
@@ -230,6 +232,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   TStringList zurueck;  // the lines of deferred (group 12) positions
   TStringList begr;
   std::array<AnsiString, kZeilen> zaehne, texte;
+  Katalogzeile k;
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
@@ -252,7 +255,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const float u = static_cast<float>(pnktSatz * faktor);
 
     const AnsiString katalog = p[kKatalog].AsString();
-    const Katalogzeile k = SucheKatalog(d, kataloge, katalog, ziffer, p[kIdBeschr].AsInteger());
+    SucheKatalog(d, kataloge, katalog, ziffer, p[kIdBeschr].AsInteger(), k);
     TextUmbruch(k.text, texte.data(), kZeilen, kTextBreite);
     const bool floatRegel = katalog == "1" && k.gruppe < 10 && k.artPos != 7;
     TStrings* ziel = k.gruppe == 12 ? &zurueck : out;
