@@ -684,31 +684,38 @@ namespace {
 
 void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
   if (!rows.Active()) ThrowClosed(rows.Name);
-  auto s = std::make_shared<Supply>();
   const std::shared_ptr<const QueryResult>& result = rows.st_->result;
   const int c = result->Find(column);
   if (c < 0) result->ThrowNotFound(column);
+  // The rows of each key, found by the key as on the wire.
+  std::unordered_map<std::string_view, std::shared_ptr<RowSet>> saetze;
   for (const TParam& k : keys) {
     if (k.IsNull()) continue;
-    auto& set = s->rows[k.Wire()];
+    auto& set = saetze[k.Wire()];
     if (set) continue;
     set = std::make_shared<RowSet>();
     set->result = result;
     set->all = false;
   }
   for (int row = 0; row < result->rows; ++row) {
-    const auto it = result->IsNull(row, c) ? s->rows.end() : s->rows.find(result->Raw(row, c));
+    std::string_view raw;
+    const auto it = result->Value(row, c, raw) ? saetze.find(raw) : saetze.end();
     // A row whose key is not written as one of the keys (the server compared it another
     // way) could belong to any of them: then no key is served, each asks the server.
-    if (it == s->rows.end()) {
+    if (it == saetze.end()) {
       st_->supply.reset();
       return;
     }
     it->second->rows.push_back(row);
   }
-  // The rows of the keys are this statement's answers to them, kept for the context.
-  if (KeptRuns* kept = KeptRunsOf())
-    for (const auto& [key, set] : s->rows) kept->runs.insert_or_assign(key, set);
+  // The rows of the keys are this statement's answers to them: while the connection keeps
+  // rows, they are kept for the context and served from there.
+  if (KeptRuns* kept = KeptRunsOf()) {
+    for (auto& [key, set] : saetze) kept->runs.insert_or_assign(std::string(key), std::move(set));
+    return;
+  }
+  auto s = std::make_shared<Supply>();
+  for (auto& [key, set] : saetze) s->rows.emplace(std::string(key), std::move(set));
   // The keys of a supply set before are still served.
   if (st_->supply)
     for (const auto& [key, set] : st_->supply->rows) s->rows.emplace(key, set);

@@ -285,7 +285,7 @@ class TPSQLQuery {
   // the parameter equals (a text or integer column, compared as the server writes it).
   // A key without a row answers no row. Close and the filter behave as after any Open.
   // The keys of a supply set before stay served. A query that keeps its rows keeps those
-  // of the keys too, for the context.
+  // of the keys for the context instead, and serves them from there.
   void SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys);
   void ClearSupply();
   // Whether an Open with `key` as the one parameter would be answered from rows kept for
