@@ -273,9 +273,11 @@ AnsiString FormatDateTime(std::string_view pattern, TDateTime dt) {
   const TFormatSettings& fs = FormatSettings();
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   DecodeDate(dt, y, mo, d);
-  DecodeTime(dt, h, mi, s, ms);
-  const int dow = DayOfWeek(dt) - 1;
+  // The time of day and the weekday only for a pattern that shows them.
+  if (pattern.find_first_of("hHnNsSzZ") != std::string_view::npos) DecodeTime(dt, h, mi, s, ms);
+  const int dow = pattern.find_first_of("dD") != std::string_view::npos ? DayOfWeek(dt) - 1 : 0;
   AnsiString out;
+  out.reserve(pattern.size() < 16 ? 15 : pattern.size() + 8);
   std::size_t i = 0;
   while (i < pattern.size()) {
     const char c = pattern[i];
