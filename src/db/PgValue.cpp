@@ -107,7 +107,8 @@ bool ParseDouble(std::string_view s, double& out) {
   // The server's usual text, a sign, at most fifteen digits and a point: the digits as a
   // whole number are exact in a double, and so is the power of ten, so that the one
   // division is the correctly rounded value, as from_chars gives it.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
   std::uint64_t digits = 0;
   int count = 0;
@@ -261,7 +262,9 @@ TFieldType TFieldRef::DataType() const {
 
 bool TFieldRef::IsNull() const { return !result_ || row_ < 0 || result_->IsNull(row_, column_); }
 
-bool TFieldRef::Value(std::string_view& raw) const { return result_ && row_ >= 0 && result_->Value(row_, column_, raw); }
+bool TFieldRef::Value(std::string_view& raw) const {
+  return result_ && row_ >= 0 && result_->Value(row_, column_, raw);
+}
 
 AnsiString TFieldRef::AsString() const {
   std::string_view raw;

@@ -131,7 +131,8 @@ Currency RundeC(Currency wert, signed char stellen, const AnsiString& art) {
   }
   const std::uint64_t r = HalbAufgerundet(betrag(basis), einheit);
   // A result beyond the range is refused as the conversion of its text refuses it.
-  const std::uint64_t grenze = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativ ? 1 : 0);
+  const std::uint64_t grenze =
+      static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativ ? 1 : 0);
   if (r > grenze) return StrToCurr(CurrToStrF(basis, TFloatFormat::ffFixed, n));
   return mitVorzeichen(negativ, r);
 }
@@ -140,12 +141,11 @@ long double RundeF(float wert, signed char stellen) {
   const int n = Stellen(stellen);
   // Ten to the power of one more than the decimals; from 9 decimals on it leaves 32 bits
   // and the conversion refuses it.
-  if (n + 1 >= static_cast<int>(std::size(kZehnHoch))) (void)StrToInt("1" + AnsiString(static_cast<std::size_t>(n) + 1, '0'));
+  if (n + 1 >= static_cast<int>(std::size(kZehnHoch)))
+    (void)StrToInt("1" + AnsiString(static_cast<std::size_t>(n) + 1, '0'));
   const long double f = static_cast<long double>(kZehnHoch[n + 1]);
   // Exact: a float's 24 bits times a factor below 2^30 fit the 64 bits of the mantissa.
   const long double x = std::fabs(static_cast<long double>(wert) * f);
-  // The half unit of the last kept decimal, as the text "0,0...05" reads.
-  const long double h = 5.0L / f;
   if (x < 1e12L) {
     // The decimals of the float up to the first dropped one, and that one: at most twelve
     // digits, so that the text below would hold every one of them. The float's value is
@@ -154,15 +154,17 @@ long double RundeF(float wert, signed char stellen) {
     const auto ganz = static_cast<std::uint64_t>(x);
     const bool auf = ganz % 10 > 4;
     if (auf) HalbeEinheitLesbar(n);
-    const std::uint64_t kept = ganz / 10 + (auf ? 1 : 0);
-    const long double r = static_cast<long double>(kept) / (f / 10);
-    return wert < 0 && kept != 0 ? -r : r;
+    const std::uint64_t gerundet = ganz / 10 + (auf ? 1 : 0);
+    const long double r = static_cast<long double>(gerundet) / (f / 10);
+    return wert < 0 && gerundet != 0 ? -r : r;
   }
   // Beyond that (and NaN and the infinities) the decimal text decides, as its precision
   // of twelve digits cuts it.
   long double v = wert;
   if (std::fmod(std::trunc(x), 10.0L) > 4) {
     HalbeEinheitLesbar(n);
+    // The half unit of the last kept decimal, as the text "0,0...05" reads.
+    const long double h = 5.0L / f;
     v = wert >= 0 ? wert + h : wert - h;
   }
   return StrToFloat(FloatToStrF(v, TFloatFormat::ffFixed, 12, n));

@@ -29,7 +29,9 @@ class Ziffern {
     n_ += s.size();
   }
   void append(const char* p, std::size_t len) { append(std::string_view(p, len)); }
-  void append(const char* first, const char* last) { append(std::string_view(first, static_cast<std::size_t>(last - first))); }
+  void append(const char* first, const char* last) {
+    append(std::string_view(first, static_cast<std::size_t>(last - first)));
+  }
   void append(std::size_t count, char c) {
     std::memset(Room(count), c, count);
     n_ += count;

@@ -328,8 +328,8 @@ bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v
         } else {
           char* p = st.zahl;
           if (*n < 0) *p++ = '-';
-          const unsigned long long mag = *n < 0 ? 0 - static_cast<unsigned long long>(*n) : static_cast<unsigned long long>(*n);
-          p = std::to_chars(p, st.zahl + sizeof st.zahl, mag).ptr;
+          const auto mag = static_cast<unsigned long long>(*n);
+          p = std::to_chars(p, st.zahl + sizeof st.zahl, *n < 0 ? 0 - mag : mag).ptr;
           st.wertLaenge = static_cast<std::size_t>(p - st.zahl);
         }
         st.wert = st.zahl;

@@ -93,7 +93,8 @@ void TStringList::AddStrings(TStringList&& other) {
     AddStrings(static_cast<const TStringList&>(other));
     return;
   }
-  lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()), std::make_move_iterator(other.lines_.end()));
+  lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
+                std::make_move_iterator(other.lines_.end()));
   other.lines_.clear();
 }
 
