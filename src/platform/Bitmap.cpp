@@ -7,14 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "platform/Wide.h"
+
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kBiRgb = 0;
-
-// Products of two coordinate distances need more than 64 bits.
-__extension__ typedef __int128 Wide;
 
 std::size_t RowBytes(long long width, int bitsPerPixel) {
   return static_cast<std::size_t>((width * bitsPerPixel + 31) / 32 * 4);
@@ -208,8 +207,11 @@ void TCanvas::LineTo(int x, int y) {
   lo = std::max(lo, 0LL);
   hi = std::min(hi, last);
   for (long long i = lo; i <= hi; ++i) {
-    const auto num = static_cast<Wide>(2) * i * minor + major;
-    const auto off = static_cast<long long>(num / (static_cast<Wide>(2) * major));
+    // The product of two coordinate distances needs more than 64 bits; the step does not.
+    const auto off = static_cast<long long>(wide::MulAddDiv(2 * static_cast<std::uint64_t>(i),
+                                                            static_cast<std::uint64_t>(minor),
+                                                            static_cast<std::uint64_t>(major),
+                                                            2 * static_cast<std::uint64_t>(major)));
     const long long a = majorStart + majorStep * i;
     const long long b = minorStart + minorStep * off;
     if (xMajor) Dot(a, b);

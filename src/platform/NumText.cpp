@@ -10,6 +10,7 @@
 
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "Wide.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ struct Decimal {
 };
 
 constexpr int MaxDigits = 18;
-
-__extension__ typedef unsigned __int128 u128;
 
 void StripZeros(Decimal& d) {
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
@@ -233,7 +232,7 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
   const char sep = FormatSettings().DecimalSeparator;
   // Exact: the whole part and up to four decimals as one count; the digits after them
   // round to the nearest count, ties to even, as every conversion to Currency.
-  u128 count = 0;
+  wide::U128 count;
   int decimals = 0;
   bool any = false, inFrac = false, half = false, aboveHalf = false;
   for (char c : t) {
@@ -246,7 +245,7 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
     const unsigned d = static_cast<unsigned>(c - '0');
     if (!inFrac) {
       count = count * 10 + d;
-      if (count > (static_cast<u128>(1) << 64)) return false;
+      if (count > wide::U128(1, 0)) return false;
     } else if (decimals < 4) {
       count = count * 10 + d;
       ++decimals;
@@ -259,12 +258,11 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
     }
   }
   if (!any) return false;
-  for (; decimals < 4; ++decimals) count *= 10;
-  if (aboveHalf || (half && count % 2 == 1)) ++count;
-  const auto limit = static_cast<u128>(std::numeric_limits<std::int64_t>::max());
-  if (count > limit + (neg ? 1 : 0)) return false;
-  value = Currency::FromCount(neg ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(count))
-                                  : static_cast<std::int64_t>(count));
+  for (; decimals < 4; ++decimals) count = count * 10;
+  if (aboveHalf || (half && count.Odd())) count = count + 1;
+  std::int64_t c = 0;
+  if (!wide::ToInt64(neg, count, c)) return false;
+  value = Currency::FromCount(c);
   return true;
 }
 
