@@ -1,9 +1,6 @@
 // The connection and the queries over libpq.
 #include "db/PSQL.h"
 
-#include <poll.h>
-
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -106,15 +103,15 @@ void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
       }
       wait = static_cast<int>(left);
     }
-    pollfd fd{PQsocket(c), static_cast<short>(POLLIN | (flush == 1 ? POLLOUT : 0)), 0};
-    if (fd.fd < 0) Fail(who, nullptr);
-    const int n = ::poll(&fd, 1, wait);
+    const int socket = PQsocket(c);
+    if (socket < 0) Fail(who, nullptr);
+    std::string error;
+    const int n = pgdb::WaitSocket(socket, flush == 1, wait, error);
     if (n < 0) {
-      if (errno == EINTR) continue;
       lost = true;
-      throw EDatabaseError(DbMessage(who, std::strerror(errno)));
+      throw EDatabaseError(DbMessage(who, error));
     }
-    if (n > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    if (n == 1) {
       if (PQconsumeInput(c) == 0) Fail(who, nullptr);
       // The server is answering: the limit counts its silence, not the whole request.
       deadline = Clock::now() + std::chrono::milliseconds(responseTimeoutMs);

@@ -55,6 +55,14 @@ bool DecimalToInt(std::string_view s, int& out);
 // Exact decimal text in the locale's form, without trailing zeros ("12,5", "100").
 AnsiString DecimalToText(std::string_view s, char decimalSeparator);
 
+// Waits on the connection's socket (PQsocket) until the server has something to read, an
+// error or a hang-up is signalled, or, with `forWrite`, it takes more data; at most `ms`
+// milliseconds, without a limit when negative. Answers 1 when there is something to read
+// (or an error or a hang-up), 2 when it only takes more data, 0 at the limit, and -1 with
+// the system's text in `error` when the wait itself failed. One file per target: poll on
+// Linux (PgWait_posix.cpp), WSAPoll on Windows (PgWait_win32.cpp).
+int WaitSocket(int socket, bool forWrite, int ms, std::string& error);
+
 }  // namespace pgdb
 
 // The fetched rows of one Open, with the column lookup built once.

@@ -6,8 +6,14 @@
 
 #include "AnsiString.h"
 
-// The platform's path separator: '/' here, '\' on Windows.
+// The platform's path separator: '/' here, '\' on Windows. The system calls behind this
+// header live in one file per target (Files_posix.cpp, Files_win32.cpp); the path texts in
+// FilePaths.cpp follow the separator.
+#if defined(_WIN32)
+constexpr char PathDelim = '\\';
+#else
 constexpr char PathDelim = '/';
+#endif
 
 bool FileExists(const AnsiString& path);       // an existing file that is not a folder
 bool DirectoryExists(const AnsiString& path);
@@ -41,3 +47,9 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes);
 // an empty text restores the real folder.
 AnsiString ExeFolder();
 void SetExeFolder(const AnsiString& folder);
+
+// Of the target's file: the folder of the process's executable as the system names it
+// (with a trailing separator), and whether a path starts at a root of the file system
+// ("/"; on Windows "C:\" or "\\server\").
+AnsiString SystemExeFolder();
+bool IsRootedPath(std::string_view path);

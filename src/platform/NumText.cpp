@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CFloat.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "Wide.h"
@@ -275,7 +276,7 @@ Currency StrToCurr(std::string_view s) {
 bool TryStrToFloat(std::string_view s, long double& value) {
   std::string_view t = TrimBlanks(s);
   const char sep = FormatSettings().DecimalSeparator;
-  // Rebuilt in the C form for from_chars, which reads no locale.
+  // Rebuilt in the C form, which reads no locale.
   std::string c;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
@@ -299,11 +300,7 @@ bool TryStrToFloat(std::string_view s, long double& value) {
     if (!expDigits) return false;
   }
   if (i != t.size()) return false;
-  long double v = 0;
-  const auto res = std::from_chars(c.data(), c.data() + c.size(), v);
-  if (res.ec != std::errc() || res.ptr != c.data() + c.size()) return false;
-  value = v;
-  return true;
+  return ParseCFloat(c, value);
 }
 
 long double StrToFloat(std::string_view s) {

@@ -1,0 +1,22 @@
+// The wait for the server on Linux: poll on the connection's socket.
+#include <poll.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "db/PgInternal.h"
+
+int pgdb::WaitSocket(int socket, bool forWrite, int ms, std::string& error) {
+  pollfd fd{socket, static_cast<short>(POLLIN | (forWrite ? POLLOUT : 0)), 0};
+  int n = 0;
+  // A signal ends the wait early; the caller's limit still counts from its own clock.
+  do {
+    n = ::poll(&fd, 1, ms);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  if (n == 0) return 0;
+  return (fd.revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) != 0 ? 1 : 2;
+}
