@@ -22,8 +22,10 @@
 
 #if defined(_WIN32)
 #define TPLMERGE_CALL __stdcall
+/* The library's .def file alone names its exports and their ordinals: marked dllexport as
+ * well, the functions would also be exported under their decorated names (OpenDB@4). */
 #ifdef TPLMERGE_BUILD
-#define TPLMERGE_API __declspec(dllexport)
+#define TPLMERGE_API
 #else
 #define TPLMERGE_API __declspec(dllimport)
 #endif
