@@ -1,15 +1,13 @@
 // The record-card entry and the patient read of the data module against the test server:
 // the two rows it writes, its failures (which leave nothing behind) and several
 // workstations writing at the same moment.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "support/DataFixture.h"
+#include "support/System.h"
 
 namespace {
 
@@ -135,44 +133,26 @@ TEST_F(DataModuleKartei, NoValidNextIdWritesNothing) {
 }
 
 // Eight workstations, each with its own module and connection, add 50 entries each at
-// the same moment: every entry gets an id of its own and its treatment row.
-TEST_F(DataModuleKartei, SeveralWorkstationsAtOnce) {
+// the same moment: every entry gets an id of its own and its treatment row. Linux: the
+// workstations are processes of the test's own.
+TEST_F(DataModuleKartei, SeveralWorkstationsAtOnceLinux) {
   constexpr int kProcesses = 8;
   constexpr int kEntries = 50;
-  int gate[2];
-  ASSERT_EQ(::pipe(gate), 0);
-  std::fflush(nullptr);
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // The child never touches the parent's module or connection and leaves by _exit.
-      ::close(gate[1]);
-      SetMessageSink(nullptr);
-      char b;
-      while (::read(gate[0], &b, 1) > 0) {
-      }
-      int failures = 0;
-      auto* own = new TDatModRText();
-      if (!own->NamenZuord(&own->DatabaseRT, pg->name(), workDir(), workDir(), true)) ::_exit(2);
-      own->AbrAbk = "abr1";
-      for (int i = 0; i < kEntries; ++i) {
-        const AnsiString text = "Eintrag " + std::to_string(p) + "/" + std::to_string(i);
-        if (!own->SaveKarteiEintrag(100 + p, text, Datum(), Zeit(), "MW")) ++failures;
-      }
-      delete own;
-      ::_exit(failures == 0 ? 0 : 1);
+  const int failed = RunInChildProcesses(kProcesses, [&](int p) {
+    // The child never touches the parent's module or connection.
+    SetMessageSink(nullptr);
+    int failures = 0;
+    auto* own = new TDatModRText();
+    if (!own->NamenZuord(&own->DatabaseRT, pg->name(), workDir(), workDir(), true)) return false;
+    own->AbrAbk = "abr1";
+    for (int i = 0; i < kEntries; ++i) {
+      const AnsiString text = "Eintrag " + std::to_string(p) + "/" + std::to_string(i);
+      if (!own->SaveKarteiEintrag(100 + p, text, Datum(), Zeit(), "MW")) ++failures;
     }
-    children.push_back(pid);
-  }
-  ::close(gate[0]);
-  ::close(gate[1]);  // all start now
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  }
+    delete own;
+    return failures == 0;
+  });
+  EXPECT_EQ(failed, 0) << "workstations that failed";
   EXPECT_EQ(rows("SELECT count(*), count(DISTINCT id_bemerk), min(id_bemerk), max(id_bemerk), count(DISTINCT bemerk)"
                  " FROM bemerk_liste"),
             (Rows{{"400", "400", "1", "400", "400"}}));

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "db/PSQL.h"
 #include "support/PgTest.h"
@@ -35,7 +36,7 @@ class PgConnectionTest : public PgDatabaseTest {
     pg->exec("select pg_terminate_backend(" + std::to_string(pid) + ")");
     // The backend is gone once no session of that number is listed any more.
     for (int i = 0; i < 100 && pg->scalar("select count(*) from pg_stat_activity where pid=" + std::to_string(pid)) != "0"; ++i)
-      ::usleep(10000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 };
 
@@ -114,7 +115,8 @@ TEST_F(PgConnectionTest, AReconnectThatFailsIsTriedAgainByTheNextArmedCallWithTh
   EXPECT_EQ(q->FieldByName("a").AsString(), "");
 }
 
-TEST_F(PgConnectionTest, AStoppedBackendEndsTheRequestAfterTheTimeOut) {
+// Linux: a Windows program cannot stop a process of the server.
+TEST_F(PgConnectionTest, AStoppedBackendEndsTheRequestAfterTheTimeOutLinux) {
   TPSQLDatabase other;
   pg->Fill(other);
   other.ResponseTimeoutMs = 700;

@@ -2,7 +2,6 @@
 #include "support/PgTest.h"
 
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "db/PSQL.h"
+#include "support/System.h"
 
 namespace {
 
@@ -46,6 +46,15 @@ std::string Unquote(const std::string& v) {
 }
 
 PgServer ReadState() {
+  // A test under Wine gets the port and the password from its environment; it reaches the
+  // server over TCP alone.
+  if (const char* port = std::getenv("TPLMERGE_PG_PORT"); port != nullptr && *port != '\0') {
+    PgServer s;
+    s.port = std::atoi(port);
+    if (const char* pw = std::getenv("TPLMERGE_PG_PASSWORD")) s.password = pw;
+    if (s.port == 0) throw std::runtime_error("TPLMERGE_PG_PORT is no port");
+    return s;
+  }
   const char* dir = std::getenv("TPLMERGE_PG_STATE");
   if (!dir || !*dir)
     throw std::runtime_error("TPLMERGE_PG_STATE is not set: run the database tests through ctest (fixture pgserver)");
@@ -70,8 +79,11 @@ PgServer ReadState() {
 Conn Connect(const std::string& user, const std::string& dbname) {
   const PgServer& s = PgServer::Get();
   const std::string port = std::to_string(s.port);
-  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "connect_timeout", nullptr};
-  const char* values[] = {s.socketDir.c_str(), port.c_str(), user.c_str(), dbname.c_str(), "UTF8", "15", nullptr};
+  const std::string host = s.host();
+  const std::string password = s.socketPassword();
+  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "connect_timeout", "password", nullptr};
+  const char* values[] = {host.c_str(), port.c_str(), user.c_str(), dbname.c_str(), "UTF8", "15",
+                          password.c_str(), nullptr};
   Conn c(PQconnectdbParams(keys, values, 0), &PQfinish);
   if (!c || PQstatus(c.get()) != CONNECTION_OK)
     throw std::runtime_error("test server: cannot connect as " + user + " to " + dbname + ": " +
@@ -94,7 +106,7 @@ std::string UniqueName() {
   std::random_device rd;
   char tail[16];
   std::snprintf(tail, sizeof tail, "%06x", rd() & 0xFFFFFFu);
-  return "tpl_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + tail;
+  return "tpl_" + std::to_string(ProcessId()) + "_" + std::to_string(counter++) + "_" + tail;
 }
 
 }  // namespace

@@ -14,7 +14,13 @@ class TPSQLDatabase;
 struct PgServer {
   std::string socketDir;  // superuser "postgres" and role zantro over this socket, no password
   int port = 0;           // TCP on 127.0.0.1: role zantro with the password
-  std::string password;   // of zantro
+  std::string password;   // of zantro (and, over TCP, of postgres)
+
+  // Where the tests' own connections go: the socket folder, or 127.0.0.1 where the sockets
+  // are out of reach (a Windows test under Wine, which gets no socket folder); and the
+  // password they send, needed over TCP only.
+  std::string host() const { return socketDir.empty() ? "127.0.0.1" : socketDir; }
+  std::string socketPassword() const { return socketDir.empty() ? password : std::string(); }
 
   // Reads the state file once; throws std::runtime_error when no server was started.
   static const PgServer& Get();

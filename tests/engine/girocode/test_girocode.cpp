@@ -66,7 +66,7 @@ class GiroCodeTest : public EngineFixture {
     EXPECT_EQ(gezeichnet(), payload);
     ASSERT_TRUE(FileExists(bild()));
     EXPECT_EQ(qrpruefung::SymbolVersion(bild()), qrpruefung::VersionFuer(payload.size()));
-    EXPECT_EQ(qrpruefung::Decode(bild()), payload);
+    qrpruefung::ExpectPayload(bild(), payload);
     for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
     messages->clear();
   }
@@ -234,7 +234,8 @@ TEST_F(GiroCodeTest, TheLimitOfThePaymentCode) {
   }
 }
 
-TEST_F(GiroCodeTest, AnOldPictureThatCannotBeDeleted) {
+// Linux: the folder that refuses the delete also refuses root there.
+TEST_F(GiroCodeTest, AnOldPictureThatCannotBeDeletedLinux) {
   biller("g1", "Dr.", "Anna", "Zahn", "B1", "DE1", "", "");
   invoice(7, "g1", "10", "0", "0");
   setContext(5, 7, "g1");

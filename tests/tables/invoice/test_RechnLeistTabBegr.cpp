@@ -352,7 +352,8 @@ TEST_F(Begruendungen, ATableWithoutContentDeletesTheFilesAndSampleModeTouchesNon
   EXPECT_EQ(messages->size(), 0u);
 }
 
-TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshown) {
+// Linux: the folder that refuses the write also refuses root there.
+TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshownLinux) {
   rechnung("10");
   add({.nr = "01", .begr = 7});
   open();

@@ -182,7 +182,7 @@ TEST_F(SignaturePad, EveryOtherWayOutSavesNothing) {
 }
 
 TEST_F(SignaturePad, ADrawingThatCannotBeSavedIsReportedAndTheDialogStaysOpen) {
-  const AnsiString folder = dir.path() + "missing/";
+  const AnsiString folder = dir.path() + NativePath("missing/");
   SetExeFolder(folder);
   MessageRecorder messages;
   Sign([&](TFormUnterschrift& pad) {

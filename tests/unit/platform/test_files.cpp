@@ -1,23 +1,20 @@
 // Files and folders: tests on the file system, path pieces and relative paths.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "support/System.h"
 #include "support/TestSupport.h"
 
 TEST(FileTests, TellFilesFromFolders) {
   TempDir dir;
   const AnsiString file = dir.write("a.txt", "x");
   const AnsiString sub = dir.mkdir("sub");
-  ASSERT_EQ(::symlink(file.c_str(), dir.file("link").c_str()), 0);
   const struct {
     AnsiString path;
     bool file, folder;
   } cases[] = {
       {file, true, false},
-      {dir.file("link"), true, false},
       {sub, false, true},
       {dir.file("sub"), false, true},
       {dir.file("missing"), false, false},
@@ -28,6 +25,15 @@ TEST(FileTests, TellFilesFromFolders) {
     EXPECT_EQ(FileExists(c.path), c.file) << c.path;
     EXPECT_EQ(DirectoryExists(c.path), c.folder) << c.path;
   }
+}
+
+// Linux: a symbolic link needs a privilege on Windows.
+TEST(FileTests, ASymbolicLinkToAFileIsAFileLinux) {
+  TempDir dir;
+  const AnsiString file = dir.write("a.txt", "x");
+  ASSERT_TRUE(MakeSymlink(file, dir.file("link")));
+  EXPECT_TRUE(FileExists(dir.file("link")));
+  EXPECT_FALSE(DirectoryExists(dir.file("link")));
 }
 
 TEST(FileTests, DeleteFileRemovesFilesOnly) {
@@ -44,11 +50,11 @@ TEST(FileTests, DeleteFileRemovesFilesOnly) {
 
 TEST(FileTests, ForceDirectoriesMakesTheWholePath) {
   TempDir dir;
-  const AnsiString deep = dir.file("a/b//c/");
+  const AnsiString deep = dir.file(NativePath("a/b//c/"));
   EXPECT_TRUE(ForceDirectories(deep));
-  EXPECT_TRUE(DirectoryExists(dir.file("a/b/c")));
-  EXPECT_TRUE(ForceDirectories(dir.file("a/b")));  // already there
-  EXPECT_TRUE(ForceDirectories("/"));
+  EXPECT_TRUE(DirectoryExists(dir.file(NativePath("a/b/c"))));
+  EXPECT_TRUE(ForceDirectories(dir.file(NativePath("a/b"))));  // already there
+  EXPECT_TRUE(ForceDirectories(NativePath("/")));
 
   try {
     ForceDirectories("");
@@ -57,7 +63,7 @@ TEST(FileTests, ForceDirectoriesMakesTheWholePath) {
     EXPECT_EQ(e.Message, "Unable to create directory");
   }
   const AnsiString file = dir.write("f", "x");
-  const AnsiString through = file + "/sub";
+  const AnsiString through = file + NativePath("/sub");
   try {
     ForceDirectories(through);
     ADD_FAILURE() << "no EInOutError";
@@ -87,14 +93,16 @@ TEST(PathPieces, SplitAtTheLastSeparator) {
       {"/", "", "/", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
-    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
-    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    const AnsiString path = NativePath(c.path);
+    EXPECT_EQ(ExtractFileName(path), c.name) << path;
+    EXPECT_EQ(ExtractFilePath(path), NativePath(c.folder)) << path;
+    EXPECT_EQ(ExtractFileExt(path), c.ext) << path;
   }
-  EXPECT_EQ(IncludeTrailingPathDelimiter("/srv"), "/srv/");
-  EXPECT_EQ(IncludeTrailingPathDelimiter("/srv/"), "/srv/");
-  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
-  EXPECT_EQ(PathDelim, '/');
+  EXPECT_EQ(IncludeTrailingPathDelimiter(NativePath("/srv")), NativePath("/srv/"));
+  EXPECT_EQ(IncludeTrailingPathDelimiter(NativePath("/srv/")), NativePath("/srv/"));
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), NativePath("/"));
+  // The separator is the one the target's root ends with: "/" here, "\" on Windows.
+  EXPECT_EQ(AnsiString(1, PathDelim), FileSystemRoot().substr(FileSystemRoot().size() - 1));
 }
 
 TEST(PathPieces, ExtractRelativePath) {
@@ -115,18 +123,21 @@ TEST(PathPieces, ExtractRelativePath) {
       {"rel/", "rel/x", "rel/x"},
       {"", "/a/x", "/a/x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExtractRelativePath(c.base, c.file), c.want) << c.base << " | " << c.file;
+  for (const auto& c : cases) {
+    const AnsiString base = AbsolutePath(c.base), file = AbsolutePath(c.file);
+    EXPECT_EQ(ExtractRelativePath(base, file), AbsolutePath(c.want)) << base << " | " << file;
+  }
 }
 
 TEST(ExeFolderTest, IsReplaceableForTests) {
   const AnsiString real = ExeFolder();
   ASSERT_FALSE(real.empty());
-  EXPECT_EQ(real.back(), '/');
+  EXPECT_EQ(real.back(), PathDelim);
   EXPECT_TRUE(DirectoryExists(real));
-  SetExeFolder("/opt/praxis");
-  EXPECT_EQ(ExeFolder(), "/opt/praxis/");
-  SetExeFolder("/opt/praxis/");
-  EXPECT_EQ(ExeFolder(), "/opt/praxis/");
+  SetExeFolder(AbsolutePath("/opt/praxis"));
+  EXPECT_EQ(ExeFolder(), AbsolutePath("/opt/praxis/"));
+  SetExeFolder(AbsolutePath("/opt/praxis/"));
+  EXPECT_EQ(ExeFolder(), AbsolutePath("/opt/praxis/"));
   SetExeFolder("");
   EXPECT_EQ(ExeFolder(), real);
 }
