@@ -27,7 +27,7 @@ deps=$out/deps
 work=$out/deps-build
 mingw=i686-w64-mingw32
 toolchain=$root/cmake/toolchain-$mingw.cmake
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
