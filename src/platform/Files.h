@@ -40,7 +40,7 @@ void WriteFileContent(const AnsiString& path, std::string_view bytes);
 // Replaces the content of a file so that no failure can leave half of it: the bytes go
 // into a new file in the same folder, reach the disk, and that file then takes the old
 // one's name (and its permissions). On any failure the old file stays as it was and
-// EInOutError "Cannot create file ..." is raised. A symbolic link is followed.
+// EInOutError "Cannot create file ..." is raised. On Linux a symbolic link is followed.
 void ReplaceFileContent(const AnsiString& path, std::string_view bytes);
 
 // The folder of the host's executable, with a trailing separator. Tests may replace it;
