@@ -182,8 +182,10 @@ cmake --build "$linux" -j "$jobs" --target tplmerge tplmerge-host
 
 # --- tplmerge.dll ------------------------------------------------------------------------
 
+# Optimised as the Linux build is (-O2), without its debugging information.
 echo "== tplmerge.dll, its tests and the example host in build-windows/"
 cmake -S . -B "$out" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTPLMERGE_WINDOWS_DEPS="$deps" \
-  -DTPLMERGE_LINUX_BUILD="$linux" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DTPLMERGE_LINUX_BUILD="$linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
 cmake --build "$out" -j "$jobs"
 echo "build-windows: $out/tplmerge.dll (libpq $(cat "$deps/libpq.version"), libqrencode $(cat "$deps/qrencode.version"))"
