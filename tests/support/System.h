@@ -52,6 +52,19 @@ class FileSizeLimit {
   void (*handler_)(int) = nullptr;
 };
 
+// While it lives, the file is held open by someone who lets others read it but neither
+// write, delete nor replace it, as a viewer on Windows holds a picture. Windows only.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string& path);
+  ~HeldOpen();
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+ private:
+  void* handle_ = nullptr;
+};
+
 // The permission bits of a file (07777), -1 when it cannot be read; and setting them.
 int FileMode(const std::string& path);
 bool SetFileMode(const std::string& path, int mode);

@@ -122,6 +122,10 @@ FileSizeLimit::~FileSizeLimit() {
   std::signal(SIGXFSZ, handler_);
 }
 
+// A Linux file can always be unlinked by whoever may write its folder.
+HeldOpen::HeldOpen(const std::string&) { ADD_FAILURE() << "a file held open keeps others out on Windows only"; }
+HeldOpen::~HeldOpen() = default;
+
 int FileMode(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;

@@ -72,6 +72,17 @@ int RunInChildProcesses(int count, const std::function<bool(int)>&) {
 FileSizeLimit::FileSizeLimit(long) { ADD_FAILURE() << "a file size limit exists on Linux only"; }
 FileSizeLimit::~FileSizeLimit() = default;
 
+HeldOpen::HeldOpen(const std::string& path) {
+  const HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) ADD_FAILURE() << "cannot open " << path;
+  else handle_ = h;
+}
+
+HeldOpen::~HeldOpen() {
+  if (handle_ != nullptr) ::CloseHandle(static_cast<HANDLE>(handle_));
+}
+
 int FileMode(const std::string&) {
   ADD_FAILURE() << "file modes exist on Linux only";
   return -1;

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "support/Dateirechte.h"
 #include "support/EngineFixture.h"
+#include "support/System.h"
 
 namespace {
 
@@ -247,6 +248,20 @@ TEST_F(GiroCodeTest, AnOldPictureThatCannotBeDeletedLinux) {
   }
   EXPECT_EQ(ReadFileBytes(bild()), "altes Bild");
   // Once it can be deleted, the picture is replaced.
+  expectPicture(Payload("B1", "Dr. Anna Zahn", "DE1", "10", "Re-Nr. 7, Pat-Nr. 5"));
+}
+
+// Windows: a viewer that holds the old picture open keeps it from being deleted.
+TEST_F(GiroCodeTest, AnOldPictureHeldOpenByAViewerWindows) {
+  biller("g1", "Dr.", "Anna", "Zahn", "B1", "DE1", "", "");
+  invoice(7, "g1", "10", "0", "0");
+  setContext(5, 7, "g1");
+  exeDir.write("GiroCode.bmp", "altes Bild");
+  {
+    const HeldOpen viewer(bild());
+    expectRefusal(kNichtGeloescht);
+  }
+  EXPECT_EQ(ReadFileBytes(bild()), "altes Bild");
   expectPicture(Payload("B1", "Dr. Anna Zahn", "DE1", "10", "Re-Nr. 7, Pat-Nr. 5"));
 }
 

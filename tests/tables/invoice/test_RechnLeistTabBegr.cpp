@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Sprintf.h"
 #include "support/Dateirechte.h"
+#include "support/System.h"
 #include "InvoiceFixture.h"
 
 namespace {
@@ -372,6 +373,30 @@ TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshownLinux) {
   EXPECT_EQ(messages->messages()[0].flags, MB_ICONSTOP);
   messages->clear();
   // No half file, and the file of the table before is not this table's.
+  EXPECT_EQ(datei("FktBegr.txt"), alt);
+  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, ""}));
+  EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
+  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  EXPECT_EQ(messages->size(), 0u);
+}
+
+// Windows: another program that holds the side file open keeps it from being replaced.
+TEST_F(Begruendungen, ASideFileHeldOpenAnswersKind2AndLeavesTheOldFileUnshownWindows) {
+  rechnung("10");
+  add({.nr = "01", .begr = 7});
+  open();
+  EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
+  const AnsiString alt = datei("FktBegr.txt");
+  ASSERT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  {
+    const HeldOpen reader(work->file("FktBegr.txt"));
+    EXPECT_EQ(ask("#RechnLeistTabE#").kind, 2);
+  }
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "TRohtextReplace::Replace");
+  EXPECT_EQ(messages->messages()[0].text,
+            "Cannot create file \"" + work->file("FktBegr.txt") + "\". Permission denied");
+  messages->clear();
   EXPECT_EQ(datei("FktBegr.txt"), alt);
   EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, ""}));
   EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
