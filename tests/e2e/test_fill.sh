@@ -137,9 +137,18 @@ same "no placeholders" "$tmp/leer.txt" "$tmp/leer.out" || true
 printf 'Nr. #RechnNr# f\xfcr #PatName#\r\n' > "$tmp/bekannt.txt"
 printf 'Nr. 1001 f\xfcr M\xfcller-L\xfcdenscheidt\r\n' > "$tmp/bekannt.erwartet"
 run_case "every placeholder answered" 0 - "$tmp/bekannt.erwartet" --work "$work" --pat 2 --rechn 1001 "$tmp/bekannt.txt"
-# In the build tree the library is found without --lib.
-run_case "without --lib: the library of the build" 0 - "$tmp/bekannt.erwartet" --nolib --work "$work" --pat 2 \
+# Without --lib: the library beside the tool under its SONAME, else the one the loader
+# finds by that name.
+soname=$(readelf -d "$lib" | sed -n 's/.*Library soname: \[\(.*\)\]$/\1/p')
+cp "$lib" "$tmp/bin/$soname"
+run_case "without --lib: the library beside the tool" 0 - "$tmp/bekannt.erwartet" --nolib --work "$work" --pat 2 \
   --rechn 1001 "$tmp/bekannt.txt"
+rm "$tmp/bin/$soname"
+run_case "without --lib and no library to find" 1 \
+  "tplmerge-fill: cannot load the library '$soname': $soname: cannot open shared object file: No such file or directory" \
+  - --nolib --work "$work" "$tmp/bekannt.txt"
+LD_LIBRARY_PATH=$(dirname "$lib") run_case "without --lib: the library the loader finds" 0 - "$tmp/bekannt.erwartet" \
+  --nolib --work "$work" --pat 2 --rechn 1001 "$tmp/bekannt.txt"
 
 # Many long marker lines, whose answers together are far longer than the host's buffer:
 # asked for in portions, every one goes in.
