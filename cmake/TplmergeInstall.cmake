@@ -18,7 +18,10 @@ install(TARGETS tplmerge EXPORT tplmergeTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS tplmerge-fill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The example host loads the library with dlopen; a build without it installs the rest.
+if(TARGET tplmerge-fill)
+  install(TARGETS tplmerge-fill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/tplmerge.h ${PROJECT_SOURCE_DIR}/include/tplmerge_utils.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
