@@ -85,9 +85,11 @@ void TRohtextReplace::Replace(const AnsiString& name, TReplaceContainer* out, in
         Vergl->GetVarBlock(out, name);
         break;
       case Vergleich::Namensart::wert:
-        if (name == "#BildUnterschrift#") {
-          // The value's computation has shown the signature pad.
-          out->Add(ArbVerz + "b_u.bmp");
+        if (name == "#BildUnterschrift#" && !wert.empty()) {
+          // The pad has just saved the drawing, and the value is where: beside the host's
+          // executable. A pad closed without OK saved nothing, and its empty value inserts
+          // nothing, so no earlier signature of another patient gets in.
+          out->Add(wert);
           out->ErgebnisTyp = ergUnterschr;
         } else if (name == "#GiroCode#" && wert == "#GiroCode#") {
           // The payment code's picture has been written.

@@ -333,7 +333,8 @@ TEST_F(HostTest, SpecialPlaceholdersWithRealHeaderAndFooterFiles) {
       {"#BILD# <zwei\r\nzeilen>", 5, "zwei\r\nzeilen\r\n"},
       {"#DUPLIKAT#", 6, "\r\n"},
       {"Kopie #DUPLIKAT# hier", 6, "\r\n"},
-      {"#BildUnterschrift#", 3, work + "b_u.bmp\r\n"},
+      // Without a dialog driver the pad closes at once and saves nothing to insert.
+      {"#BildUnterschrift#", 0, "\r\n"},
       // Markers are compared with regard to case.
       {"#kopf#Brief", 2, ""},
       {"#GibtEsNicht#", 2, ""},

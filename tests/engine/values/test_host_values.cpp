@@ -125,4 +125,23 @@ TEST_F(HostValues, StoredTextsThatReadLikeTheEnginesMarksAreValues) {
   std::filesystem::remove(bild);
 }
 
+// Without a dialog driver the signature pad closes at once, as by its close button, and
+// saves nothing: no signature is inserted, neither one an earlier request left beside the
+// executable nor one in the work folder.
+TEST_F(HostValues, ASignaturePadClosedWithoutOkInsertsNoSignature) {
+  pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster')");
+  const std::string beiExe = e2e::ExecutableFolder() + "b_u.bmp";
+  const std::string imArbVerz = work + "b_u.bmp";
+  e2e::WriteBytes(beiExe, "Unterschrift eines anderen Patienten");
+  e2e::WriteBytes(imArbVerz, "Unterschrift eines anderen Patienten");
+  Open(5, 0);
+  EXPECT_EQ(Frage("#BildUnterschrift#"), (Antwort{0, "\r\n"}));
+  const e2e::Antwort block = GetBlock("#BildUnterschrift#");
+  EXPECT_EQ(block.meldungen, Lines{});
+  EXPECT_EQ(block.text, "<#BildUnterschrift#>0|\r\n</#BildUnterschrift#>");
+  EXPECT_EQ(e2e::ReadBytes(beiExe), "Unterschrift eines anderen Patienten");
+  EXPECT_EQ(e2e::ReadBytes(imArbVerz), "Unterschrift eines anderen Patienten");
+  std::filesystem::remove(beiExe);
+}
+
 }  // namespace
