@@ -458,6 +458,39 @@ TEST_F(KfoBeleg, TheOwnLaboratoryOfTheTreatmentPeriodJoinsTheInvoice) {
   messages->clear();
 }
 
+// The receipt keeps the treatment period unless the additional text holds two short dates
+// of real days; a blank typed between the dates, a short day or an impossible day is no
+// range and no longer empties the receipt.
+TEST_F(KfoBeleg, TheReceiptTakesARangeOnlyOfTwoShortDatesOfRealDays) {
+  position("'2024-03-31'", 1, true, "20");
+  fremde();
+  const Answer voll{1, honorar + Z({"", "Eigenlabor"}) + liste + Z({"", Summe("Rechnungsbetrag", "31,40"), strichGleich})};
+  const char* const keinZeitraum[] = {
+      "29.02.2024 31.03.2024", " 1.03.202431.03.2024", "1.3.2024  31.03.2024", "01.03.20241.4.2024  ",
+      "31.02.202431.03.2024",  "29.02.202331.03.2024",
+  };
+  for (const char* zusatz : keinZeitraum) {
+    setContext(1, 100, "abr1", zusatz);
+    EXPECT_EQ(ask("#KfoRechnLeistTab#"), voll) << zusatz;
+    EXPECT_EQ(messages->size(), 0u) << zusatz;
+  }
+  // Two dates replace the period inside the list (the position not yet rendered counts
+  // then, the outside laboratory's still does not); the wrong way round they list nothing.
+  const struct {
+    const char* zusatz;
+    const char* gesamt;
+  } zeitraeume[] = {{"01.01.202431.03.2024", "74,20"}, {"31.03.202401.01.2024", "10,00"}};
+  for (const auto& z : zeitraeume) {
+    SCOPED_TRACE(z.zusatz);
+    setContext(1, 100, "abr1", z.zusatz);
+    const TStringList l = lines("#KfoRechnLeistTab#");
+    EXPECT_EQ(l.IndexOf(Summe("Rechnungsbetrag", z.gesamt)), l.Count() - 2);
+    ASSERT_EQ(messages->size(), 1u);
+    EXPECT_NE(messages->messages()[0].text.find("(Rechn.Betrag) 31,40 <> " + AnsiString(z.gesamt)), AnsiString::npos);
+    messages->clear();
+  }
+}
+
 TEST_F(KfoBeleg, WithoutAPositiveSumThereIsNoReceipt) {
   exec("UPDATE rechnung SET re_betrag = 10");
   const AnsiString ohne = honorar + Z({"", Summe("Rechnungsbetrag", "10,00"), strichGleich});
