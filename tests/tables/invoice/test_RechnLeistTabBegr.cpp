@@ -303,6 +303,34 @@ TEST_F(Begruendungen, FormEWritesTheOwnLaboratoryIntoItsFile) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
+// A BEMA laboratory row with a negative single value prints it without its sign and the
+// plain form sums it so; form E's sums, its own-laboratory file and the total check take
+// the same value as the printed column.
+TEST_F(Begruendungen, FormESumsTheSingleValuesItPrints) {
+  rechnung("9.50");
+  add({.art = 9, .nr = "L1", .kat = "0", .einfach = "-2.50"});
+  add({.art = 10, .nr = "L2", .kat = "0", .einfach = "-3"});
+  add({.art = 9, .nr = "L3", .kat = "1", .einfach = "4"});
+  open();
+  const auto zeile = [](const char* nr, const char* betrag) {
+    return Sprintf("%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", "01.02.24", "", nr, "", betrag, "", "1", betrag);
+  };
+  EXPECT_EQ(ask("#RechnLeistTab#"),
+            (Answer{1, Z({Cp(kKopf), strichLang, "", "Labor und Materialien",
+                          Cp("Datum      Zähne       Leistung Beschreibung/Begründung         Einfach    Anzahl   Gesamt"),
+                          strichLang, zeile("L1", "2,50"), zeile("L2", "3,00"), zeile("L3", "4,00"), strichUnter,
+                          Summe("Summe Labor", "9,50"), "", Summe("Rechnungsbetrag", "9,50"), strichGleich})}));
+  EXPECT_EQ(messages->size(), 0u);
+
+  EXPECT_EQ(ask("#RechnLeistTabE#"),
+            (Answer{1, Z({Summe("Praxislabor (E)", "6,50"), Summe("Fremdlabor (E)", "3,00"), strichMinus})}));
+  EXPECT_EQ(datei("ELabPos.txt"),
+            Z({"Praxislabor",
+               Cp("Datum      Zähne       Leistung Beschreibung                    Einfach    Anzahl   Gesamt"),
+               strichLang, zeile("L1", "2,50"), zeile("L3", "4,00"), strichGleich, Summe("Summe Praxislabor", "6,50")}));
+  EXPECT_EQ(messages->size(), 0u) << "the grand total of form E is the invoice amount";
+}
+
 TEST_F(Begruendungen, TheBlocksShowOnlyWhatThisContextsTableWrote) {
   const struct {
     const char* block;
