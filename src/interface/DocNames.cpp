@@ -28,6 +28,11 @@ bool OrdnerDa(const AnsiString& ordner, const AnsiString& caption) {
 // hour's names taken means something else fills the folder.
 constexpr int kSekundenVoraus = 3600;
 
+// The message when every name of that hour is taken.
+AnsiString AllesVergeben() {
+  return "Die Dateinamen der nächsten "_cp + IntToStr(kSekundenVoraus) + " Sekunden sind vergeben.";
+}
+
 // The name `name(stempel)` for the first time stamp from now on whose file does not exist,
 // reserved by creating that file empty: no other call of this host or of another one can
 // get it, and the host's document replaces the empty file. A taken name steps the stamp
@@ -42,9 +47,7 @@ AnsiString ReserviereName(const AnsiString& ordner, const char* stempelMuster, F
       const AnsiString neu = name(FormatDateTime(stempelMuster, TDateTime(jetzt.Val + s / 86400.0)));
       if (CreateNewFile(ordner + neu)) return neu;
     }
-    MessageBox("Pfad=" + erster + "\nDie Dateinamen der nächsten "_cp + IntToStr(kSekundenVoraus) +
-                   " Sekunden sind vergeben.",
-               caption, MB_OK);
+    MessageBox("Pfad=" + erster + "\n" + AllesVergeben(), caption, MB_OK);
   } catch (const Exception& e) {
     MessageBox("Pfad=" + erster + "\n" + e.Message, caption, MB_OK);
   }
