@@ -158,14 +158,15 @@ class TDatModRText {
   // The forms live a layer above the data module and register how they are shown
   // (SetUnterschriftDialog, SetEingTextDialog); without a registered form a dialog counts
   // as closed at once.
-  // Shows the signature pad; on OK it has saved b_u.bmp beside the host's executable.
-  void GetUnterschrift();
+  // Shows the signature pad: the path of the b_u.bmp that its OK saved beside the host's
+  // executable, or the empty text when it was closed without saving.
+  AnsiString GetUnterschrift();
   // Shows the free-text picker; the text on OK, else the empty text.
   AnsiString GetEingText(const AnsiString& fuer);
 };
 
 // How the forms show the data module's dialogs; each replaces the one before.
-using TUnterschriftDialog = void (*)(TDatModRText& datMod);
+using TUnterschriftDialog = AnsiString (*)(TDatModRText& datMod);
 using TEingTextDialog = AnsiString (*)(TDatModRText& datMod, const AnsiString& fuer);
 void SetUnterschriftDialog(TUnterschriftDialog dialog);
 void SetEingTextDialog(TEingTextDialog dialog);

@@ -53,10 +53,10 @@ class HostilePracticeHost : public e2e::HostDbFixture {
     EXPECT_EQ(ok, msgs.empty()) << patNr << "/" << nr;
   }
 
-  // The kinds a name can answer: its own, or 2 after a failure.
+  // The kinds a name can answer: its own, or 2 after a failure. Without a dialog driver
+  // the signature pad saves nothing, so its name answers the empty value.
   static bool KindPasst(const std::string& name, bool block, int kind) {
     if (kind == 2) return true;
-    if (name == "#BildUnterschrift#") return kind == 3;
     if (name == "#GiroCode#") return kind == 7 || kind == 0;
     return kind == (block ? 1 : 0);
   }
