@@ -146,6 +146,16 @@ std::string PgTestDatabase::scalar(const std::string& sql) const {
   return PQgetvalue(r.get(), 0, 0);
 }
 
+bool PgTestDatabase::SessionEnds(int pid, std::chrono::milliseconds limit) const {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  const std::string sql = "select count(*) from pg_stat_activity where pid = " + std::to_string(pid);
+  for (;;) {
+    if (scalar(sql) == "0") return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void PgTestDatabase::Fill(TPSQLDatabase& db) const {
   db.DatabaseName = name_;
   db.Host = "127.0.0.1";

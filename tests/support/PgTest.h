@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ class PgTestDatabase {
   void exec(const std::string& sql) const;
   // The first column of the first row of a query as text ("" for NULL or no row).
   std::string scalar(const std::string& sql) const;
+  // Whether the server's session (backend) `pid` is gone within `limit`.
+  bool SessionEnds(int pid, std::chrono::milliseconds limit) const;
 
   // Sets name, host 127.0.0.1, port, user and password for connecting as zantro over TCP;
   // does not connect.
