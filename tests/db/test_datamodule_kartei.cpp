@@ -252,20 +252,6 @@ TEST_F(DataModuleKarteiLock, AnOpenTransactionThatWroteANoteDoesNotStopTheWrite)
   EXPECT_EQ(rows("SELECT id_bemerk FROM bemerk_liste ORDER BY 1"), (Rows{{"1"}, {"100"}}));
 }
 
-// Treatment rows that take 2.5 seconds: before the insert (user "langsam") and at COMMIT
-// (user "spaet").
-const char* const kStallSql =
-    "CREATE FUNCTION langsam() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-    "  PERFORM pg_sleep(2.5);"
-    "  RETURN NEW; END $$;"
-    "CREATE TRIGGER langsam BEFORE INSERT ON behandlung FOR EACH ROW"
-    "  WHEN (NEW.be_benutzer_abk = 'langsam') EXECUTE FUNCTION langsam();"
-    "CREATE FUNCTION spaet() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-    "  PERFORM pg_sleep(2.5);"
-    "  RETURN NULL; END $$;"
-    "CREATE CONSTRAINT TRIGGER spaet AFTER INSERT ON behandlung DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"
-    "  WHEN (NEW.be_benutzer_abk = 'spaet') EXECUTE FUNCTION spaet()";
-
 // A workstation whose write meets no answer in time: a treatment row that takes long before
 // it is inserted (user "langsam") or at COMMIT (user "spaet"), on a wait limit of one second.
 class DataModuleKarteiStall : public DataModuleKartei {
@@ -273,7 +259,7 @@ class DataModuleKarteiStall : public DataModuleKartei {
   DataModuleKarteiStall() : DataModuleKartei() {}
   void SetUp() override {
     DataFixture::SetUp();
-    exec(kStallSql);
+    exec(kSlowRecordCardSql);
     writeSystIni(SystIni(1, 3));
     ASSERT_TRUE(connect());
     dm->AbrAbk = "abr1";

@@ -62,6 +62,9 @@ PgServer ReadState() {
     if (key == "PG_SOCKET_DIR") s.socketDir = value;
     else if (key == "PG_PORT") s.port = std::stoi(value);
     else if (key == "PG_PASSWORD") s.password = value;
+    else if (key == "PG_BIN") s.bin = value;
+    else if (key == "PG_RUN_DIR") s.runDir = value;
+    else if (key == "PG_OWNER") s.owner = value;
   }
   if (s.socketDir.empty() || s.port == 0) throw std::runtime_error("incomplete test server state in " + path);
   return s;

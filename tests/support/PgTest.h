@@ -16,6 +16,9 @@ struct PgServer {
   std::string socketDir;  // superuser "postgres" and role zantro over this socket, no password
   int port = 0;           // TCP on 127.0.0.1: role zantro with the password
   std::string password;   // of zantro
+  std::string bin;        // the server's programs
+  std::string runDir;     // the server's folder; its cluster is runDir + "/data"
+  std::string owner;      // the user the server runs as
 
   // Reads the state file once; throws std::runtime_error when no server was started.
   static const PgServer& Get();
