@@ -172,8 +172,10 @@ void SetUnterschriftDialog(TUnterschriftDialog dialog);
 void SetEingTextDialog(TEingTextDialog dialog);
 
 // The time-outs of the connection for a wait limit of `seconds`: the longest silence of
-// the server during a request, TCP keepalives and the TCP user time-out, so that a server
-// or network that stopped answering ends the call with a message after about that time.
+// the server during a request, the connect time-out (at most 15 seconds), TCP keepalives
+// and the TCP user time-out on both ends and the server's limit for a transaction left
+// idle, so that a server or network that stopped answering ends the call with a message
+// after about that time, and the server ends a session whose client vanished.
 void SetConnectionTimeouts(TPSQLDatabase& db, int seconds);
 
 // Gives a shared query (Query1, the per-patient queries) a statement of its own: closed,

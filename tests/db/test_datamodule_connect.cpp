@@ -247,19 +247,22 @@ TEST_F(DataModuleConfig, FindsThePracticeFileWithOrWithoutTrailingSeparatorAndDe
 }
 
 // The connection's socket carries the keepalives and the TCP user time-out of the wait
-// limit, so that a dead peer ends a call; the limit and the record-card lock wait come from
-// qxsyst.ini, else 30 and 5 seconds.
+// limit, so that a dead peer ends a call, and so does the server's end of the session, which
+// also ends a transaction left idle that long; the limit and the record-card lock wait come
+// from qxsyst.ini, else 30 and 5 seconds. The connect time-out is the limit, at most 15
+// seconds.
 TEST_F(DataModuleConfig, TheWaitLimitsReachTheConnectionsSocket) {
   writeLocalIni(localIni(workDir()));
   const struct {
     const char* what;
     std::string extra;
-    int seconds, keepIdle, keepInterval, lockMs;
+    int seconds, keepIdle, keepInterval, lockMs, connectSeconds;
   } cases[] = {
-      {"defaults", "", 30, 10, 5, 5000},
-      {"settings", "Timeout=7\r\nLockTimeout=2\r\n", 7, 2, 1, 2000},
-      {"short", "Timeout=1\r\n", 1, 1, 1, 5000},
-      {"no numbers", "Timeout=bald\r\nLockTimeout=0\r\n", 30, 10, 5, 5000},
+      {"defaults", "", 30, 10, 5, 5000, 15},
+      {"settings", "Timeout=7\r\nLockTimeout=2\r\n", 7, 2, 1, 2000, 7},
+      {"short", "Timeout=1\r\n", 1, 1, 1, 5000, 1},
+      {"no numbers", "Timeout=bald\r\nLockTimeout=0\r\n", 30, 10, 5, 5000, 15},
+      {"just above the connect limit", "Timeout=16\r\n", 16, 5, 2, 5000, 15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -279,8 +282,20 @@ TEST_F(DataModuleConfig, TheWaitLimitsReachTheConnectionsSocket) {
     EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), c.keepIdle);
     EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), c.keepInterval);
     EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 4);
-    // The connect time-out stays as it was.
-    EXPECT_TRUE(dm->DatabaseRT.Params.IndexOf("connect_timeout=15") >= 0) << dm->DatabaseRT.Params.Text();
+    EXPECT_TRUE(dm->DatabaseRT.Params.IndexOf("connect_timeout=" + std::to_string(c.connectSeconds)) >= 0)
+        << dm->DatabaseRT.Params.Text();
+    // The server's settings of the session, in their base units.
+    TPSQLQuery settings(&dm->DatabaseRT, "Query1");
+    settings.SQL.Add(
+        "select string_agg(name || '=' || setting, ' ' order by name) as s from pg_settings where name in "
+        "('idle_in_transaction_session_timeout', 'tcp_keepalives_idle', 'tcp_keepalives_interval', "
+        "'tcp_keepalives_count', 'tcp_user_timeout')");
+    settings.Open();
+    const std::string ms = std::to_string(c.seconds * 1000);
+    EXPECT_EQ(settings.FieldByName("s").AsString(),
+              "idle_in_transaction_session_timeout=" + ms + " tcp_keepalives_count=4 tcp_keepalives_idle=" +
+                  std::to_string(c.keepIdle) + " tcp_keepalives_interval=" + std::to_string(c.keepInterval) +
+                  " tcp_user_timeout=" + ms);
   }
 }
 

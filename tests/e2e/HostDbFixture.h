@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HostSupport.h"
@@ -28,6 +30,17 @@ inline std::string SystIni(const PgTestDatabase& pg, const std::string& datenBan
          "[PROTHETIK]\r\nBelegLeistSort=" + belegLeistSort + "\r\n";
 }
 
+// Whether `done` answers true within `limit`, asked every 10 ms.
+template <typename F>
+bool WaitUntil(F&& done, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // One answer of the library: the export's result, the kind (of GetText), the text up to its
 // NUL, and the messages written meanwhile.
 struct Antwort {
@@ -35,6 +48,7 @@ struct Antwort {
   int typ = -1;
   std::string text;
   std::vector<std::string> meldungen;
+  friend bool operator==(const Antwort&, const Antwort&) = default;
 };
 
 inline Antwort GetText(const std::string& name, std::size_t size = 1 << 16) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ struct PgServer {
   std::string socketDir;  // superuser "postgres" and role zantro over this socket, no password
   int port = 0;           // TCP on 127.0.0.1: role zantro with the password
   std::string password;   // of zantro
+  std::string bin;        // the server's programs
+  std::string runDir;     // the server's folder; its cluster is runDir + "/data"
+  std::string owner;      // the user the server runs as
 
   // Reads the state file once; throws std::runtime_error when no server was started.
   static const PgServer& Get();
@@ -42,6 +46,8 @@ class PgTestDatabase {
   void exec(const std::string& sql) const;
   // The first column of the first row of a query as text ("" for NULL or no row).
   std::string scalar(const std::string& sql) const;
+  // Whether the server's session (backend) `pid` is gone within `limit`.
+  bool SessionEnds(int pid, std::chrono::milliseconds limit) const;
 
   // Sets name, host 127.0.0.1, port, user and password for connecting as zantro over TCP;
   // does not connect.
