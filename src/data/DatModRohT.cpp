@@ -75,9 +75,9 @@ void SetConnectionTimeouts(TPSQLDatabase& db, int seconds) {
 }
 
 TDatModRText::TDatModRText(void* /*owner*/) {
-  // The fixed parameters of the connection; NamenZuord sets database, host, port and user.
+  // The fixed parameters of the connection and the time-outs of the default wait limit;
+  // NamenZuord sets database, host, port and user.
   DatabaseRT.CharSet = "UTF8";
-  DatabaseRT.Params.Add("connect_timeout=" + IntToStr(kConnectTimeout));
   DatabaseRT.Params.Add(AnsiString("sslmode=") + kDefaultSslMode);
   SetConnectionTimeouts(DatabaseRT, kDefaultTimeout);
   SetDataFlag = true;
