@@ -31,13 +31,7 @@ class PgConnectionTest : public PgDatabaseTest {
   }
   // Ends the test connection's backend from another session, as a restart of the server
   // or an administrator does.
-  void TerminateBackend() {
-    const int pid = BackendPid();
-    pg->exec("select pg_terminate_backend(" + std::to_string(pid) + ")");
-    // The backend is gone once no session of that number is listed any more.
-    for (int i = 0; i < 100 && pg->scalar("select count(*) from pg_stat_activity where pid=" + std::to_string(pid)) != "0"; ++i)
-      ::usleep(10000);
-  }
+  void TerminateBackend() { ASSERT_TRUE(pg->TerminateSession(BackendPid())); }
 };
 
 TEST_F(PgConnectionTest, ASessionTheServerEndedIsReplacedBeforeTheNextRequestIsSent) {
@@ -254,8 +248,7 @@ TEST_F(PgConnectionTest, ACommitWithoutAnAnswerIsOfUnknownOutcome) {
   EXPECT_TRUE(other.Connected());
 
   const int ended = write(1);
-  pg->exec("select pg_terminate_backend(" + std::to_string(ended) + ")");
-  ASSERT_TRUE(pg->SessionEnds(ended, std::chrono::seconds(5)));
+  ASSERT_TRUE(pg->TerminateSession(ended));
   EXPECT_EQ(MessageOf<EDatabaseError>([&] {
               try {
                 other.Commit();

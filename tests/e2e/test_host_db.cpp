@@ -168,11 +168,7 @@ std::vector<int> LibraryBackends(const PgTestDatabase& pg) {
 
 // As a restart of the server or an administrator ends the library's session.
 void TerminateLibraryBackends(const PgTestDatabase& pg) {
-  for (const int pid : LibraryBackends(pg)) {
-    pg.exec("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
-    while (pg.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(pid)) != "0")
-      ::usleep(10000);
-  }
+  for (const int pid : LibraryBackends(pg)) EXPECT_TRUE(pg.TerminateSession(pid)) << pid;
 }
 
 // As after a restart of the server: the session ended between two calls. Nothing was sent

@@ -159,6 +159,11 @@ bool PgTestDatabase::SessionEnds(int pid, std::chrono::milliseconds limit) const
   }
 }
 
+bool PgTestDatabase::TerminateSession(int pid, std::chrono::milliseconds limit) const {
+  return scalar("select pg_terminate_backend(" + std::to_string(pid) + ", " + std::to_string(limit.count()) + ")") ==
+         "t";
+}
+
 void PgTestDatabase::Fill(TPSQLDatabase& db) const {
   db.DatabaseName = name_;
   db.Host = "127.0.0.1";

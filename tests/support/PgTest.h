@@ -48,6 +48,10 @@ class PgTestDatabase {
   std::string scalar(const std::string& sql) const;
   // Whether the server's session (backend) `pid` is gone within `limit`.
   bool SessionEnds(int pid, std::chrono::milliseconds limit) const;
+  // Ends the session `pid` as an administrator or a restart of the server does; true once
+  // its process has exited within `limit`. Only then is its socket closed: the session
+  // leaves pg_stat_activity a moment earlier.
+  bool TerminateSession(int pid, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
   // Sets name, host 127.0.0.1, port, user and password for connecting as zantro over TCP;
   // does not connect.
