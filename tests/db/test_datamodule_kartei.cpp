@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "support/DataFixture.h"
 #include "support/Stalls.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -316,10 +317,14 @@ TEST_F(DataModuleKarteiStall, AWriteWithoutAnAnswerEndsItsSessionAndBlocksNoOthe
     std::unique_ptr<StoppedProcess> stopped;
     if (stop) {
       // Stopped while its trigger sleeps, that is while it holds the id lock.
-      while (scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(backend) +
-                    " AND wait_event = 'PgSleep'") != "1")
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      stopped = std::make_unique<StoppedProcess>(backend);
+      const bool sleeping = WaitUntil(
+          [&] {
+            return scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(backend) +
+                          " AND wait_event = 'PgSleep'") == "1";
+          },
+          std::chrono::seconds(10));
+      EXPECT_TRUE(sleeping) << "the trigger never ran";
+      if (sleeping) stopped = std::make_unique<StoppedProcess>(backend);
     }
     writer.join();
     const auto waited = std::chrono::steady_clock::now() - start;

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "HostSupport.h"
@@ -28,17 +26,6 @@ inline std::string SystIni(const PgTestDatabase& pg, const std::string& datenBan
                            const std::string& belegLeistSort = "1") {
   return "[DatenBank]\r\nAlias=" + pg.name() + "\r\nPort=" + std::to_string(pg.port()) + "\r\n" + datenBank +
          "[PROTHETIK]\r\nBelegLeistSort=" + belegLeistSort + "\r\n";
-}
-
-// Whether `done` answers true within `limit`, asked every 10 ms.
-template <typename F>
-bool WaitUntil(F&& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // One answer of the library: the export's result, the kind (of GetText), the text up to its

@@ -16,6 +16,7 @@
 
 #include "HostDbFixture.h"
 #include "support/Stalls.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -292,10 +293,15 @@ TEST_F(HostDbTest, AWriteWithoutAnAnswerEndsItsSessionAndBlocksNoOtherWorkstatio
     if (stop) {
       // Stopped while its trigger sleeps, that is while it holds the record-card lock.
       std::string backend;
-      while ((backend = pg->scalar("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
-                                   "wait_event = 'PgSleep'")) == "")
-        ::usleep(5000);
-      stopped = std::make_unique<StoppedProcess>(std::stoi(backend));
+      const bool sleeping = WaitUntil(
+          [&] {
+            backend = pg->scalar("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+                                 "wait_event = 'PgSleep'");
+            return !backend.empty();
+          },
+          std::chrono::seconds(10));
+      EXPECT_TRUE(sleeping) << "A's trigger never ran";
+      if (sleeping) stopped = std::make_unique<StoppedProcess>(std::stoi(backend));
     }
     std::string answer;
     char buf[4096];
@@ -314,7 +320,7 @@ TEST_F(HostDbTest, AWriteWithoutAnAnswerEndsItsSessionAndBlocksNoOtherWorkstatio
                             "\n");
 
     // A is closed, so its session ends as soon as it runs and looks; B writes at once.
-    EXPECT_TRUE(e2e::WaitUntil([&] { return LibraryBackends(*pg).empty(); }, std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(WaitUntil([&] { return LibraryBackends(*pg).empty(); }, std::chrono::milliseconds(1000)));
     EXPECT_EQ(Messages([&] { EXPECT_TRUE(H().openDB(workB.c_str())); }), Lines{e2e::WarnungExeIni()});
     SetContext(8);
     const auto startB = std::chrono::steady_clock::now();
@@ -358,7 +364,7 @@ TEST_F(HostDbTest, ACommitWithoutAnAnswerSaysThatItIsUnknownWhetherTheEntryWasSa
               Lines{Message("Error: SaveToBehandl", c.message)});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     // Once the server is done: the COMMIT went through, the write before it did not.
-    EXPECT_TRUE(e2e::WaitUntil([&] { return LibraryBackends(*pg).empty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitUntil([&] { return LibraryBackends(*pg).empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(pg->scalar("SELECT string_agg(n.bemerk || ':' || b.be_benutzer_abk, ',') FROM bemerk_liste n "
                          "JOIN behandlung b ON b.be_id_bemerk = n.id_bemerk"),
               "[@]Sp\xC3\xA4t:spaet");

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "db/PSQL.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -150,13 +151,8 @@ std::string PgTestDatabase::scalar(const std::string& sql) const {
 }
 
 bool PgTestDatabase::SessionEnds(int pid, std::chrono::milliseconds limit) const {
-  const auto until = std::chrono::steady_clock::now() + limit;
   const std::string sql = "select count(*) from pg_stat_activity where pid = " + std::to_string(pid);
-  for (;;) {
-    if (scalar(sql) == "0") return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return WaitUntil([&] { return scalar(sql) == "0"; }, limit);
 }
 
 bool PgTestDatabase::TerminateSession(int pid, std::chrono::milliseconds limit) const {
