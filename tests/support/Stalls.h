@@ -94,7 +94,11 @@ class FrozenServer {
     stopped_.push_back(postmaster);
     // Stopped, it starts no further process.
     DIR* proc = ::opendir("/proc");
-    if (proc == nullptr) throw std::runtime_error("cannot read /proc");
+    if (proc == nullptr) {
+      // No destructor runs for a constructor that throws.
+      Resume();
+      throw std::runtime_error("cannot read /proc");
+    }
     while (const dirent* e = ::readdir(proc)) {
       const int pid = std::atoi(e->d_name);
       if (pid <= 0 || ParentOf(pid) != postmaster) continue;
