@@ -185,8 +185,6 @@ TEST_F(RechnLeistTab, TeethDescriptionsRemarksAndDates) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
-// Laboratory rows: five lines at most before their remarks, every row with its date, BBZ
-// numbers as entered, BEMA numbers by their print number.
 // A description whose rest after a full line begins with a blank prints whole: the wrap
 // gives no empty line that would end the description's lines.
 TEST_F(RechnLeistTab, ADescriptionPrintsWholeAfterABlankThatFollowsAFullLine) {
@@ -210,6 +208,8 @@ TEST_F(RechnLeistTab, ADescriptionPrintsWholeAfterABlankThatFollowsAFullLine) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
+// Laboratory rows: five lines at most before their remarks, every row with its date, BBZ
+// numbers as entered, BEMA numbers by their print number.
 class RechnLeistTabLabor : public RechnLeistTab {
  protected:
   void SetUp() override {
