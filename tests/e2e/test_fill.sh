@@ -10,18 +10,8 @@ tool=$1 lib=$(realpath "$2") state=$3 version=$4
 # The texts are CP1252 bytes.
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck disable=SC1091
-. "$state/env"
-tmp=$(mktemp -d /tmp/tplmerge-fill-test.XXXXXX)
-db=fill_$$_$RANDOM
-psql_admin() { "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET_DIR" -p "$PG_PORT" -U postgres "$@"; }
-cleanup() {
-  chmod -R u+w "$tmp" 2>/dev/null || true
-  psql_admin -d postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-psql_admin -d postgres -c "CREATE DATABASE $db TEMPLATE practice_template OWNER zantro" >/dev/null
+# shellcheck source=SCRIPTDIR/../support/testdb.sh
+. "$root/tests/support/testdb.sh" "$state" fill
 # The demo practice, and its GOZ catalogue behind a view whose condition ends the session
 # at the key armed in "stoerung" (none until a case arms one).
 {
@@ -49,8 +39,7 @@ disarm() { psql_admin -d "$db" -c "DELETE FROM stoerung" >/dev/null; }
 
 work=$tmp/work
 mkdir -p "$work" "$tmp/db" "$tmp/tpl/KOPF" "$tmp/tpl/FUSS" "$tmp/bin"
-printf '[DB_PATH]\r\nSyst_INI=%s\r\nDatenBank=%s\r\nRohtexte=%s\r\nHost=127.0.0.1\r\n' "$work" "$tmp/db" "$tmp/tpl" > "$work/qxlocal.ini"
-printf '[DatenBank]\r\nAlias=%s\r\nPort=%s\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n' "$db" "$PG_PORT" > "$work/qxsyst.ini"
+work_folder "$work" "$tmp/db" "$tmp/tpl"
 cp "$root/demo/sprache.ini" "$work/sprache.ini"
 printf 'x' > "$tmp/tpl/KOPF/Brief.rtf"
 # A footer of plain text, its lines ended by LF, CR LF and nothing.
@@ -60,7 +49,6 @@ printf 'Fu\xdfzeile 1\nZeile 2\r\nZeile 3' > "$tmp/tpl/FUSS/Ende.txt"
 cp "$tool" "$tmp/bin/tplmerge-fill"
 cp "$work/qxlocal.ini" "$tmp/bin/qxlocal.ini"
 fill=$tmp/bin/tplmerge-fill
-export PGPASSWORD=$PG_PASSWORD
 
 fail=0
 ok() { echo "ok: $1"; }

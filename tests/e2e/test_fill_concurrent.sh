@@ -8,17 +8,8 @@
 set -euo pipefail
 tool=$1 lib=$(realpath "$2") state=$3
 export LC_ALL=C
-# shellcheck disable=SC1091
-. "$state/env"
-tmp=$(mktemp -d /tmp/tplmerge-fill-concurrent.XXXXXX)
-db=concurrent_$$_$RANDOM
-psql_admin() { "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET_DIR" -p "$PG_PORT" -U postgres "$@"; }
-cleanup() {
-  psql_admin -d postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-psql_admin -d postgres -c "CREATE DATABASE $db TEMPLATE practice_template OWNER zantro" >/dev/null
+# shellcheck source=SCRIPTDIR/../support/testdb.sh
+. "$(dirname "$0")/../support/testdb.sh" "$state" concurrent
 # Eight patients, each with an invoice of its own amount: patient i has invoice 100 + i
 # over i * 111,11 plus i cents.
 psql_admin -d "$db" >/dev/null <<'SQL'
@@ -32,14 +23,12 @@ SQL
 
 work=$tmp/work
 mkdir -p "$work" "$tmp/db" "$tmp/host"
-printf '[DB_PATH]\r\nSyst_INI=%s\r\nDatenBank=%s\r\nHost=127.0.0.1\r\n' "$work" "$tmp/db" > "$work/qxlocal.ini"
-printf '[DatenBank]\r\nAlias=%s\r\nPort=%s\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n' "$db" "$PG_PORT" > "$work/qxsyst.ini"
+work_folder "$work" "$tmp/db"
 # One program folder for all runs, as on a terminal server.
 cp "$tool" "$tmp/host/tplmerge-fill"
 cp "$work/qxlocal.ini" "$tmp/host/qxlocal.ini"
 # The invoice's number first, the picture after the table of the invoice's own text.
 printf 'Rechnung #RechnNr# f\xfcr #PatName#\r\n#GiroCode#\r\n' > "$tmp/vorlage.txt"
-export PGPASSWORD=$PG_PASSWORD
 
 fail=0
 # Each payment code as zbarimg decodes it, without its CR.

@@ -8,17 +8,8 @@
 set -euo pipefail
 readme=$1 tool=$2 lib=$(realpath "$3") state=$4
 export LC_ALL=C
-# shellcheck disable=SC1091
-. "$state/env"
-tmp=$(mktemp -d /tmp/tplmerge-readme-test.XXXXXX)
-db=readme_$$_$RANDOM
-psql_admin() { "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET_DIR" -p "$PG_PORT" -U postgres "$@"; }
-cleanup() {
-  psql_admin -d postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-psql_admin -d postgres -c "CREATE DATABASE $db TEMPLATE practice_template OWNER zantro" >/dev/null
+# shellcheck source=SCRIPTDIR/../support/testdb.sh
+. "$(dirname "$0")/../support/testdb.sh" "$state" readme
 
 # The indented block that follows the first line of the section that starts with $2 (the
 # first block of the section when $2 is empty), without its indentation.
@@ -61,7 +52,6 @@ cp "$tool" "$tmp/ohne/tplmerge-fill"
 printf 'Zahnarztpraxis am Markt\r\n' > "$tmp/praxis/rohtexte/KOPF/Briefkopf.txt"
 printf '#KOPF#Briefkopf\r\nAbrechner: #AbrName#\r\n' > "$tmp/vorlage.txt"
 printf 'Zahnarztpraxis am Markt\r\n\r\nAbrechner: MusterAbrechner\r\n' > "$tmp/erwartet.txt"
-export PGPASSWORD=$PG_PASSWORD
 if "$tmp/host/tplmerge-fill" --lib "$lib" --work "$work" "$tmp/vorlage.txt" "$tmp/aus.txt" 2>"$tmp/err" &&
    [ ! -s "$tmp/err" ] && cmp -s "$tmp/erwartet.txt" "$tmp/aus.txt"; then
   echo "ok: the README's work folder opens without a message"

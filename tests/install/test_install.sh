@@ -8,18 +8,8 @@
 set -euo pipefail
 build=$1 cmake=$2 cc=$3 flags=$4 state=$5
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck disable=SC1091
-. "$state/env"
-tmp=$(mktemp -d /tmp/tplmerge-install-test.XXXXXX)
-db=install_$$_$RANDOM
-psql_admin() { "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET_DIR" -p "$PG_PORT" -U postgres -d postgres "$@"; }
-cleanup() {
-  psql_admin -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-psql_admin -c "CREATE DATABASE $db TEMPLATE practice_template OWNER zantro" >/dev/null
-export PGPASSWORD=$PG_PASSWORD
+# shellcheck source=SCRIPTDIR/../support/testdb.sh
+. "$here/../support/testdb.sh" "$state" install
 
 fail=0
 ok() { echo "ok: $1"; }
@@ -49,8 +39,7 @@ fi
 # looks for it as well.
 work=$tmp/work
 mkdir -p "$work" "$tmp/db"
-printf '[DB_PATH]\r\nSyst_INI=%s\r\nDatenBank=%s\r\nHost=127.0.0.1\r\n' "$work" "$tmp/db" > "$work/qxlocal.ini"
-printf '[DatenBank]\r\nAlias=%s\r\nPort=%s\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n' "$db" "$PG_PORT" > "$work/qxsyst.ini"
+work_folder "$work" "$tmp/db"
 
 printf 'before OpenDB: 0\n#<Zahn>#: 0 |Zahn|\n#DUPLIKAT#: 6 ||\n#AbrName#: 0 |MusterAbrechner|\n' > "$tmp/expected"
 run_host() {  # name, host binary
