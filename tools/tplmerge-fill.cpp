@@ -609,11 +609,11 @@ int main(int argc, char** argv) {
       ausgabe += s.text;
       continue;
     }
-    std::string text = antworten.at(s.text).text;
+    const Antwort& a = antworten.at(s.text);
+    std::string_view text = a.text;
     // A simple value goes into the running line; everything else as the library gave it.
-    if (antworten.at(s.text).art == TPLMERGE_TEXT && text.size() >= 2 &&
-        text.compare(text.size() - 2, 2, "\r\n") == 0)
-      text.resize(text.size() - 2);
+    if (a.art == TPLMERGE_TEXT && text.size() >= 2 && text.substr(text.size() - 2) == "\r\n")
+      text.remove_suffix(2);
     ausgabe += text;
   }
   Schreibe(o.ausgabe, ausgabe);
