@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #ifndef TPLMERGE_DEMO_DIR
@@ -28,7 +29,9 @@ inline constexpr const char* kRechnungNamen[] = {
 
 // A file of the demo folder, as it stands.
 inline std::string Datei(const std::string& name) {
-  std::ifstream in(std::string(TPLMERGE_DEMO_DIR) + "/" + name, std::ios::binary);
+  const std::string pfad = std::string(TPLMERGE_DEMO_DIR) + "/" + name;
+  std::ifstream in(pfad, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + pfad);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
