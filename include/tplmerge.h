@@ -43,7 +43,7 @@ enum {
   TPLMERGE_TEXT = 0,      /* one line, the value */
   TPLMERGE_BLOCK = 1,     /* the lines of a block placeholder */
   TPLMERGE_NOVAR = 2,     /* no such placeholder, or a failure */
-  TPLMERGE_SIGNATURE = 3, /* the path of the signature bitmap */
+  TPLMERGE_SIGNATURE = 3, /* the path of the signature bitmap the pad just saved */
   TPLMERGE_DOCUMENT = 4,  /* the path of a header or footer document */
   TPLMERGE_PICTURE = 5,   /* the path of a picture */
   TPLMERGE_DUPLICATE = 6, /* the duplicate mark: one empty line */
@@ -83,12 +83,13 @@ TPLMERGE_API bool TPLMERGE_CALL GetText(const char* name, char* puffer, int* typ
 TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer);
 
 /* Path of a new document in the practice's document folder and its record-card text;
- * both buffers are written, empty on false. */
+ * both buffers are written, empty on false. The path names a file that did not exist: the
+ * call has created it empty, for the host to replace with the document. */
 TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* quelle, char* pfad,
                                                       char* karteiText);
 /* Path of a document in the archive and its record-card text; `vorhanden`: the file
  * already lies in the archive (only its low byte is read). Both buffers are written,
- * empty on false. */
+ * empty on false. Without `vorhanden` the path names a new file created empty, as above. */
 TPLMERGE_API bool TPLMERGE_CALL Create_QXArchiv_DocName(int patNr, const char* quelle, char* pfad,
                                                         char* karteiText, bool vorhanden);
 

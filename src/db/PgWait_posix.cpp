@@ -8,11 +8,10 @@
 
 int pgdb::WaitSocket(int socket, bool forWrite, int ms, std::string& error) {
   pollfd fd{socket, static_cast<short>(POLLIN | (forWrite ? POLLOUT : 0)), 0};
-  int n = 0;
-  // A signal ends the wait early; the caller's limit still counts from its own clock.
-  do {
-    n = ::poll(&fd, 1, ms);
-  } while (n < 0 && errno == EINTR);
+  const int n = ::poll(&fd, 1, ms);
+  // A signal ends the wait early: answered as nothing yet, so that the caller waits again
+  // for what is left of its own limit.
+  if (n < 0 && errno == EINTR) return 0;
   if (n < 0) {
     error = std::strerror(errno);
     return -1;

@@ -83,8 +83,10 @@ TRohtextReplace::~TRohtextReplace() {
   DatMod.reset();
 }
 
-void TRohtextReplace::NeuerAufruf() {
-  if (DatMod) DatMod->DatabaseRT.ArmReconnect();
+void TRohtextReplace::NeuerAufruf(bool neuerKontext) {
+  if (DatMod == nullptr) return;
+  if (neuerKontext) DatMod->DatabaseRT.ClearConnectFailure();
+  DatMod->DatabaseRT.ArmReconnect();
 }
 
 // The engine object and the data module follow the same folder rule.

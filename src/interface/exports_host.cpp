@@ -55,9 +55,9 @@ void MeldeVariable(const AnsiString& name) {
 }
 
 // A host call that may reach the database: a connection lost since the last call is made
-// anew by its first request.
-TRohtextReplace* Aufruf() {
-  if (g_Replace != nullptr) g_Replace->NeuerAufruf();
+// anew by its first request. A new context (SetData) tries a failed reconnect again at once.
+TRohtextReplace* Aufruf(bool neuerKontext = false) {
+  if (g_Replace != nullptr) g_Replace->NeuerAufruf(neuerKontext);
   return g_Replace;
 }
 
@@ -165,7 +165,7 @@ TPLMERGE_API bool TPLMERGE_CALL PatSuchen(int* /*patNr*/, char* /*name*/, char* 
 TPLMERGE_API bool TPLMERGE_CALL SetData(int patNr, int rechnNr, const char* abrAbk, int flag, int formArt,
                                         const char* zusatzText) {
   const ExtendedPrecision precision;
-  if (Aufruf() == nullptr || abrAbk == nullptr || zusatzText == nullptr) return false;
+  if (Aufruf(true) == nullptr || abrAbk == nullptr || zusatzText == nullptr) return false;
   try {
     g_Replace->SetPatNr(patNr);
     g_Replace->SetRechnNr(rechnNr);
@@ -216,6 +216,8 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
     bool ok = true;
     AnsiString antwort;
     for (const AnsiString& name : liste.Lines()) {
+      // Each name as a call of its own: a connection lost by one costs that one alone.
+      g_Replace->NeuerAufruf();
       try {
         TReplaceContainer c;
         g_Replace->Replace(name, &c, 0);

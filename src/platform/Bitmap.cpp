@@ -65,7 +65,7 @@ void TBitmap::SetPixel(int x, int y, TColor c) {
       c & 0xFFFFFF;
 }
 
-void TBitmap::SaveToFile(const AnsiString& path) const {
+std::string TBitmap::FileBytes() const {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
   const std::size_t rowBytes = RowBytes(width_, 24);
   const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height_);
@@ -100,7 +100,11 @@ void TBitmap::SaveToFile(const AnsiString& path) const {
     }
     out.resize(start + rowBytes, '\0');
   }
+  return out;
+}
 
+void TBitmap::SaveToFile(const AnsiString& path) const {
+  const std::string out = FileBytes();
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) throw EInOutError("Cannot create file \"" + path + "\"");
   file.write(out.data(), static_cast<std::streamsize>(out.size()));

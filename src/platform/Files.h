@@ -43,6 +43,11 @@ void WriteFileContent(const AnsiString& path, std::string_view bytes);
 // EInOutError "Cannot create file ..." is raised. On Linux a symbolic link is followed.
 void ReplaceFileContent(const AnsiString& path, std::string_view bytes);
 
+// Makes a new, empty file of that name in one step, so that of two processes asking at
+// once exactly one gets it. False when something of the name exists already (a file, a
+// folder, a link); EInOutError "Cannot create file ..." when it cannot be made otherwise.
+bool CreateNewFile(const AnsiString& path);
+
 // The folder of the host's executable, with a trailing separator. Tests may replace it;
 // an empty text restores the real folder.
 AnsiString ExeFolder();

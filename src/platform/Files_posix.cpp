@@ -175,3 +175,18 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes) {
     ::close(dir);
   }
 }
+
+bool CreateNewFile(const AnsiString& path) {
+  const auto fail = [&](int err) {
+    throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
+  };
+  if (!Usable(path)) fail(ENOENT);
+  // O_EXCL also refuses a dangling link, which a plain create would follow.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    fail(errno);
+  }
+  ::close(fd);
+  return true;
+}

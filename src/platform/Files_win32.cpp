@@ -208,6 +208,23 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes) {
     discard(LastErrno());
 }
 
+bool CreateNewFile(const AnsiString& path) {
+  if (!Usable(path)) CannotCreate(path, ENOENT);
+  // CREATE_NEW is the exclusive create: of two processes asking at once, one gets it.
+  Handle f(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
+  if (!f.valid()) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    // A folder of that name may be refused as access denied rather than as existing.
+    DWORD attr = 0;
+    if (error == ERROR_ACCESS_DENIED && Attributes(path, attr)) return false;
+    CannotCreate(path, Errno(error));
+  }
+  if (!f.close()) CannotCreate(path, LastErrno());
+  return true;
+}
+
 AnsiString SystemExeFolder() {
   std::vector<char> buf(MAX_PATH + 1);
   for (;;) {

@@ -244,35 +244,64 @@ TEST_F(DataModuleConfig, FindsThePracticeFileWithOrWithoutTrailingSeparatorAndDe
   }
 }
 
-// The connection's socket carries the keepalives and the TCP user time-out of the wait
-// limit, so that a dead peer ends a call; the limit and the record-card lock wait come from
-// qxsyst.ini, else 30 and 5 seconds. Linux: libpq has no TCP user time-out on Windows.
-TEST_F(DataModuleConfig, TheWaitLimitsReachTheConnectionsSocketLinux) {
+// The wait limit and the record-card lock wait come from qxsyst.ini, else 30 and 5 seconds;
+// the keepalives follow the limit, and the connect time-out is the limit, at most 15
+// seconds.
+struct WaitLimitCase {
+  const char* what;
+  std::string extra;
+  int seconds, keepIdle, keepInterval, lockMs, connectSeconds;
+};
+const WaitLimitCase kWaitLimitCases[] = {
+    {"defaults", "", 30, 10, 5, 5000, 15},
+    {"settings", "Timeout=7\r\nLockTimeout=2\r\n", 7, 2, 1, 2000, 7},
+    {"short", "Timeout=1\r\n", 1, 1, 1, 5000, 1},
+    {"no numbers", "Timeout=bald\r\nLockTimeout=0\r\n", 30, 10, 5, 5000, 15},
+    {"just above the connect limit", "Timeout=16\r\n", 16, 5, 2, 5000, 15},
+};
+
+// The server's end of the session carries the wait limit too: its keepalives and TCP user
+// time-out, so that a dead client ends the session, and the limit of a transaction left
+// idle.
+TEST_F(DataModuleConfig, TheWaitLimitsReachTheServersSession) {
   writeLocalIni(localIni(workDir()));
-  const struct {
-    const char* what;
-    std::string extra;
-    int seconds, keepIdle, keepInterval, lockMs;
-  } cases[] = {
-      {"defaults", "", 30, 10, 5, 5000},
-      {"settings", "Timeout=7\r\nLockTimeout=2\r\n", 7, 2, 1, 2000},
-      {"short", "Timeout=1\r\n", 1, 1, 1, 5000},
-      {"no numbers", "Timeout=bald\r\nLockTimeout=0\r\n", 30, 10, 5, 5000},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kWaitLimitCases) {
     SCOPED_TRACE(c.what);
     writeSystIni(systIni(c.extra));
     ASSERT_TRUE(connect());
     EXPECT_EQ(dm->DatabaseRT.ResponseTimeoutMs, c.seconds * 1000);
     EXPECT_EQ(dm->LockTimeoutMs, c.lockMs);
+    EXPECT_TRUE(dm->DatabaseRT.Params.IndexOf("connect_timeout=" + std::to_string(c.connectSeconds)) >= 0)
+        << dm->DatabaseRT.Params.Text();
+    // The server's settings of the session, in their base units.
+    TPSQLQuery settings(&dm->DatabaseRT, "Query1");
+    settings.SQL.Add(
+        "select string_agg(name || '=' || setting, ' ' order by name) as s from pg_settings where name in "
+        "('idle_in_transaction_session_timeout', 'tcp_keepalives_idle', 'tcp_keepalives_interval', "
+        "'tcp_keepalives_count', 'tcp_user_timeout')");
+    settings.Open();
+    const std::string ms = std::to_string(c.seconds * 1000);
+    EXPECT_EQ(settings.FieldByName("s").AsString(),
+              "idle_in_transaction_session_timeout=" + ms + " tcp_keepalives_count=4 tcp_keepalives_idle=" +
+                  std::to_string(c.keepIdle) + " tcp_keepalives_interval=" + std::to_string(c.keepInterval) +
+                  " tcp_user_timeout=" + ms);
+  }
+}
+
+// The connection's own socket carries the keepalives and the TCP user time-out of the wait
+// limit, so that a dead peer ends a call. Linux: libpq has no TCP user time-out on Windows.
+TEST_F(DataModuleConfig, TheWaitLimitsReachTheConnectionsSocketLinux) {
+  writeLocalIni(localIni(workDir()));
+  for (const auto& c : kWaitLimitCases) {
+    SCOPED_TRACE(c.what);
+    writeSystIni(systIni(c.extra));
+    ASSERT_TRUE(connect());
     const TcpOptions option = ReadTcpOptions(PQsocket(dm->DatabaseRT.impl().conn.get()));
     EXPECT_EQ(option.keepAlive, 1);
     EXPECT_EQ(option.userTimeoutMs, c.seconds * 1000);
     EXPECT_EQ(option.keepIdle, c.keepIdle);
     EXPECT_EQ(option.keepInterval, c.keepInterval);
     EXPECT_EQ(option.keepCount, 4);
-    // The connect time-out stays as it was.
-    EXPECT_TRUE(dm->DatabaseRT.Params.IndexOf("connect_timeout=15") >= 0) << dm->DatabaseRT.Params.Text();
   }
 }
 

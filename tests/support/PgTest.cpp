@@ -14,6 +14,7 @@
 
 #include "db/PSQL.h"
 #include "support/System.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ PgServer ReadState() {
     if (key == "PG_SOCKET_DIR") s.socketDir = value;
     else if (key == "PG_PORT") s.port = std::stoi(value);
     else if (key == "PG_PASSWORD") s.password = value;
+    else if (key == "PG_BIN") s.bin = value;
+    else if (key == "PG_RUN_DIR") s.runDir = value;
+    else if (key == "PG_OWNER") s.owner = value;
   }
   if (s.socketDir.empty() || s.port == 0) throw std::runtime_error("incomplete test server state in " + path);
   return s;
@@ -156,6 +160,16 @@ std::string PgTestDatabase::scalar(const std::string& sql) const {
   const Res r = Exec(c.get(), sql);
   if (PQntuples(r.get()) == 0 || PQnfields(r.get()) == 0 || PQgetisnull(r.get(), 0, 0)) return {};
   return PQgetvalue(r.get(), 0, 0);
+}
+
+bool PgTestDatabase::SessionEnds(int pid, std::chrono::milliseconds limit) const {
+  const std::string sql = "select count(*) from pg_stat_activity where pid = " + std::to_string(pid);
+  return WaitUntil([&] { return scalar(sql) == "0"; }, limit);
+}
+
+bool PgTestDatabase::TerminateSession(int pid, std::chrono::milliseconds limit) const {
+  return scalar("select pg_terminate_backend(" + std::to_string(pid) + ", " + std::to_string(limit.count()) + ")") ==
+         "t";
 }
 
 void PgTestDatabase::Fill(TPSQLDatabase& db) const {

@@ -5,6 +5,7 @@
 #include "support/Stalls.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <netinet/in.h>
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -161,6 +164,61 @@ SilentListener::SilentListener() {
 }
 
 SilentListener::~SilentListener() { ::close(static_cast<int>(socket_)); }
+
+namespace {
+
+// The parent of a process from /proc/<pid>/stat: "pid (name) state ppid ...", the name may
+// hold blanks and parentheses.
+int ParentOf(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::stringstream text;
+  text << stat.rdbuf();
+  const std::string s = text.str();
+  const std::size_t close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(s.substr(close + 1));
+  std::string state;
+  int parent = 0;
+  rest >> state >> parent;
+  return parent;
+}
+
+}  // namespace
+
+FrozenServer::FrozenServer(const PgServer& server) {
+  std::ifstream pidFile(server.runDir + "/data/postmaster.pid");
+  int postmaster = 0;
+  if (!(pidFile >> postmaster) || postmaster <= 0 || ::kill(postmaster, SIGSTOP) != 0)
+    throw std::runtime_error("cannot stop the postmaster");
+  stopped_.push_back(postmaster);
+  // Stopped, it starts no further process.
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) {
+    // No destructor runs for a constructor that throws.
+    Resume();
+    throw std::runtime_error("cannot read /proc");
+  }
+  while (const dirent* e = ::readdir(proc)) {
+    const int pid = std::atoi(e->d_name);
+    if (pid <= 0 || ParentOf(pid) != postmaster) continue;
+    if (::kill(pid, SIGSTOP) == 0) stopped_.push_back(pid);
+  }
+  ::closedir(proc);
+}
+
+void FrozenServer::Resume() {
+  for (auto it = stopped_.rbegin(); it != stopped_.rend(); ++it) ::kill(*it, SIGCONT);
+  stopped_.clear();
+}
+
+void RestartServer(const PgServer& server, const std::string& mode) {
+  std::string command = "'" + server.bin + "/pg_ctl' -D '" + server.runDir + "/data' -l '" + server.runDir +
+                        "/server.log' -m " + mode + " -w -t 60 restart";
+  // The server refuses to run as root; it runs as its owner.
+  if (::getuid() == 0) command = "runuser -u '" + server.owner + "' -- " + command;
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+    throw std::runtime_error("cannot restart the test server: " + command);
+}
 
 namespace {
 

@@ -101,6 +101,14 @@ StoppedProcess::StoppedProcess(int) : pid_(0) {
 
 void StoppedProcess::Resume() { pid_ = 0; }
 
+FrozenServer::FrozenServer(const PgServer&) { throw std::runtime_error("the server can be stopped on Linux only"); }
+
+void FrozenServer::Resume() { stopped_.clear(); }
+
+void RestartServer(const PgServer&, const std::string&) {
+  throw std::runtime_error("the server can be restarted on Linux only");
+}
+
 SilentListener::SilentListener() {
   if (!Winsock()) throw std::runtime_error("WSAStartup failed");
   const SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -1,6 +1,11 @@
 // Files and folders: tests on the file system, path pieces and relative paths.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "support/System.h"
@@ -73,6 +78,61 @@ TEST(FileTests, ForceDirectoriesMakesTheWholePath) {
   EXPECT_THROW(ForceDirectories(file), EInOutError);
   EXPECT_THROW(ForceDirectories(dir.file(std::string("n\0x", 3))), EInOutError);
   EXPECT_FALSE(DirectoryExists(dir.file("n")));
+}
+
+// The exclusive create: a new, empty file, or false when anything of the name is there
+// (the file keeps its bytes); a name that cannot be made raises with the system's reason.
+TEST(FileTests, CreateNewFileMakesANewEmptyFileOrAnswersThatTheNameIsTaken) {
+  TempDir dir;
+  const AnsiString file = dir.write("b1_250324140509.rtf", "Brief");
+  dir.mkdir("b1_250324140510.rtf");
+  const AnsiString sub = dir.file("b1_250324140510.rtf");
+  const AnsiString fresh = dir.file("b1_250324140511.rtf");
+  EXPECT_TRUE(CreateNewFile(fresh));
+  EXPECT_TRUE(FileExists(fresh));
+  EXPECT_EQ(ReadFileBytes(fresh), "");
+  EXPECT_FALSE(CreateNewFile(fresh));
+  EXPECT_FALSE(CreateNewFile(file));
+  EXPECT_EQ(ReadFileBytes(file), "Brief");
+  EXPECT_FALSE(CreateNewFile(sub));
+  EXPECT_TRUE(DirectoryExists(sub));
+
+  const AnsiString missing = dir.file(NativePath("fehlt/b1.rtf"));
+  EXPECT_EQ(MessageOf<EInOutError>([&] { CreateNewFile(missing); }),
+            "Cannot create file \"" + missing + "\". No such file or directory");
+  EXPECT_THROW(CreateNewFile(""), EInOutError);
+  EXPECT_THROW(CreateNewFile(dir.file(std::string("n\0x", 3))), EInOutError);
+  EXPECT_FALSE(FileExists(dir.file("n")));
+}
+
+// Of several threads asking for the same names at once, exactly one gets each name.
+TEST(FileTests, CreateNewFileGivesEachNameToOneCallerOnly) {
+  TempDir dir;
+  constexpr int kThreads = 8, kNames = 100;
+  std::atomic<int> got[kNames] = {};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int n = 0; n < kNames; ++n)
+        if (CreateNewFile(dir.file("d" + std::to_string(n) + ".txt"))) ++got[n];
+    });
+  go = true;
+  for (auto& t : threads) t.join();
+  for (int n = 0; n < kNames; ++n) EXPECT_EQ(got[n].load(), 1) << "name " << n;
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path().c_str())) ++files;
+  EXPECT_EQ(files, static_cast<std::size_t>(kNames));
+}
+
+// A link whose target is missing is a taken name: the create neither follows it nor makes
+// its target. Linux: a symbolic link needs a privilege on Windows.
+TEST(FileTests, CreateNewFileTakesADanglingLinkForATakenNameLinux) {
+  TempDir dir;
+  ASSERT_TRUE(MakeSymlink(dir.file("ziel.rtf"), dir.file("link.rtf")));
+  EXPECT_FALSE(CreateNewFile(dir.file("link.rtf")));
+  EXPECT_FALSE(FileExists(dir.file("ziel.rtf")));
 }
 
 TEST(PathPieces, SplitAtTheLastSeparator) {
