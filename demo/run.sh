@@ -80,12 +80,9 @@ Port=$PG_PORT
 BelegLeistSort=1
 INI
 cp "$demo/sprache.ini" "$out/work/sprache.ini"
-crlf > "$out/rohtexte/KOPF/Briefkopf.rtf" <<'RTF'
-{\rtf1\ansi\ansicpg1252 {\b Zahnarztpraxis Dr. Johanna Zahnfee}\par Praxisweg 2, 12345 Musterstadt\par}
-RTF
-crlf > "$out/rohtexte/FUSS/Fusszeile.txt" <<'TXT'
-Zahnarztpraxis Dr. Zahnfee - Praxisweg 2 - 12345 Musterstadt - Tel. 01234 111222
-TXT
+# The letterhead and the footer of the practice, plain text that the example host puts in.
+cp "$demo/rohtexte/KOPF/Briefkopf.txt" "$out/rohtexte/KOPF/"
+cp "$demo/rohtexte/FUSS/Fusszeile.txt" "$out/rohtexte/FUSS/"
 # The library reads a qxlocal.ini beside the host's executable too, as the practice
 # program installs one there, and writes the payment code picture there: the example host
 # runs from a folder of its own.

@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       alle += z;
     }
     FUZZ_CHECK(Inhalt(alle) == Inhalt(text));
+    // No empty line inside the text: a table stops at its first empty line.
+    for (int i = 0; i + 1 < liste.Count(); ++i) FUZZ_CHECK(!liste.Strings(i).empty());
     // At most one line per width of text, and none for the empty text.
     FUZZ_CHECK(static_cast<std::size_t>(liste.Count()) <= text.size());
   }

@@ -22,8 +22,10 @@
 
 #if defined(_WIN32)
 #define TPLMERGE_CALL __stdcall
+/* The library's .def file alone names its exports and their ordinals: marked dllexport as
+ * well, the functions would also be exported under their decorated names (OpenDB@4). */
 #ifdef TPLMERGE_BUILD
-#define TPLMERGE_API __declspec(dllexport)
+#define TPLMERGE_API
 #else
 #define TPLMERGE_API __declspec(dllimport)
 #endif
@@ -41,7 +43,7 @@ enum {
   TPLMERGE_TEXT = 0,      /* one line, the value */
   TPLMERGE_BLOCK = 1,     /* the lines of a block placeholder */
   TPLMERGE_NOVAR = 2,     /* no such placeholder, or a failure */
-  TPLMERGE_SIGNATURE = 3, /* the path of the signature bitmap */
+  TPLMERGE_SIGNATURE = 3, /* the path of the signature bitmap the pad just saved */
   TPLMERGE_DOCUMENT = 4,  /* the path of a header or footer document */
   TPLMERGE_PICTURE = 5,   /* the path of a picture */
   TPLMERGE_DUPLICATE = 6, /* the duplicate mark: one empty line */
@@ -81,12 +83,13 @@ TPLMERGE_API bool TPLMERGE_CALL GetText(const char* name, char* puffer, int* typ
 TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer);
 
 /* Path of a new document in the practice's document folder and its record-card text;
- * both buffers are written, empty on false. */
+ * both buffers are written, empty on false. The path names a file that did not exist: the
+ * call has created it empty, for the host to replace with the document. */
 TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* quelle, char* pfad,
                                                       char* karteiText);
 /* Path of a document in the archive and its record-card text; `vorhanden`: the file
  * already lies in the archive (only its low byte is read). Both buffers are written,
- * empty on false. */
+ * empty on false. Without `vorhanden` the path names a new file created empty, as above. */
 TPLMERGE_API bool TPLMERGE_CALL Create_QXArchiv_DocName(int patNr, const char* quelle, char* pfad,
                                                         char* karteiText, bool vorhanden);
 

@@ -23,6 +23,8 @@ constexpr const char* kDefaultSslMode = "prefer";
 // write (seconds) unless qxsyst.ini says else.
 constexpr int kDefaultTimeout = 30;
 constexpr int kDefaultLockTimeout = 5;
+// The longest wait for a connection (seconds), shorter when the wait limit is.
+constexpr int kConnectTimeout = 15;
 
 // Replaces (or adds) the "key=value" entry of a connection parameter list.
 void SetConnectionParam(TStringList& params, const AnsiString& key, const AnsiString& value) {
@@ -50,24 +52,37 @@ int Seconds(const AnsiString& value, int deflt) {
 void SetConnectionTimeouts(TPSQLDatabase& db, int seconds) {
   if (seconds < 1) seconds = 1;
   db.ResponseTimeoutMs = seconds * 1000;
+  // A server that takes connections but never answers them costs no more than a request.
+  SetConnectionParam(db.Params, "connect_timeout", IntToStr(std::min(kConnectTimeout, seconds)));
   // An idle connection is probed after a third of the time, then four times at a sixth:
   // a peer that is gone is noticed after about the whole time.
+  const AnsiString idle = IntToStr(std::max(1, seconds / 3));
+  const AnsiString interval = IntToStr(std::max(1, seconds / 6));
+  const AnsiString userTimeout = IntToStr(seconds * 1000);
   SetConnectionParam(db.Params, "keepalives", "1");
-  SetConnectionParam(db.Params, "keepalives_idle", IntToStr(std::max(1, seconds / 3)));
-  SetConnectionParam(db.Params, "keepalives_interval", IntToStr(std::max(1, seconds / 6)));
+  SetConnectionParam(db.Params, "keepalives_idle", idle);
+  SetConnectionParam(db.Params, "keepalives_interval", interval);
   SetConnectionParam(db.Params, "keepalives_count", "4");
-  SetConnectionParam(db.Params, "tcp_user_timeout", IntToStr(seconds * 1000));
+  SetConnectionParam(db.Params, "tcp_user_timeout", userTimeout);
+  // The server's side of the session does the same, so that it ends a session whose
+  // client vanished, and with it the transaction and the record-card lock, instead of
+  // holding them until its own keepalive after hours; a transaction left idle longer
+  // than the wait limit is ended too.
+  SetConnectionParam(db.Params, "options",
+                     "-c idle_in_transaction_session_timeout=" + userTimeout + " -c tcp_keepalives_idle=" + idle +
+                         " -c tcp_keepalives_interval=" + interval + " -c tcp_keepalives_count=4" +
+                         " -c tcp_user_timeout=" + userTimeout);
 }
 
 TDatModRText::TDatModRText(void* /*owner*/) {
-  // The fixed parameters of the connection; NamenZuord sets database, host, port and user.
+  // The fixed parameters of the connection and the time-outs of the default wait limit;
+  // NamenZuord sets database, host, port and user.
   DatabaseRT.CharSet = "UTF8";
-  DatabaseRT.Params.Add("connect_timeout=15");
   DatabaseRT.Params.Add(AnsiString("sslmode=") + kDefaultSslMode);
   SetConnectionTimeouts(DatabaseRT, kDefaultTimeout);
   // The rows of a document (its positions, its head, the catalogue rows of its positions,
-  // its biller) may be read once per call of the host: every table and value of the
-  // document answers from them while the connection keeps rows.
+  // its biller) may be read once per context: every table and value of the document
+  // answers from them while the connection keeps rows.
   for (TPSQLQuery* q : {&TableBehandlung, &TableZePlan, &TableZePlanLeist, &TablefPlan, &TablefLeist, &TableLmb,
                         &TableLml, &TableBema, &TableGoz, &TableBbz, &TableBel, &TableIdLeistBeschr,
                         &TableLabBeschr, &TableFBegrListe, &TableFaktorbegr, &TableBemerk, &TableAbrechner})

@@ -158,21 +158,24 @@ class TDatModRText {
   // The forms live a layer above the data module and register how they are shown
   // (SetUnterschriftDialog, SetEingTextDialog); without a registered form a dialog counts
   // as closed at once.
-  // Shows the signature pad; on OK it has saved b_u.bmp beside the host's executable.
-  void GetUnterschrift();
+  // Shows the signature pad: the path of the b_u.bmp that its OK saved beside the host's
+  // executable, or the empty text when it was closed without saving.
+  AnsiString GetUnterschrift();
   // Shows the free-text picker; the text on OK, else the empty text.
   AnsiString GetEingText(const AnsiString& fuer);
 };
 
 // How the forms show the data module's dialogs; each replaces the one before.
-using TUnterschriftDialog = void (*)(TDatModRText& datMod);
+using TUnterschriftDialog = AnsiString (*)(TDatModRText& datMod);
 using TEingTextDialog = AnsiString (*)(TDatModRText& datMod, const AnsiString& fuer);
 void SetUnterschriftDialog(TUnterschriftDialog dialog);
 void SetEingTextDialog(TEingTextDialog dialog);
 
 // The time-outs of the connection for a wait limit of `seconds`: the longest silence of
-// the server during a request, TCP keepalives and the TCP user time-out, so that a server
-// or network that stopped answering ends the call with a message after about that time.
+// the server during a request, the connect time-out (at most 15 seconds), TCP keepalives
+// and the TCP user time-out on both ends and the server's limit for a transaction left
+// idle, so that a server or network that stopped answering ends the call with a message
+// after about that time, and the server ends a session whose client vanished.
 void SetConnectionTimeouts(TPSQLDatabase& db, int seconds);
 
 // Gives a shared query (Query1, the per-patient queries) a statement of its own: closed,

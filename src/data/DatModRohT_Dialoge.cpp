@@ -19,9 +19,10 @@ Dialoge& Registriert() {
 void SetUnterschriftDialog(TUnterschriftDialog dialog) { Registriert().unterschrift = dialog; }
 void SetEingTextDialog(TEingTextDialog dialog) { Registriert().eingText = dialog; }
 
-void TDatModRText::GetUnterschrift() {
+AnsiString TDatModRText::GetUnterschrift() {
   // Without the form the pad counts as closed at once: no new signature.
-  if (const TUnterschriftDialog dialog = Registriert().unterschrift) dialog(*this);
+  if (const TUnterschriftDialog dialog = Registriert().unterschrift) return dialog(*this);
+  return {};
 }
 
 AnsiString TDatModRText::GetEingText(const AnsiString& fuer) {

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The message of a record-card entry whose COMMIT got no answer, before the database's words.
+const AnsiString kSpeichernUnbekannt =
+    "Es ist nicht bekannt, ob der Eintrag in die Kartei gespeichert wurde: die Datenbank hat das Speichern "
+    "nicht bestätigt. Bitte sehen Sie in der Kartei nach, bevor Sie den Eintrag noch einmal erstellen!\n\n"_cp;
+
 // Rolls the connection's transaction back unless it was committed, on every way out.
 class TransactionGuard {
  public:
@@ -137,6 +142,12 @@ bool TDatModRText::SaveKarteiEintrag(int patNr, const AnsiString& text, TDateTim
     Query1.Params(p++).SetAsString(SubString(AbrAbk, 4, 1));
     Query1.ExecSQL();
     transaction->Commit();
+  } catch (const ECommitUnknown& e) {
+    // The server may have saved the entry: a plain failure would make the user write it
+    // a second time.
+    transaction.reset();
+    MessageBox(kSpeichernUnbekannt + e.Message, "Error: SaveToBehandl", MB_OK);
+    return false;
   } catch (const std::exception& e) {
     transaction.reset();
     MessageBox(e.what(), "Error: SaveToBehandl", MB_OK);

@@ -1,10 +1,7 @@
 // The connection and the queries over libpq.
 #include "db/PSQL.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -47,15 +44,48 @@ AnsiString ConnectionMessage(PGconn* c, const char* fallback) {
 
 bool TPSQLDatabase::Impl::Usable() const { return conn && !lost && PQstatus(conn.get()) == CONNECTION_OK; }
 
-PGconn* TPSQLDatabase::Impl::Conn(std::string_view who) {
-  const bool reconnect = mayReconnect;
-  mayReconnect = false;
-  if (Usable()) return conn.get();
-  if (conn && reconnect) {
-    Connect();
-    return conn.get();
+bool TPSQLDatabase::Impl::EndedByServer() {
+  // The first read takes what is waiting (the server's last words before it closed), the
+  // second meets the close that follows them. Both answer at once: the socket does not
+  // block. What the server said goes to the connection's notice handler.
+  for (int i = 0; i < 2; ++i) {
+    if (PQconsumeInput(conn.get()) == 0) return true;
+    PQisBusy(conn.get());
   }
-  throw EDatabaseError(DbMessage(who, "Database not connected"));
+  return PQstatus(conn.get()) != CONNECTION_OK;
+}
+
+void TPSQLDatabase::Impl::Drop() {
+  conn.reset();
+  statements.clear();
+  ++epoch;
+  lost = true;
+}
+
+PGconn* TPSQLDatabase::Impl::Conn(std::string_view who) {
+  const bool armed = mayReconnect;
+  mayReconnect = false;
+  bool reconnect = armed && lost;
+  if (conn) {
+    const PGTransactionStatusType before = PQtransactionStatus(conn.get());
+    if (!EndedByServer()) return conn.get();
+    Drop();
+    // Nothing of this request was sent yet; a transaction would be lost with the old
+    // connection, and its next statement must not run outside of it.
+    reconnect = before == PQTRANS_IDLE;
+  }
+  if (!reconnect) throw EDatabaseError(DbMessage(who, "Database not connected"));
+  if (!connectFailure.empty() &&
+      Clock::now() - connectFailedAt < std::chrono::milliseconds(connectRetryPauseMs))
+    throw EDatabaseError(connectFailure);
+  try {
+    Connect();
+  } catch (const EDatabaseError& e) {
+    connectFailure = e.Message;
+    connectFailedAt = Clock::now();
+    throw;
+  }
+  return conn.get();
 }
 
 void TPSQLDatabase::Impl::Connect() {
@@ -77,17 +107,22 @@ void TPSQLDatabase::Impl::Connect() {
   // Requests are sent and awaited without blocking, so that every wait has its limit.
   if (PQsetnonblocking(c.get(), 1) != 0)
     throw EDatabaseError(ConnectionMessage(c.get(), "Connection to the database failed"));
+  // The server's notices have no reader here; the words of a server that ends the session
+  // between two requests would otherwise land on standard error.
+  PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);
   conn = std::move(c);
   statements.clear();
   ++epoch;
   lost = false;
+  connectFailure.clear();
 }
 
 void TPSQLDatabase::Impl::Fail(std::string_view who, const PGresult* r) {
-  if (conn && PQstatus(conn.get()) != CONNECTION_OK) lost = true;
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   lastSqlState = state ? state : "";
-  throw EDatabaseError(DbMessage(who, ServerMessage(r, conn.get())));
+  AnsiString message = DbMessage(who, ServerMessage(r, conn.get()));
+  if (conn && PQstatus(conn.get()) != CONNECTION_OK) Drop();
+  throw EDatabaseError(std::move(message));
 }
 
 void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
@@ -101,21 +136,23 @@ void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
         // A late answer would belong to this request: the connection cannot be used again.
-        lost = true;
+        // Closed now, the server ends the session and rolls its transaction back as soon
+        // as it notices, instead of holding its locks until this caller's next call.
+        Drop();
         throw EDatabaseError(DbMessage(who, "The database server did not answer within " +
                                                 IntToStr((responseTimeoutMs + 999) / 1000) + " seconds"));
       }
       wait = static_cast<int>(left);
     }
-    pollfd fd{PQsocket(c), static_cast<short>(POLLIN | (flush == 1 ? POLLOUT : 0)), 0};
-    if (fd.fd < 0) Fail(who, nullptr);
-    const int n = ::poll(&fd, 1, wait);
+    const int socket = PQsocket(c);
+    if (socket < 0) Fail(who, nullptr);
+    std::string error;
+    const int n = pgdb::WaitSocket(socket, flush == 1, wait, error);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      lost = true;
-      throw EDatabaseError(DbMessage(who, std::strerror(errno)));
+      Drop();
+      throw EDatabaseError(DbMessage(who, error));
     }
-    if (n > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    if (n == 1) {
       if (PQconsumeInput(c) == 0) Fail(who, nullptr);
       // The server is answering: the limit counts its silence, not the whole request.
       deadline = Clock::now() + std::chrono::milliseconds(responseTimeoutMs);
@@ -124,9 +161,11 @@ void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
 }
 
 pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, const std::function<int(PGconn*)>& send) {
+  sent = false;
   PGconn* c = Conn(who);
   try {
     if (send(c) == 0) Fail(who, nullptr);
+    sent = true;
     ++roundTrips;
     // All results of the request are read; the last one answers, the first failure wins.
     pgdb::Result last, failed;
@@ -146,13 +185,14 @@ pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, const std::funct
     throw;
   } catch (...) {
     // Whatever stopped the exchange half way left the protocol in an unknown state.
-    lost = true;
+    Drop();
     throw;
   }
 }
 
 pgdb::Result TPSQLDatabase::Impl::PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
                                                 const std::vector<const char*>& values, bool& prepared) {
+  sent = false;
   PGconn* c = Conn(who);
   prepared = false;
   try {
@@ -160,6 +200,7 @@ pgdb::Result TPSQLDatabase::Impl::PrepareAndRun(std::string_view who, const std:
     if (PQenterPipelineMode(c) == 0 || PQsendPrepare(c, name.c_str(), sql.c_str(), 0, nullptr) == 0 ||
         PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0) == 0 || PQpipelineSync(c) == 0)
       Fail(who, nullptr);
+    sent = true;
     ++roundTrips;
     // The results of the two commands, each ended by a null result, then the sync point.
     pgdb::Result first[2];
@@ -184,7 +225,7 @@ pgdb::Result TPSQLDatabase::Impl::PrepareAndRun(std::string_view who, const std:
   } catch (const EDatabaseError&) {
     throw;
   } catch (...) {
-    lost = true;
+    Drop();
     throw;
   }
 }
@@ -197,6 +238,8 @@ bool TPSQLDatabase::Connected() const { return impl_->Usable(); }
 
 void TPSQLDatabase::ArmReconnect() { impl_->mayReconnect = true; }
 
+void TPSQLDatabase::ClearConnectFailure() { impl_->connectFailure.clear(); }
+
 void TPSQLDatabase::SetConnected(bool on) {
   if (on && Connected()) return;
   if (!on && !impl_->conn) return;
@@ -204,6 +247,7 @@ void TPSQLDatabase::SetConnected(bool on) {
   impl_->statements.clear();
   impl_->lost = false;
   impl_->mayReconnect = false;
+  impl_->connectFailure.clear();
   ++impl_->epoch;
   if (!on) return;
 
@@ -241,6 +285,7 @@ void TPSQLDatabase::SetConnected(bool on) {
 
   impl_->params = std::move(kv);
   impl_->responseTimeoutMs = ResponseTimeoutMs > 0 ? ResponseTimeoutMs : 0;
+  impl_->connectRetryPauseMs = ConnectRetryPauseMs > 0 ? ConnectRetryPauseMs : 0;
   impl_->Connect();
   impl_->roundTrips = 0;
 }
@@ -259,7 +304,15 @@ void TPSQLDatabase::StartTransaction() {
 
 void TPSQLDatabase::Commit() {
   impl_->ForgetKept();
-  const pgdb::Result r = impl_->Request({}, [](PGconn* c) { return PQsendQuery(c, "COMMIT"); });
+  pgdb::Result r;
+  try {
+    r = impl_->Request({}, [](PGconn* c) { return PQsendQuery(c, "COMMIT"); });
+  } catch (const EDatabaseError& e) {
+    // Sent, and the connection ended before the answer came (none in time, the session
+    // ended): the server may have committed or not.
+    if (impl_->sent && !impl_->conn) throw ECommitUnknown(e.Message);
+    throw;
+  }
   // The server ends a failed transaction with ROLLBACK even when asked to commit: that is
   // no success.
   if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK")

@@ -21,6 +21,13 @@ class TPSQLQuery;
 struct QueryResult;  // the fetched rows of one Open (src/db only)
 struct KeptRuns;     // the rows a statement keeps for the context (src/db only)
 
+// A COMMIT was sent and its answer never came (none within the time-out, the connection
+// lost): the server may have committed the transaction or not.
+class ECommitUnknown : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // The connection. Set the properties, then SetConnected(true); an error of the server or
 // of the network raises EDatabaseError with libpq's message (never the password).
 class TPSQLDatabase {
@@ -42,23 +49,36 @@ class TPSQLDatabase {
   TStringList Params;
   // The longest silence of the server while a request waits for its answer, in
   // milliseconds; 0 waits as long as it takes. When it passes, the request fails and the
-  // connection counts as lost: a server that stopped answering must not hold the caller.
+  // connection is closed at once (the server then ends the session and rolls back its
+  // transaction): a server that stopped answering must not hold the caller.
   int ResponseTimeoutMs = 0;
+  // How long after a reconnect failed the requests that may reconnect fail at once with
+  // its message instead of trying again, in milliseconds.
+  int ConnectRetryPauseMs = 5000;
 
   void SetConnected(bool on);
   // False also when the connection broke (server restarted, backend ended, no answer).
   bool Connected() const;
   void Close() { SetConnected(false); }
 
-  // Lets the next request that finds the connection lost connect anew, once, with the
-  // parameters of the last connect; every prepared statement is then prepared again on
-  // first use. The next request consumes it whether or not the connection was lost, so a
-  // connection that breaks in the middle of a call stays broken until the next call arms
-  // this again: no request that was sent is ever sent a second time.
+  // Every request first reads what the server sent since its last answer. A connection
+  // that the server has ended meanwhile (a restart, an ended session) is made anew before
+  // the request is sent, with the parameters of the last connect, unless it held a
+  // transaction; nothing was sent on it, so nothing is sent twice.
+  // A connection lost during a request (no answer in time, broken half way) stays lost,
+  // and that request is never sent again. ArmReconnect lets the next request connect anew
+  // once; the next request consumes it whether or not the connection was lost, so a
+  // connection lost in the middle of a call stays so until the next call arms this again.
+  // Every prepared statement is prepared again on first use on a new connection.
   void ArmReconnect();
+  // After a reconnect failed, requests fail with its message without a new attempt for
+  // ConnectRetryPauseMs; this lets the next one try at once (a new document).
+  void ClearConnectFailure();
 
   // One transaction on the connection (the record-card write).
   void StartTransaction();
+  // ECommitUnknown when the COMMIT was sent and no answer came; EDatabaseError when it
+  // failed before it was sent or the server answered that it did not commit.
   void Commit();
   void Rollback();
   bool InTransaction() const;

@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,15 @@ bool ParseDouble(std::string_view s, double& out);
 bool DecimalToInt(std::string_view s, int& out);
 // Exact decimal text in the locale's form, without trailing zeros ("12,5", "100").
 AnsiString DecimalToText(std::string_view s, char decimalSeparator);
+
+// Waits on the connection's socket (PQsocket) until the server has something to read, an
+// error or a hang-up is signalled, or, with `forWrite`, it takes more data; at most `ms`
+// milliseconds, without a limit when negative. Answers 1 when there is something to read
+// (or an error or a hang-up), 2 when it only takes more data, 0 at the limit or when a
+// signal ended the wait early (the caller checks its own limit), and -1 with
+// the system's text in `error` when the wait itself failed. One file per target: poll on
+// Linux (PgWait_posix.cpp), WSAPoll on Windows (PgWait_win32.cpp).
+int WaitSocket(int socket, bool forWrite, int ms, std::string& error);
 
 }  // namespace pgdb
 
@@ -127,6 +137,8 @@ struct KeptRuns {
 };
 
 struct TPSQLDatabase::Impl {
+  using Clock = std::chrono::steady_clock;
+
   std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
   // The rows kept for the context: SQL as sent -> its runs. `keptGeneration` changes
   // whenever they are forgotten, so that a query knows when its statement's runs are gone.
@@ -147,26 +159,40 @@ struct TPSQLDatabase::Impl {
   // The keywords and values of the last connect, for a reconnect.
   std::vector<std::pair<std::string, std::string>> params;
   int responseTimeoutMs = 0;
-  // The connection made by SetConnected broke or stopped answering; it stays unusable
-  // until a reconnect.
+  // The connection made by SetConnected broke or stopped answering and was closed; it is
+  // made anew only by a request that may reconnect.
   bool lost = false;
   // ArmReconnect: the next request may connect anew once.
   bool mayReconnect = false;
+  // The last request was handed to the connection (its answer may not have come).
+  bool sent = false;
+  // The message of the last reconnect that failed and when it failed; empty when none
+  // failed since the last connect.
+  AnsiString connectFailure;
+  Clock::time_point connectFailedAt;
+  int connectRetryPauseMs = 0;
   // The SQLSTATE of the last failed request ("" when the server gave none).
   std::string lastSqlState;
 
-  // The open connection; a lost one is made anew first when a reconnect is armed (the
+  // The open connection. What the server sent since the last answer is read first: a
+  // connection it has ended meanwhile (a restart, an ended session) is closed and, as
+  // nothing of the request was sent on it, made anew when it held no transaction. A
+  // connection lost during a request is made anew only when a reconnect is armed (the
   // arming is consumed either way). EDatabaseError "<who>: Database not connected"
-  // otherwise, or libpq's message of the failed reconnect.
+  // otherwise, or libpq's message of the failed reconnect, which a reconnect within the
+  // pause after it answers again without a new attempt.
   PGconn* Conn(std::string_view who);
   bool Usable() const;
   // Connects with `params`; throws EDatabaseError with libpq's message (never the password).
   void Connect();
+  // Closes a connection that failed or stopped answering at once, so that the server ends
+  // its session and any transaction of it; the connection counts as lost.
+  void Drop();
 
   // One request: `send` queues it on the connection, then every result of it is read,
   // each wait limited by the response time-out. Counts one round trip and checks the
   // status once: a failure raises EDatabaseError "<who>: <server message>". A time-out or
-  // a broken connection marks the connection lost.
+  // a broken connection closes the connection.
   pgdb::Result Request(std::string_view who, const std::function<int(PGconn*)>& send);
   // Prepares `sql` as `name` and runs it with `values` in one round trip (a pipeline).
   // The statement counts as prepared when its preparation succeeded, even if the run fails.
@@ -174,6 +200,8 @@ struct TPSQLDatabase::Impl {
                              const std::vector<const char*>& values, bool& prepared);
 
  private:
+  // Whether the server has ended the connection since its last answer.
+  bool EndedByServer();
   // Flushes what is queued and waits until a result can be read without blocking.
   void Await(PGconn* c, std::string_view who);
   [[noreturn]] void Fail(std::string_view who, const PGresult* r);

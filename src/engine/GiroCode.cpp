@@ -2,6 +2,7 @@
 // "GiroCode.bmp" beside the host's executable) and the biller fields it reads.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -71,16 +72,42 @@ AnsiString BetragText(Currency betrag) {
   return text;
 }
 
+// The picture of an earlier request: unless the new one replaced it, it is deleted when
+// the request ends.
+class AlterGiroCode {
+ public:
+  explicit AlterGiroCode(AnsiString pfad) : pfad_(std::move(pfad)) {}
+  ~AlterGiroCode() {
+    if (!erledigt_ && FileExists(pfad_)) DeleteFile(pfad_);
+  }
+  AlterGiroCode(const AlterGiroCode&) = delete;
+  AlterGiroCode& operator=(const AlterGiroCode&) = delete;
+
+  // Deletes it now; false after the message when it cannot be deleted.
+  bool Entfernen() {
+    if (FileExists(pfad_)) DeleteFile(pfad_);
+    if (!FileExists(pfad_)) return true;
+    MessageBox(kNichtGeloescht, "Warnung", MB_OK | MB_ICONSTOP);
+    erledigt_ = true;  // nothing more to try
+    return false;
+  }
+  void Ersetzt() { erledigt_ = true; }
+
+ private:
+  AnsiString pfad_;
+  bool erledigt_ = false;
+};
+
 }  // namespace
 
 AnsiString Vergleich::MakeGiroCode(int rechnNr) {
   TDatModRText& d = DM();
   const AnsiString pfad = ExeFolder() + "GiroCode.bmp";
-  if (FileExists(pfad)) DeleteFile(pfad);
-  if (FileExists(pfad)) {
-    MessageBox(kNichtGeloescht, "Warnung", MB_OK | MB_ICONSTOP);
-    return "";
-  }
+  // The old picture stays until the new one takes its name, so that a host reading it
+  // meanwhile sees the one or the other, never a missing or half-written file. A request
+  // that ends without a new picture, by an exception too, takes the old one away: it
+  // belongs to another invoice.
+  AlterGiroCode alt(pfad);
 
   const AnsiString bic = GetAbrechnerFeld(d.AbrAbk, "ab_bic1");
   const AnsiString titel = GetAbrechnerFeld(d.AbrAbk, "ab_titel");
@@ -107,7 +134,7 @@ AnsiString Vergleich::MakeGiroCode(int rechnNr) {
   AnsiString nutzlast;
   for (const AnsiString& z : zeilen) nutzlast += z + "\r\n";
   if (nutzlast.size() > kMaxNutzlast) {
-    MessageBox(kZuLang, "Warnung", MB_OK | MB_ICONSTOP);
+    if (alt.Entfernen()) MessageBox(kZuLang, "Warnung", MB_OK | MB_ICONSTOP);
     return "";
   }
 
@@ -115,7 +142,16 @@ AnsiString Vergleich::MakeGiroCode(int rechnNr) {
   if (qr == nullptr || qr->Image == nullptr)
     throw Exception("The preparation form that draws the payment code has not been created");
   qr->SetBarcode(nutzlast);
-  qr->Image->Picture.SaveToFile(pfad);
+  const std::string bild = qr->Image->Picture.Bitmap.FileBytes();
+  try {
+    ReplaceFileContent(pfad, bild);
+  } catch (const EInOutError&) {
+    // Where the old picture can be neither replaced nor deleted, the request is refused as
+    // for a picture that cannot be deleted; otherwise the failure itself is reported.
+    if (!alt.Entfernen()) return "";
+    throw;
+  }
+  alt.Ersetzt();
   return FileExists(pfad) ? "#GiroCode#" : "";
 }
 

@@ -50,7 +50,8 @@ const Eintrag kTabelle[] = {
     {"#QuartalNr#", false, W(v.GetQuartalNr())},
     {"#QuartalJahr#", false, W(v.GetQuartalJahr())},
     {"#EingabeText#", false, W(d.GetEingText(v.EingTextFuer))},
-    {"#BildUnterschrift#", false, W((d.GetUnterschrift(), AnsiString()))},
+    // The path of the drawing the pad saved in this request; empty when it saved none.
+    {"#BildUnterschrift#", false, W(d.GetUnterschrift())},
     {"#GiroCode#", false, W(v.MakeGiroCode(d.RechnNr))},
     {"#LetzteUnters#", false, W(v.LetzteUnters())},
     {"#DateLastLeist#", false, W(d.GetLetzteBehDatum())},

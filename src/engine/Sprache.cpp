@@ -35,7 +35,15 @@ void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
         }
       }
     }
-    zeile(TrimView(rest.substr(0, cut)));
+    const std::string_view z = TrimView(rest.substr(0, cut));
+    if (z.empty() && rest.size() > w) {
+      // Nothing but blanks before the cut of a rest that goes on (a blank after a full
+      // line): an empty line here would end the tables' lines and lose the rest. The
+      // blanks go instead, and the rest is wrapped from its first character.
+      while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= ' ') rest.remove_prefix(1);
+      continue;
+    }
+    zeile(z);
     ++zeilen;
     rest.remove_prefix(cut);
   }

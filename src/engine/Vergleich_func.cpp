@@ -32,6 +32,12 @@ void Vergleich::GetVarBlock(TStrings* out, const AnsiString& name) {
   namen::RufeBlock(*this, *e, out);
 }
 
+Vergleich::Namensart Vergleich::ArtDesNamens(const AnsiString& name) const {
+  const namen::Eintrag* e = namen::Finde(name);
+  if (e == nullptr) return Namensart::unbekannt;
+  return e->block ? Namensart::block : Namensart::wert;
+}
+
 void Vergleich::KontextGeaendert() { rechnungGeprueft_ = false; }
 
 void Vergleich::MarkiereSeitenDatei(const AnsiString& datei, bool geschrieben) {

@@ -32,6 +32,10 @@ class Vergleich {
   AnsiString GetVarText(const AnsiString& name);
   // Appends the lines of a block placeholder to `out`; an unknown name adds nothing.
   void GetVarBlock(TStrings* out, const AnsiString& name);
+  // What the name table holds for a name. The kind of an answer follows from this, never
+  // from the text of a value, which may come from the database.
+  enum class Namensart { unbekannt, wert, block };
+  Namensart ArtDesNamens(const AnsiString& name) const;
 
   // The engine object calls this after each new context: what the engine remembers of
   // the last context (the invoice row it checked) is stale from then on.

@@ -78,13 +78,14 @@ void TFormUnterschrift::ButOKClick(TObject* /*sender*/) {
   const AnsiString path = ExeFolder() + "b_u.bmp";
   if (FileExists(path)) DeleteFile(path);
   Image1.Picture.SaveToFile(path);
+  Gespeichert = path;
   Close();
 }
 
 namespace {
 
-// The data module's GetUnterschrift: the pad as a modal dialog.
-void ZeigeUnterschrift(TDatModRText& /*datMod*/) {
+// The data module's GetUnterschrift: the pad as a modal dialog, and the file it saved.
+AnsiString ZeigeUnterschrift(TDatModRText& /*datMod*/) {
   const auto form = std::make_unique<TFormUnterschrift>(&Application());
   // Emptied on every way out before the form goes, so the host never sees a deleted form.
   struct Reset {
@@ -92,6 +93,7 @@ void ZeigeUnterschrift(TDatModRText& /*datMod*/) {
   } reset;
   FormUnterschrift = form.get();
   ShowModal(*form);
+  return form->Gespeichert;
 }
 
 // Registered when the library is loaded, and by every engine object (a program that links

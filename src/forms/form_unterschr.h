@@ -20,6 +20,9 @@ class TFormUnterschrift : public TForm {
   // Replaces b_u.bmp in the executable's folder with the drawing and closes the dialog.
   void ButOKClick(TObject* sender);
 
+  // The file OK saved the drawing to; empty until a save succeeded.
+  AnsiString Gespeichert;
+
  private:
   bool drawing_ = false;  // a mouse button is held on the surface
 };

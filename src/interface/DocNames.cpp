@@ -24,6 +24,36 @@ bool OrdnerDa(const AnsiString& ordner, const AnsiString& caption) {
   return DirectoryExists(ordner);
 }
 
+// How far ahead the time stamp of a new document may run before the user is told: an
+// hour's names taken means something else fills the folder.
+constexpr int kSekundenVoraus = 3600;
+
+// The message when every name of that hour is taken.
+AnsiString AllesVergeben() {
+  return "Die Dateinamen der nächsten "_cp + IntToStr(kSekundenVoraus) + " Sekunden sind vergeben.";
+}
+
+// The name `name(stempel)` for the first time stamp from now on whose file does not exist,
+// reserved by creating that file empty: no other call of this host or of another one can
+// get it, and the host's document replaces the empty file. A taken name steps the stamp
+// forward one second and keeps the name's form. The empty text, after a message naming
+// the first path tried, when none can be reserved.
+template <typename F>
+AnsiString ReserviereName(const AnsiString& ordner, const char* stempelMuster, F name, const AnsiString& caption) {
+  const TDateTime jetzt = Now();
+  const AnsiString erster = ordner + name(FormatDateTime(stempelMuster, jetzt));
+  try {
+    for (int s = 0; s < kSekundenVoraus; ++s) {
+      const AnsiString neu = name(FormatDateTime(stempelMuster, TDateTime(jetzt.Val + s / 86400.0)));
+      if (CreateNewFile(ordner + neu)) return neu;
+    }
+    MessageBox("Pfad=" + erster + "\n" + AllesVergeben(), caption, MB_OK);
+  } catch (const Exception& e) {
+    MessageBox("Pfad=" + erster + "\n" + e.Message, caption, MB_OK);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool TRohtextReplace::CreateZantroDocName(int patNr, const AnsiString& quelle, AnsiString& pfad,
@@ -37,7 +67,11 @@ bool TRohtextReplace::CreateZantroDocName(int patNr, const AnsiString& quelle, A
   const AnsiString ziel = AddBackslash(datenbank) + "PatDoc" + PathDelim;
   if (!OrdnerDa(ziel, "Create_Zantro_DocName/Die Verzeichnisse konnten nicht angelegt werden!")) return false;
 
-  const AnsiString neu = "b" + IntToStr(patNr) + "_" + FormatDateTime("ddmmyyhhnnss", Now()) + ExtractFileExt(quelle);
+  const AnsiString endung = ExtractFileExt(quelle);
+  const AnsiString neu = ReserviereName(
+      ziel, "ddmmyyhhnnss", [&](const AnsiString& stempel) { return "b" + IntToStr(patNr) + "_" + stempel + endung; },
+      "Create_Zantro_DocName/Die Datei konnte nicht angelegt werden!");
+  if (neu.empty()) return false;
   pfad = ziel + neu;
   karteiText = ExtractFileName(quelle) + "#PatDoc#" + neu;
   return true;
@@ -63,12 +97,19 @@ bool TRohtextReplace::CreateArchivDocName(int patNr, const AnsiString& quelle, A
 
   const AnsiString ziel = patOrdner + "Dokumente" + PathDelim;
   if (!OrdnerDa(ziel, "Create_QXArchiv_DocName/Die Verzeichnisse konnten nicht angelegt werden!")) return false;
-  AnsiString neu = ExtractFileName(quelle);
-  const AnsiString stempel = "_" + FormatDateTime("ddmmyyyy_hhnnss", Now());
-  if (const auto punkt = neu.rfind('.'); punkt != AnsiString::npos)
-    neu.insert(punkt, stempel);
-  else
-    neu += stempel + ".rtf";
+  const AnsiString quellName = ExtractFileName(quelle);
+  const AnsiString neu = ReserviereName(
+      ziel, "ddmmyyyy_hhnnss",
+      [&](const AnsiString& stempel) {
+        AnsiString n = quellName;
+        if (const auto punkt = n.rfind('.'); punkt != AnsiString::npos)
+          n.insert(punkt, "_" + stempel);
+        else
+          n += "_" + stempel + ".rtf";
+        return n;
+      },
+      "Create_QXArchiv_DocName/Die Datei konnte nicht angelegt werden!");
+  if (neu.empty()) return false;
   pfad = ziel + neu;
   karteiText = "|P|Dokumente" + AnsiString(1, PathDelim) + neu;
   return true;

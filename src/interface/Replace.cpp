@@ -74,21 +74,32 @@ void TRohtextReplace::Replace(const AnsiString& name, TReplaceContainer* out, in
     // The constructor has reported a missing engine; every other name is then unknown.
     if (Vergl == nullptr) return;
     const AnsiString wert = Vergl->GetVarText(name);
-    if (name == "#BildUnterschrift#") {
-      // The value's computation has shown the signature pad.
-      out->Add(ArbVerz + "b_u.bmp");
-      out->ErgebnisTyp = ergUnterschr;
-    } else if (wert == "#@tabliza#") {
-      out->ErgebnisTyp = ergBlock;
-      Vergl->GetVarBlock(out, name);
-    } else if (wert == "#@novar#") {
-      out->ErgebnisTyp = ergKeineVar;
-    } else if (wert == "#GiroCode#") {
-      out->SetText("#GiroCode#");
-      out->ErgebnisTyp = ergGiroCode;
-    } else {
-      out->Add(wert);
-      out->ErgebnisTyp = ergText;
+    // The kind comes from the entry the name hit: a value is text from the database or
+    // the host, and a stored "#GiroCode#" or "#@tabliza#" is no payment code and no block.
+    switch (Vergl->ArtDesNamens(name)) {
+      case Vergleich::Namensart::unbekannt:
+        out->ErgebnisTyp = ergKeineVar;
+        break;
+      case Vergleich::Namensart::block:
+        out->ErgebnisTyp = ergBlock;
+        Vergl->GetVarBlock(out, name);
+        break;
+      case Vergleich::Namensart::wert:
+        if (name == "#BildUnterschrift#" && !wert.empty()) {
+          // The pad has just saved the drawing, and the value is where: beside the host's
+          // executable. A pad closed without OK saved nothing, and its empty value inserts
+          // nothing, so no earlier signature of another patient gets in.
+          out->Add(wert);
+          out->ErgebnisTyp = ergUnterschr;
+        } else if (name == "#GiroCode#" && wert == "#GiroCode#") {
+          // The payment code's picture has been written.
+          out->SetText("#GiroCode#");
+          out->ErgebnisTyp = ergGiroCode;
+        } else {
+          out->Add(wert);
+          out->ErgebnisTyp = ergText;
+        }
+        break;
     }
   } catch (const Exception& e) {
     out->ErgebnisTyp = ergKeineVar;

@@ -83,13 +83,15 @@ TRohtextReplace::~TRohtextReplace() {
   DatMod.reset();
 }
 
-void TRohtextReplace::NeuerAufruf() {
-  if (!DatMod) return;
+void TRohtextReplace::NeuerAufruf(bool neuerKontext) {
+  if (DatMod == nullptr) return;
+  if (neuerKontext) {
+    DatMod->DatabaseRT.ClearConnectFailure();
+    // The rows of the documents are read once per context, as the invoice row is: the
+    // placeholders of every call until the next SetData share them.
+    DatMod->DatabaseRT.KeepRows();
+  }
   DatMod->DatabaseRT.ArmReconnect();
-  // The rows of a document are read once per call of the host: the placeholders of one
-  // GetTextBlock share them, and the next call reads them anew, so that a row changed
-  // between two calls is never answered from before.
-  DatMod->DatabaseRT.KeepRows();
 }
 
 // The engine object and the data module follow the same folder rule.

@@ -30,10 +30,12 @@ class TRohtextReplace {
   void SetZusatzText(const AnsiString& value) { ZusatzText = value; }
   // Copies the context into the data module and loads it; false after a message.
   bool Update();
-  // A host call begins: a connection to the database that was lost since (server
-  // restarted, backend ended, no answer) is made anew by the call's first request, once;
-  // the rows the last call kept of its documents are dropped, this call keeps its own.
-  void NeuerAufruf();
+  // A host call begins (or, within GetTextBlock, the next name): a connection to the
+  // database that was lost since (server restarted, backend ended, no answer) is made anew
+  // by its first request, once. With `neuerKontext` (SetData) a reconnect that failed a
+  // moment ago is tried again at once instead of answering its message, and the rows the
+  // last context kept of its documents are dropped: the new one keeps its own.
+  void NeuerAufruf(bool neuerKontext = false);
 
   // --- Start-up ----------------------------------------------------------------------------
   // The work folder by the folder rule, then ReadConfig.

@@ -13,6 +13,7 @@
 #include "interface/Ini_file_func.h"
 #include "platform/Currency.h"
 #include "platform/Dialogs.h"
+#include "platform/Fpu.h"
 #include "tplmerge_utils.hpp"
 
 static_assert(sizeof(tplmerge::Currency) == sizeof(::Currency) && alignof(tplmerge::Currency) == alignof(::Currency),
@@ -58,6 +59,7 @@ TPLMERGE_API std::string _getm(const std::string& schluessel) {
 }
 
 TPLMERGE_API tplmerge::Currency _RundeC(tplmerge::Currency wert, signed char stellen, const std::string& art) {
+  const ExtendedPrecision precision;
   try {
     return FromCurrency(RundeC(ToCurrency(wert), stellen, art));
   } catch (...) {
@@ -67,6 +69,7 @@ TPLMERGE_API tplmerge::Currency _RundeC(tplmerge::Currency wert, signed char ste
 }
 
 TPLMERGE_API long double _RundeF(float wert, signed char stellen) {
+  const ExtendedPrecision precision;
   try {
     return RundeF(wert, stellen);
   } catch (...) {

@@ -4,9 +4,20 @@
 // export catches everything and answers its failure (false, an empty text or nothing
 // written). A null pointer for a required argument is such a failure, not a crash. Every
 // failure is shown, captioned with the operation: the operations show their own, and what
-// none of them caught is shown by the export before it answers.
+// none of them caught is shown by the export before it answers. The exports that reach
+// the engine compute their extended values at full precision whatever the host's thread
+// was set to, and give the host its setting back (platform/Fpu.h).
+#ifndef TPLMERGE_BUILD
+#define TPLMERGE_BUILD
+#endif
+
+#include <algorithm>
 #include <cstring>
 
+#include "data/DatModRohT.h"
+#include "forms/form_textwahl.h"
+#include "forms/form_unterschr.h"
+#include "forms/vorbereit.h"
 #include "interface/ExportFehler.h"
 #include "interface/ReplaceContainer.h"
 #include "interface/RohtextReplace.h"
@@ -15,6 +26,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Fpu.h"
 #include "platform/Sprintf.h"
 #include "platform/StringList.h"
 #include "tplmerge.h"
@@ -50,9 +62,9 @@ void MeldeVariable(const AnsiString& name) {
 }
 
 // A host call that may reach the database: a connection lost since the last call is made
-// anew by its first request.
-TRohtextReplace* Aufruf() {
-  if (g_Replace != nullptr) g_Replace->NeuerAufruf();
+// anew by its first request. A new context (SetData) tries a failed reconnect again at once.
+TRohtextReplace* Aufruf(bool neuerKontext = false) {
+  if (g_Replace != nullptr) g_Replace->NeuerAufruf(neuerKontext);
   return g_Replace;
 }
 
@@ -92,8 +104,10 @@ bool SchreibeDokName(const char* exportName, char* pfad, char* karteiText, F erz
 }
 
 // The four data symbols are defined with their forms and the data module; naming them
-// here keeps those objects in the library even where no code of it calls them yet.
-[[gnu::used]] void* const kDatenSymbole[] = {&_FormUnterschrift, &_FormEingText, &_FormVorbereit, &_DatModRText};
+// here keeps those objects in the library even where no code of it calls them yet. They
+// are named as the library's code declares them: the C names of the public header carry
+// one more underscore on targets that prefix C names with one.
+[[gnu::used]] void* const kDatenSymbole[] = {&FormUnterschrift, &FormEingText, &FormVorbereit, &DatModRText};
 
 }  // namespace
 
@@ -117,6 +131,7 @@ TPLMERGE_API void TPLMERGE_CALL RestoreApplicationHandle(void) {
 }
 
 TPLMERGE_API bool TPLMERGE_CALL OpenDB(const char* arbVerz) {
+  const ExtendedPrecision precision;
   if (arbVerz == nullptr) return false;
   try {
     // An engine object still open would be lost with its connection; it goes first.
@@ -140,6 +155,7 @@ TPLMERGE_API bool TPLMERGE_CALL OpenDB(const char* arbVerz) {
 }
 
 TPLMERGE_API void TPLMERGE_CALL CloseDB(void) {
+  const ExtendedPrecision precision;
   TRohtextReplace* engine = g_Replace;
   g_Replace = nullptr;
   try {
@@ -155,7 +171,8 @@ TPLMERGE_API bool TPLMERGE_CALL PatSuchen(int* /*patNr*/, char* /*name*/, char* 
 
 TPLMERGE_API bool TPLMERGE_CALL SetData(int patNr, int rechnNr, const char* abrAbk, int flag, int formArt,
                                         const char* zusatzText) {
-  if (Aufruf() == nullptr || abrAbk == nullptr || zusatzText == nullptr) return false;
+  const ExtendedPrecision precision;
+  if (Aufruf(true) == nullptr || abrAbk == nullptr || zusatzText == nullptr) return false;
   try {
     g_Replace->SetPatNr(patNr);
     g_Replace->SetRechnNr(rechnNr);
@@ -171,6 +188,7 @@ TPLMERGE_API bool TPLMERGE_CALL SetData(int patNr, int rechnNr, const char* abrA
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetText(const char* name, char* puffer, int* typ) {
+  const ExtendedPrecision precision;
   if (Aufruf() == nullptr || name == nullptr || puffer == nullptr || typ == nullptr) return false;
   try {
     const AnsiString varName = name;
@@ -197,6 +215,7 @@ TPLMERGE_API bool TPLMERGE_CALL GetText(const char* name, char* puffer, int* typ
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
+  const ExtendedPrecision precision;
   if (Aufruf() == nullptr || namen == nullptr || puffer == nullptr) return false;
   try {
     TStringList liste;
@@ -206,6 +225,8 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
     AnsiString antwort;
     for (const AnsiString& name : liste.Lines()) {
       const std::size_t bisher = antwort.size();
+      // Each name as a call of its own: a connection lost by one costs that one alone.
+      g_Replace->NeuerAufruf();
       try {
         TReplaceContainer c;
         g_Replace->Replace(name, &c, 0);
@@ -234,6 +255,7 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
 }
 
 TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* quelle, char* pfad, char* karteiText) {
+  const ExtendedPrecision precision;
   if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
   return SchreibeDokName("Create_Zantro_DocName", pfad, karteiText, [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
     return e.CreateZantroDocName(patNr, quelle, p, k);
@@ -242,6 +264,7 @@ TPLMERGE_API bool TPLMERGE_CALL Create_Zantro_DocName(int patNr, const char* que
 
 TPLMERGE_API bool TPLMERGE_CALL Create_QXArchiv_DocName(int patNr, const char* quelle, char* pfad, char* karteiText,
                                                         bool vorhanden) {
+  const ExtendedPrecision precision;
   if (g_Replace == nullptr || quelle == nullptr || pfad == nullptr || karteiText == nullptr) return false;
   return SchreibeDokName("Create_QXArchiv_DocName", pfad, karteiText,
                          [&](TRohtextReplace& e, AnsiString& p, AnsiString& k) {
@@ -251,6 +274,7 @@ TPLMERGE_API bool TPLMERGE_CALL Create_QXArchiv_DocName(int patNr, const char* q
 
 TPLMERGE_API bool TPLMERGE_CALL AddKarteiEintrag(int patNr, const char* text, const char* datum, const char* zeit,
                                                  const char* benutzerAbk) {
+  const ExtendedPrecision precision;
   if (Aufruf() == nullptr || text == nullptr || datum == nullptr || zeit == nullptr || benutzerAbk == nullptr)
     return false;
   try {
@@ -271,11 +295,13 @@ TPLMERGE_API bool TPLMERGE_CALL AddKarteiEintrag(int patNr, const char* text, co
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetEmailAddresse(int patNr, char* puffer) {
+  const ExtendedPrecision precision;
   Aufruf();
   SchreibeAntwort("GetEmailAddresse", puffer, [&](TRohtextReplace& e) { return e.GetEmailAddresse(patNr); });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetPatient(int patNr, char* name, char* vorname, char* gebDatum) {
+  const ExtendedPrecision precision;
   if (Aufruf() == nullptr || name == nullptr || vorname == nullptr || gebDatum == nullptr) return false;
   try {
     AnsiString n, v;
@@ -293,6 +319,7 @@ TPLMERGE_API bool TPLMERGE_CALL GetPatient(int patNr, char* name, char* vorname,
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerName(char* puffer) {
+  const ExtendedPrecision precision;
   SchreibeAntwort("GetDruckerName", puffer, [](TRohtextReplace& e) {
     const AnsiString drucker = e.GetDruckerName();
     // The configured name goes out untrimmed; only an empty or blank one falls back.
@@ -301,14 +328,17 @@ TPLMERGE_API void TPLMERGE_CALL GetDruckerName(char* puffer) {
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht1(char* puffer) {
+  const ExtendedPrecision precision;
   SchreibeAntwort("GetDruckerSchacht1", puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht1(); });
 }
 
 TPLMERGE_API void TPLMERGE_CALL GetDruckerSchacht2(char* puffer) {
+  const ExtendedPrecision precision;
   SchreibeAntwort("GetDruckerSchacht2", puffer, [](TRohtextReplace& e) { return e.GetDruckerSchacht2(); });
 }
 
 TPLMERGE_API bool TPLMERGE_CALL GetDruckerDuplex(void) {
+  const ExtendedPrecision precision;
   if (g_Replace == nullptr) return false;
   try {
     return g_Replace->GetDruckerDuplex();

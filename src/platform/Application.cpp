@@ -1,7 +1,5 @@
-// The application object.
+// The application object; its message pump lives in one file per target.
 #include "platform/Application.h"
-
-void TApplication::ProcessMessages() {}
 
 TApplication& Application() {
   static TApplication app;

@@ -5,7 +5,8 @@
 class TApplication {
  public:
   void* Handle = nullptr;
-  // Lets the dialog driver process waiting events; nothing to do without one.
+  // Dispatches the window messages waiting in the calling thread's queue (Windows); on
+  // Linux, where the library has no windows, nothing waits.
   void ProcessMessages();
 };
 

@@ -6,17 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
+
+#include "platform/Wide.h"
 
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kBiRgb = 0;
-
-// Products of two coordinate distances need more than 64 bits.
-__extension__ typedef __int128 Wide;
 
 std::size_t RowBytes(long long width, int bitsPerPixel) {
   return static_cast<std::size_t>((width * bitsPerPixel + 31) / 32 * 4);
@@ -80,41 +78,41 @@ void TBitmap::Fill(const TRect& r, TColor c) {
   }
 }
 
-void TBitmap::SaveToFile(const AnsiString& path) const {
+std::string TBitmap::FileBytes() const {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
   const std::size_t rowBytes = RowBytes(width_, 24);
   const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height_);
   const std::size_t offBits = kFileHeaderSize + kInfoHeaderSize;
   if (offBits + imageBytes > 0xFFFFFFFFu) throw EInvalidGraphic("Bitmap too large for a BMP file");
 
-  std::string kopf;
-  kopf.reserve(offBits);
-  kopf += "BM";
-  Put32(kopf, static_cast<std::uint32_t>(offBits + imageBytes));
-  Put16(kopf, 0);
-  Put16(kopf, 0);
-  Put32(kopf, static_cast<std::uint32_t>(offBits));
-  Put32(kopf, kInfoHeaderSize);
-  Put32(kopf, static_cast<std::uint32_t>(width_));
-  Put32(kopf, static_cast<std::uint32_t>(height_));  // positive: rows bottom-up
-  Put16(kopf, 1);
-  Put16(kopf, 24);
-  Put32(kopf, kBiRgb);
-  Put32(kopf, static_cast<std::uint32_t>(imageBytes));
-  Put32(kopf, static_cast<std::uint32_t>(PixelsPerMetre));
-  Put32(kopf, static_cast<std::uint32_t>(PixelsPerMetre));
-  Put32(kopf, 0);
-  Put32(kopf, 0);
+  std::string out;
+  out.reserve(offBits + imageBytes + 1);
+  out += "BM";
+  Put32(out, static_cast<std::uint32_t>(offBits + imageBytes));
+  Put16(out, 0);
+  Put16(out, 0);
+  Put32(out, static_cast<std::uint32_t>(offBits));
+  Put32(out, kInfoHeaderSize);
+  Put32(out, static_cast<std::uint32_t>(width_));
+  Put32(out, static_cast<std::uint32_t>(height_));  // positive: rows bottom-up
+  Put16(out, 1);
+  Put16(out, 24);
+  Put32(out, kBiRgb);
+  Put32(out, static_cast<std::uint32_t>(imageBytes));
+  Put32(out, static_cast<std::uint32_t>(PixelsPerMetre));
+  Put32(out, static_cast<std::uint32_t>(PixelsPerMetre));
+  Put32(out, 0);
+  Put32(out, 0);
 
   // The rows bottom-up, each padded with zeros to a multiple of four bytes. A pixel goes
   // in as one four-byte store of which the next pixel (or the padding) overwrites the
   // last byte; one byte more than the image leaves room for that of the last pixel.
-  const std::unique_ptr<unsigned char[]> bild(new unsigned char[imageBytes + 1]);
+  out.resize(offBits + imageBytes + 1);
+  unsigned char* const bild = reinterpret_cast<unsigned char*>(out.data()) + offBits;
   const auto width = static_cast<std::size_t>(width_);
   for (int y = height_ - 1; y >= 0; --y) {
     const TColor* pixel = pixels_.data() + static_cast<std::size_t>(y) * width;
-    unsigned char* const zeile = bild.get() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
-    unsigned char* ziel = zeile;
+    unsigned char* ziel = bild + static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
     for (std::size_t x = 0; x < width; ++x, ziel += 3) {
       const TColor c = pixel[x];
       // Blue, green, red.
@@ -123,11 +121,15 @@ void TBitmap::SaveToFile(const AnsiString& path) const {
     }
     std::memset(ziel, 0, rowBytes - width * 3);
   }
+  out.resize(offBits + imageBytes);
+  return out;
+}
 
+void TBitmap::SaveToFile(const AnsiString& path) const {
+  const std::string out = FileBytes();
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) throw EInOutError("Cannot create file \"" + path + "\"");
-  file.write(kopf.data(), static_cast<std::streamsize>(kopf.size()));
-  file.write(reinterpret_cast<const char*>(bild.get()), static_cast<std::streamsize>(imageBytes));
+  file.write(out.data(), static_cast<std::streamsize>(out.size()));
   file.close();
   if (!file) throw EInOutError("Cannot write file \"" + path + "\"");
 }
@@ -224,8 +226,11 @@ void TCanvas::LineTo(int x, int y) {
   lo = std::max(lo, 0LL);
   hi = std::min(hi, last);
   for (long long i = lo; i <= hi; ++i) {
-    const auto num = static_cast<Wide>(2) * i * minor + major;
-    const auto off = static_cast<long long>(num / (static_cast<Wide>(2) * major));
+    // The product of two coordinate distances needs more than 64 bits; the step does not.
+    const auto off = static_cast<long long>(wide::MulAddDiv(2 * static_cast<std::uint64_t>(i),
+                                                            static_cast<std::uint64_t>(minor),
+                                                            static_cast<std::uint64_t>(major),
+                                                            2 * static_cast<std::uint64_t>(major)));
     const long long a = majorStart + majorStep * i;
     const long long b = minorStart + minorStep * off;
     if (xMajor) Dot(a, b);

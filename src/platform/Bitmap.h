@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "AnsiString.h"
@@ -102,6 +103,8 @@ class TBitmap {
   // A 24-bit BMP file; EInvalidGraphic for an empty bitmap, EInOutError when the file
   // cannot be written.
   void SaveToFile(const AnsiString& path) const;
+  // The bytes of that file, for a caller that writes them its own way.
+  std::string FileBytes() const;
   // Uncompressed BMP files of 24 or 32 bits per pixel, rows bottom-up or top-down.
   // EInOutError when the file cannot be read, EInvalidGraphic for anything else.
   void LoadFromFile(const AnsiString& path);

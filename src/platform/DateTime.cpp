@@ -11,6 +11,7 @@
 
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "LocalTime.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ bool ParseClockText(const char* text, TDateTime& out) {
 TDateTime SystemNow() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const std::tm tm = LocalTime(t);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   const TDateTime date = EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   const int sec = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second

@@ -1,14 +1,10 @@
-// Message boxes through one replaceable sink.
+// Message boxes through one replaceable sink; the default is the target's own message box.
 #include "platform/Dialogs.h"
-
-#include <cstdio>
 
 namespace {
 
-void DefaultSink(const AnsiString& text, const AnsiString& caption, unsigned /*flags*/) {
-  const AnsiString line = MessageLine(text, caption) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+void DefaultSink(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+  SystemMessageBox(text, caption, flags);
 }
 
 MessageSink& Sink() {

@@ -1,6 +1,7 @@
 // Message boxes and modal dialogs. Every message of the library goes through MessageBox,
-// whose sink is replaceable: on Linux the default writes one line to standard error;
-// tests install a recorder. The call answers as an OK click does.
+// whose sink is replaceable: the default is the target's own box (on Linux one line on
+// standard error, on Windows MessageBoxA); tests install a recorder. The call answers as
+// an OK click does.
 #pragma once
 
 #include <functional>
@@ -29,6 +30,10 @@ void ShowMessage(const AnsiString& text);
 
 // Installs a sink and answers the one it replaced; an empty sink restores the default.
 MessageSink SetMessageSink(MessageSink sink);
-// The default sink's line: "tplmerge: <caption>: <text>", CR and LF in the text written
+// The default sink, in one file per target: on Linux (Dialogs_posix.cpp) the line of
+// MessageLine on standard error; on Windows (Dialogs_win32.cpp) MessageBoxA with the text,
+// the caption and the flags, owned by the application object's window.
+void SystemMessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags);
+// The Linux sink's line: "tplmerge: <caption>: <text>", CR and LF in the text written
 // as "\r" and "\n", the bytes as they are (CP1252).
 AnsiString MessageLine(const AnsiString& text, const AnsiString& caption);

@@ -6,8 +6,14 @@
 
 #include "AnsiString.h"
 
-// The platform's path separator: '/' here, '\' on Windows.
+// The platform's path separator: '/' here, '\' on Windows. The system calls behind this
+// header live in one file per target (Files_posix.cpp, Files_win32.cpp); the path texts in
+// FilePaths.cpp follow the separator.
+#if defined(_WIN32)
+constexpr char PathDelim = '\\';
+#else
 constexpr char PathDelim = '/';
+#endif
 
 bool FileExists(const AnsiString& path);       // an existing file that is not a folder
 bool DirectoryExists(const AnsiString& path);
@@ -49,14 +55,25 @@ void WriteFileContent(const AnsiString& path, std::string_view bytes);
 // Replaces the content of a file so that no failure can leave half of it: the bytes go
 // into a new file in the same folder, reach the disk, and that file then takes the old
 // one's name (and its permissions). On any failure the old file stays as it was and
-// EInOutError "Cannot create file ..." is raised. A symbolic link is followed.
+// EInOutError "Cannot create file ..." is raised. On Linux a symbolic link is followed.
 // With `Dauer::Fluechtig` the bytes are not forced to the disk first: the file is still
 // either the old or the new one for every reader, but a crash of the machine may lose
 // it; for files that are written anew whenever they are needed.
 enum class Dauer { Bestaendig, Fluechtig };
 void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer dauer = Dauer::Bestaendig);
 
+// Makes a new, empty file of that name in one step, so that of two processes asking at
+// once exactly one gets it. False when something of the name exists already (a file, a
+// folder, a link); EInOutError "Cannot create file ..." when it cannot be made otherwise.
+bool CreateNewFile(const AnsiString& path);
+
 // The folder of the host's executable, with a trailing separator. Tests may replace it;
 // an empty text restores the real folder.
 AnsiString ExeFolder();
 void SetExeFolder(const AnsiString& folder);
+
+// Of the target's file: the folder of the process's executable as the system names it
+// (with a trailing separator), and whether a path starts at a root of the file system
+// ("/"; on Windows "C:\" or "\\server\").
+AnsiString SystemExeFolder();
+bool IsRootedPath(std::string_view path);

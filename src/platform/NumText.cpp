@@ -11,8 +11,10 @@
 #include <cstring>
 #include <limits>
 
+#include "CFloat.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "Wide.h"
 
 namespace {
 
@@ -46,8 +48,6 @@ class Ziffern {
   char buf_[96];
   std::size_t n_ = 0;
 };
-
-__extension__ typedef unsigned __int128 u128;
 
 // value = 0.d1d2d3... * 10^exp with at most 18 significant digits; no digits means zero.
 // Trailing zeros are dropped.
@@ -367,7 +367,7 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
   const char sep = FormatSettings().DecimalSeparator;
   // Exact: the whole part and up to four decimals as one count; the digits after them
   // round to the nearest count, ties to even, as every conversion to Currency.
-  u128 count = 0;
+  wide::U128 count;
   int decimals = 0;
   bool any = false, inFrac = false, half = false, aboveHalf = false;
   for (char c : t) {
@@ -380,7 +380,7 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
     const unsigned d = static_cast<unsigned>(c - '0');
     if (!inFrac) {
       count = count * 10 + d;
-      if (count > (static_cast<u128>(1) << 64)) return false;
+      if (count > wide::U128(1, 0)) return false;
     } else if (decimals < 4) {
       count = count * 10 + d;
       ++decimals;
@@ -393,12 +393,11 @@ bool TryStrToCurr(std::string_view s, Currency& value) {
     }
   }
   if (!any) return false;
-  for (; decimals < 4; ++decimals) count *= 10;
-  if (aboveHalf || (half && count % 2 == 1)) ++count;
-  const auto limit = static_cast<u128>(std::numeric_limits<std::int64_t>::max());
-  if (count > limit + (neg ? 1 : 0)) return false;
-  value = Currency::FromCount(neg ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(count))
-                                  : static_cast<std::int64_t>(count));
+  for (; decimals < 4; ++decimals) count = count * 10;
+  if (aboveHalf || (half && count.Odd())) count = count + 1;
+  std::int64_t c = 0;
+  if (!wide::ToInt64(neg, count, c)) return false;
+  value = Currency::FromCount(c);
   return true;
 }
 
@@ -411,7 +410,7 @@ Currency StrToCurr(std::string_view s) {
 bool TryStrToFloat(std::string_view s, long double& value) {
   std::string_view t = TrimBlanks(s);
   const char sep = FormatSettings().DecimalSeparator;
-  // Rebuilt in the C form for from_chars, which reads no locale.
+  // Rebuilt in the C form, which reads no locale.
   std::string c;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
@@ -435,11 +434,7 @@ bool TryStrToFloat(std::string_view s, long double& value) {
     if (!expDigits) return false;
   }
   if (i != t.size()) return false;
-  long double v = 0;
-  const auto res = std::from_chars(c.data(), c.data() + c.size(), v);
-  if (res.ec != std::errc() || res.ptr != c.data() + c.size()) return false;
-  value = v;
-  return true;
+  return ParseCFloat(c, value);
 }
 
 long double StrToFloat(std::string_view s) {

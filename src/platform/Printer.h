@@ -1,4 +1,5 @@
-// The default printer of the workstation, from the print spooler (CUPS here).
+// The default printer of the workstation, from the print spooler (CUPS on Linux,
+// Printer_posix.cpp; the Windows spooler, Printer_win32.cpp).
 #pragma once
 
 #include "AnsiString.h"

@@ -1,10 +1,6 @@
 // The data module's construction and its connection step against the test server: the
 // configuration files it reads, the statements it sets up and prepares, its messages, the
 // slip order, the RechnSave flag and the practice settings, and that no secret leaves it.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +11,7 @@
 #include "platform/Files.h"
 #include "support/DataFixture.h"
 #include "support/StderrCapture.h"
+#include "support/System.h"
 
 namespace {
 
@@ -78,7 +75,8 @@ TEST(DataModuleLifecycle, AddBackslash) {
       {"  /praxis/daten  ", AnsiString("/praxis/daten") + PathDelim},
       {"/praxis/daten/", "/praxis/daten/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TDatModRText::AddBackslash(c.in), c.out) << "'" << c.in << "'";
+  for (const auto& c : cases)
+    EXPECT_EQ(TDatModRText::AddBackslash(NativePath(c.in)), NativePath(c.out)) << "'" << c.in << "'";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -246,41 +244,64 @@ TEST_F(DataModuleConfig, FindsThePracticeFileWithOrWithoutTrailingSeparatorAndDe
   }
 }
 
-// The connection's socket carries the keepalives and the TCP user time-out of the wait
-// limit, so that a dead peer ends a call; the limit and the record-card lock wait come from
-// qxsyst.ini, else 30 and 5 seconds.
-TEST_F(DataModuleConfig, TheWaitLimitsReachTheConnectionsSocket) {
+// The wait limit and the record-card lock wait come from qxsyst.ini, else 30 and 5 seconds;
+// the keepalives follow the limit, and the connect time-out is the limit, at most 15
+// seconds.
+struct WaitLimitCase {
+  const char* what;
+  std::string extra;
+  int seconds, keepIdle, keepInterval, lockMs, connectSeconds;
+};
+const WaitLimitCase kWaitLimitCases[] = {
+    {"defaults", "", 30, 10, 5, 5000, 15},
+    {"settings", "Timeout=7\r\nLockTimeout=2\r\n", 7, 2, 1, 2000, 7},
+    {"short", "Timeout=1\r\n", 1, 1, 1, 5000, 1},
+    {"no numbers", "Timeout=bald\r\nLockTimeout=0\r\n", 30, 10, 5, 5000, 15},
+    {"just above the connect limit", "Timeout=16\r\n", 16, 5, 2, 5000, 15},
+};
+
+// The server's end of the session carries the wait limit too: its keepalives and TCP user
+// time-out, so that a dead client ends the session, and the limit of a transaction left
+// idle.
+TEST_F(DataModuleConfig, TheWaitLimitsReachTheServersSession) {
   writeLocalIni(localIni(workDir()));
-  const struct {
-    const char* what;
-    std::string extra;
-    int seconds, keepIdle, keepInterval, lockMs;
-  } cases[] = {
-      {"defaults", "", 30, 10, 5, 5000},
-      {"settings", "Timeout=7\r\nLockTimeout=2\r\n", 7, 2, 1, 2000},
-      {"short", "Timeout=1\r\n", 1, 1, 1, 5000},
-      {"no numbers", "Timeout=bald\r\nLockTimeout=0\r\n", 30, 10, 5, 5000},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kWaitLimitCases) {
     SCOPED_TRACE(c.what);
     writeSystIni(systIni(c.extra));
     ASSERT_TRUE(connect());
     EXPECT_EQ(dm->DatabaseRT.ResponseTimeoutMs, c.seconds * 1000);
     EXPECT_EQ(dm->LockTimeoutMs, c.lockMs);
-    const int fd = PQsocket(dm->DatabaseRT.impl().conn.get());
-    const auto option = [fd](int level, int name) {
-      int v = -1;
-      socklen_t len = sizeof v;
-      EXPECT_EQ(::getsockopt(fd, level, name, &v, &len), 0);
-      return v;
-    };
-    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
-    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), c.seconds * 1000);
-    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), c.keepIdle);
-    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), c.keepInterval);
-    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 4);
-    // The connect time-out stays as it was.
-    EXPECT_TRUE(dm->DatabaseRT.Params.IndexOf("connect_timeout=15") >= 0) << dm->DatabaseRT.Params.Text();
+    EXPECT_TRUE(dm->DatabaseRT.Params.IndexOf("connect_timeout=" + std::to_string(c.connectSeconds)) >= 0)
+        << dm->DatabaseRT.Params.Text();
+    // The server's settings of the session, in their base units.
+    TPSQLQuery settings(&dm->DatabaseRT, "Query1");
+    settings.SQL.Add(
+        "select string_agg(name || '=' || setting, ' ' order by name) as s from pg_settings where name in "
+        "('idle_in_transaction_session_timeout', 'tcp_keepalives_idle', 'tcp_keepalives_interval', "
+        "'tcp_keepalives_count', 'tcp_user_timeout')");
+    settings.Open();
+    const std::string ms = std::to_string(c.seconds * 1000);
+    EXPECT_EQ(settings.FieldByName("s").AsString(),
+              "idle_in_transaction_session_timeout=" + ms + " tcp_keepalives_count=4 tcp_keepalives_idle=" +
+                  std::to_string(c.keepIdle) + " tcp_keepalives_interval=" + std::to_string(c.keepInterval) +
+                  " tcp_user_timeout=" + ms);
+  }
+}
+
+// The connection's own socket carries the keepalives and the TCP user time-out of the wait
+// limit, so that a dead peer ends a call. Linux: libpq has no TCP user time-out on Windows.
+TEST_F(DataModuleConfig, TheWaitLimitsReachTheConnectionsSocketLinux) {
+  writeLocalIni(localIni(workDir()));
+  for (const auto& c : kWaitLimitCases) {
+    SCOPED_TRACE(c.what);
+    writeSystIni(systIni(c.extra));
+    ASSERT_TRUE(connect());
+    const TcpOptions option = ReadTcpOptions(PQsocket(dm->DatabaseRT.impl().conn.get()));
+    EXPECT_EQ(option.keepAlive, 1);
+    EXPECT_EQ(option.userTimeoutMs, c.seconds * 1000);
+    EXPECT_EQ(option.keepIdle, c.keepIdle);
+    EXPECT_EQ(option.keepInterval, c.keepInterval);
+    EXPECT_EQ(option.keepCount, 4);
   }
 }
 
@@ -314,7 +335,7 @@ TEST_F(DataModuleConfig, EachFailureShowsItsMessage) {
       {"no server on the port", localIni(workDir()),
        "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=1\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n", nullptr, kCaption4,
        "refused", false},
-      {"wrong password", localIni(workDir()), systIni(""), [] { ::setenv("PGPASSWORD", "Falsch-4711", 1); },
+      {"wrong password", localIni(workDir()), systIni(""), [] { SetEnv("PGPASSWORD", "Falsch-4711"); },
        kCaption4, "password authentication failed", false},
       {"another role", localIni(workDir()), systIni("User=niemand\r\n"), nullptr, kCaption4, "niemand", false},
       {"SSL required of a server without it", localIni(workDir()), systIni("SSLMode=require\r\n"), nullptr, kCaption4,
@@ -325,13 +346,13 @@ TEST_F(DataModuleConfig, EachFailureShowsItsMessage) {
       // An empty alias goes on as the empty name; libpq then takes the user's name, and no
       // database of that name is there.
       {"empty Alias", localIni(workDir()), "[DatenBank]\r\nAlias=\r\nPort=" + std::to_string(pg->port()) + "\r\n",
-       [] { ::unsetenv("PGDATABASE"); }, kCaption4, "database \"zantro\" does not exist", false},
+       [] { UnsetEnv("PGDATABASE"); }, kCaption4, "database \"zantro\" does not exist", false},
       {"missing table", localIni(workDir()), systIni(""), [this] { exec("DROP TABLE anrede"); }, kCaption6,
        "anrede", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ::setenv("PGPASSWORD", pg->password().c_str(), 1);
+    SetEnv("PGPASSWORD", pg->password());
     writeLocalIni(c.local);
     writeSystIni(c.syst);
     if (c.before) c.before();
@@ -473,7 +494,8 @@ TEST_F(DataModuleConfig, CopyModeConnectsWithTheGivenComponent) {
   EXPECT_FALSE(messages->messages()[0].text.empty());
 }
 
-TEST_F(DataModuleConfig, NoSecretInAMessageOrOnStandardError) {
+// Linux: the default sink of Windows is a message box, not standard error.
+TEST_F(DataModuleConfig, NoSecretInAMessageOrOnStandardErrorLinux) {
   messages.reset();  // the default sink: one line on standard error
   const std::string right = pg->password();
   const struct {
@@ -490,7 +512,7 @@ TEST_F(DataModuleConfig, NoSecretInAMessageOrOnStandardError) {
   writeLocalIni(localIni(workDir()));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ::setenv("PGPASSWORD", c.password.c_str(), 1);
+    SetEnv("PGPASSWORD", c.password);
     writeSystIni(c.syst);
     if (c.dropTable) exec("DROP TABLE IF EXISTS anrede");
     std::string err;
@@ -521,7 +543,7 @@ TEST_F(DataModuleConfig, GuidelinePathHasOneSeparatorWhateverTheDatabaseFolder) 
   writeSystIni(defaultSystIni());
   for (const auto& c : cases) {
     dm = std::make_unique<TDatModRText>();
-    ASSERT_TRUE(dm->NamenZuord(&dm->DatabaseRT, "", c.dbDir, workDir(), true)) << c.dbDir;
-    EXPECT_EQ(dm->QmLeitungDatei, c.want);
+    ASSERT_TRUE(dm->NamenZuord(&dm->DatabaseRT, "", NativePath(c.dbDir), workDir(), true)) << c.dbDir;
+    EXPECT_EQ(dm->QmLeitungDatei, NativePath(c.want));
   }
 }

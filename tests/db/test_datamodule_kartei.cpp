@@ -1,15 +1,17 @@
 // The record-card entry and the patient read of the data module against the test server:
 // the two rows it writes, its failures (which leave nothing behind) and several
 // workstations writing at the same moment.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "support/DataFixture.h"
+#include "support/Stalls.h"
+#include "support/System.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -135,44 +137,26 @@ TEST_F(DataModuleKartei, NoValidNextIdWritesNothing) {
 }
 
 // Eight workstations, each with its own module and connection, add 50 entries each at
-// the same moment: every entry gets an id of its own and its treatment row.
-TEST_F(DataModuleKartei, SeveralWorkstationsAtOnce) {
+// the same moment: every entry gets an id of its own and its treatment row. Linux: the
+// workstations are processes of the test's own.
+TEST_F(DataModuleKartei, SeveralWorkstationsAtOnceLinux) {
   constexpr int kProcesses = 8;
   constexpr int kEntries = 50;
-  int gate[2];
-  ASSERT_EQ(::pipe(gate), 0);
-  std::fflush(nullptr);
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // The child never touches the parent's module or connection and leaves by _exit.
-      ::close(gate[1]);
-      SetMessageSink(nullptr);
-      char b;
-      while (::read(gate[0], &b, 1) > 0) {
-      }
-      int failures = 0;
-      auto* own = new TDatModRText();
-      if (!own->NamenZuord(&own->DatabaseRT, pg->name(), workDir(), workDir(), true)) ::_exit(2);
-      own->AbrAbk = "abr1";
-      for (int i = 0; i < kEntries; ++i) {
-        const AnsiString text = "Eintrag " + std::to_string(p) + "/" + std::to_string(i);
-        if (!own->SaveKarteiEintrag(100 + p, text, Datum(), Zeit(), "MW")) ++failures;
-      }
-      delete own;
-      ::_exit(failures == 0 ? 0 : 1);
+  const int failed = RunInChildProcesses(kProcesses, [&](int p) {
+    // The child never touches the parent's module or connection.
+    SetMessageSink(nullptr);
+    int failures = 0;
+    auto* own = new TDatModRText();
+    if (!own->NamenZuord(&own->DatabaseRT, pg->name(), workDir(), workDir(), true)) return false;
+    own->AbrAbk = "abr1";
+    for (int i = 0; i < kEntries; ++i) {
+      const AnsiString text = "Eintrag " + std::to_string(p) + "/" + std::to_string(i);
+      if (!own->SaveKarteiEintrag(100 + p, text, Datum(), Zeit(), "MW")) ++failures;
     }
-    children.push_back(pid);
-  }
-  ::close(gate[0]);
-  ::close(gate[1]);  // all start now
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  }
+    delete own;
+    return failures == 0;
+  });
+  EXPECT_EQ(failed, 0) << "workstations that failed";
   EXPECT_EQ(rows("SELECT count(*), count(DISTINCT id_bemerk), min(id_bemerk), max(id_bemerk), count(DISTINCT bemerk)"
                  " FROM bemerk_liste"),
             (Rows{{"400", "400", "1", "400", "400"}}));
@@ -247,6 +231,152 @@ TEST_F(DataModuleKarteiLock, AnOpenTransactionThatWroteANoteDoesNotStopTheWrite)
   EXPECT_EQ(messages->size(), 0u);
   other.Commit();
   EXPECT_EQ(rows("SELECT id_bemerk FROM bemerk_liste ORDER BY 1"), (Rows{{"1"}, {"100"}}));
+}
+
+// A workstation whose write meets no answer in time: a treatment row that takes long before
+// it is inserted (user "langsam") or at COMMIT (user "spaet"), on a wait limit of one second.
+class DataModuleKarteiStall : public DataModuleKartei {
+ protected:
+  DataModuleKarteiStall() : DataModuleKartei() {}
+  void SetUp() override {
+    DataFixture::SetUp();
+    exec(kSlowRecordCardSql);
+    writeSystIni(SystIni(1, 3));
+    ASSERT_TRUE(connect());
+    dm->AbrAbk = "abr1";
+  }
+  std::string SystIni(int timeout, int lockTimeout) const {
+    return "[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" + std::to_string(pg->port()) + "\r\nTimeout=" +
+           std::to_string(timeout) + "\r\nLockTimeout=" + std::to_string(lockTimeout) +
+           "\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n";
+  }
+  // Another workstation, set up as a practice sets it up: it waits for the record-card
+  // lock (3 seconds) within its wait limit for the server (5 seconds).
+  std::unique_ptr<TDatModRText> SecondWorkstation(const TempDir& folder) const {
+    folder.write("qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + folder.path() + "\r\nHost=127.0.0.1\r\nDatenBank=" +
+                                    folder.path() + "\r\n");
+    folder.write("qxsyst.ini", SystIni(5, 3));
+    auto module = std::make_unique<TDatModRText>();
+    EXPECT_TRUE(module->NamenZuord(&module->DatabaseRT, pg->name(), folder.path(), folder.path(), true));
+    module->AbrAbk = "abr1";
+    return module;
+  }
+  // The backend of a data module's connection.
+  static int Backend(TDatModRText& module) {
+    TPSQLQuery q(&module.DatabaseRT, "Query1");
+    q.SQL.Add("select pg_backend_pid() as pid");
+    q.Open();
+    return q.FieldByName("pid").AsInteger();
+  }
+  bool SaveAs(TDatModRText& module, int patNr, const AnsiString& text, const AnsiString& user) {
+    return module.SaveKarteiEintrag(patNr, text, Datum(), Zeit(), user);
+  }
+  void WriteWithoutAnAnswer(bool stop);
+};
+
+// The write that meets no answer closes its connection at once, so that its session ends
+// and another workstation writes within its lock wait; the workstation itself lives on and
+// makes no further call. With `stop`, its backend is stopped while the trigger sleeps (a
+// server or network that stops answering) and runs on after the write has given up.
+void DataModuleKarteiStall::WriteWithoutAnAnswer(bool stop) {
+  // The sessions of this test's database look for their client every tenth of a second
+  // while a statement runs, so that a session ends as soon as its client has closed the
+  // connection, not only when its trigger is done.
+  exec("ALTER DATABASE \"" + pg->name() + "\" SET client_connection_check_interval = 100");
+  // Connected anew, so that its session has the setting.
+  ASSERT_TRUE(connect());
+  dm->AbrAbk = "abr1";
+  TDatModRText& a = *dm;
+  const int backend = Backend(a);
+  messages->clear();
+
+  bool saved = true;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread writer([&] { saved = SaveAs(a, 7, "A", "langsam"); });
+  std::unique_ptr<StoppedProcess> stopped;
+  if (stop) {
+    // Stopped while its trigger sleeps, that is while it holds the id lock.
+    const bool sleeping = WaitUntil(
+        [&] {
+          return scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(backend) +
+                        " AND wait_event = 'PgSleep'") == "1";
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(sleeping) << "the trigger never ran";
+    if (sleeping) stopped = std::make_unique<StoppedProcess>(backend);
+  }
+  writer.join();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(saved);
+  EXPECT_GE(waited, std::chrono::milliseconds(900));
+  EXPECT_LT(waited, std::chrono::milliseconds(2000)) << "the write waited for the trigger";
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "Error: SaveToBehandl");
+  EXPECT_EQ(messages->messages()[0].text, "Query1: The database server did not answer within 1 seconds");
+  // The connection was closed at once: the session ends as soon as its backend runs and
+  // looks, long before the trigger is done.
+  stopped.reset();
+  EXPECT_TRUE(pg->SessionEnds(backend, std::chrono::milliseconds(1000)));
+
+  // Another workstation, started right after.
+  const TempDir folder;
+  const std::unique_ptr<TDatModRText> b = SecondWorkstation(folder);
+  messages->clear();
+  const auto startB = std::chrono::steady_clock::now();
+  EXPECT_TRUE(SaveAs(*b, 8, "B", "MW"));
+  EXPECT_LT(std::chrono::steady_clock::now() - startB, std::chrono::seconds(3 + 1));
+  EXPECT_EQ(messages->size(), 0u);
+  // Nothing of the first write stayed: its note number went to the second.
+  EXPECT_EQ(rows("SELECT n.id_bemerk, n.bemerk, b.be_pat_nr FROM bemerk_liste n JOIN behandlung b ON "
+                 "b.be_id_bemerk = n.id_bemerk"),
+            (Rows{{"1", "[@]B", "8"}}));
+}
+
+TEST_F(DataModuleKarteiStall, AWriteWithoutAnAnswerEndsItsSessionAndBlocksNoOtherWorkstation) {
+  WriteWithoutAnAnswer(false);
+}
+
+// Linux: a backend is stopped with SIGSTOP.
+TEST_F(DataModuleKarteiStall, AWriteToAStoppedBackendEndsItsSessionAndBlocksNoOtherWorkstationLinux) {
+  WriteWithoutAnAnswer(true);
+}
+
+// A COMMIT that got no answer may have saved the entry, and the message says so; a write
+// whose time ran out before the COMMIT saved nothing and keeps the plain message.
+TEST_F(DataModuleKarteiStall, ACommitWithoutAnAnswerSaysThatItIsUnknownWhetherTheEntryWasSaved) {
+  const struct {
+    const char* user;
+    const char* text;
+    std::string message;
+    Rows saved;
+  } cases[] = {
+      {"spaet", "Spät"_cp,
+       "Es ist nicht bekannt, ob der Eintrag in die Kartei gespeichert wurde: die Datenbank hat das Speichern "
+       "nicht bestätigt. Bitte sehen Sie in der Kartei nach, bevor Sie den Eintrag noch einmal erstellen!\n\n"
+       "The database server did not answer within 1 seconds"_cp,
+       {{"1", "[@]Spät", "spaet"}}},
+      {"langsam", "Langsam", "Query1: The database server did not answer within 1 seconds",
+       {{"1", "[@]Spät", "spaet"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    dm->DatabaseRT.ArmReconnect();
+    const int backend = Backend(*dm);
+    messages->clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SaveAs(*dm, 7, c.text, c.user));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    ASSERT_EQ(messages->size(), 1u);
+    EXPECT_EQ(messages->messages()[0].caption, "Error: SaveToBehandl");
+    EXPECT_EQ(messages->messages()[0].flags, MB_OK);
+    EXPECT_EQ(messages->messages()[0].text, c.message);
+    // Once the server is done with it: the COMMIT went through, the write before it did not.
+    ASSERT_TRUE(pg->SessionEnds(backend, std::chrono::seconds(10)));
+    EXPECT_EQ(rows("SELECT n.id_bemerk, n.bemerk, b.be_benutzer_abk FROM bemerk_liste n JOIN behandlung b ON "
+                   "b.be_id_bemerk = n.id_bemerk"),
+              c.saved);
+    EXPECT_EQ(Count("bemerk_liste"), "1");
+  }
 }
 
 // A role with no more rights than the writes need: reading the tables, inserting into the

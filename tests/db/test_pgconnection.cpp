@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "db/PSQL.h"
 #include "support/PgTest.h"
@@ -30,30 +31,68 @@ class PgConnectionTest : public PgDatabaseTest {
   }
   // Ends the test connection's backend from another session, as a restart of the server
   // or an administrator does.
-  void TerminateBackend() {
-    const int pid = BackendPid();
-    pg->exec("select pg_terminate_backend(" + std::to_string(pid) + ")");
-    // The backend is gone once no session of that number is listed any more.
-    for (int i = 0; i < 100 && pg->scalar("select count(*) from pg_stat_activity where pid=" + std::to_string(pid)) != "0"; ++i)
-      ::usleep(10000);
-  }
+  void TerminateBackend() { ASSERT_TRUE(pg->TerminateSession(BackendPid())); }
 };
 
-TEST_F(PgConnectionTest, ALostConnectionIsMadeAnewOnceByTheNextArmedRequest) {
+TEST_F(PgConnectionTest, ASessionTheServerEndedIsReplacedBeforeTheNextRequestIsSent) {
   pg->exec("create table merk (n int)");
   auto lookup = Query("TableMerk", "select count(*) as n from merk where n >= :von");
   lookup->Prepare();
   lookup->ParamByName("von").SetAsInteger(0);
   auto insert = Query("Query1", "insert into merk values (:n)");
 
+  // As after a restart of the server: the session ended while the connection was idle.
+  // Nothing of the next request was sent on it, so it goes to a new connection, once,
+  // without a call arming anything.
   TerminateBackend();
-  // The request that meets the broken connection fails with the server's words.
+  const auto trips = db->RoundTrips();
   insert->ParamByName("n").SetAsInteger(1);
+  insert->ExecSQL();
+  EXPECT_TRUE(db->Connected());
+  EXPECT_EQ(db->RoundTrips() - trips, 1u);
+  EXPECT_EQ(pg->scalar("select count(*) from merk"), "1");
+  // The prepared query is prepared again on the new session, in the round trip of its run.
+  lookup->Open();
+  EXPECT_TRUE(lookup->Prepared());
+  EXPECT_EQ(db->RoundTrips() - trips, 2u);
+  EXPECT_EQ(lookup->FieldByName("n").AsInteger(), 1);
+
+  // Inside a transaction the next statement belongs to the transaction that ended with the
+  // session: it runs nowhere else, and what the transaction wrote is gone.
+  db->StartTransaction();
+  insert->ParamByName("n").SetAsInteger(2);
+  insert->ExecSQL();
+  TerminateBackend();
+  insert->ParamByName("n").SetAsInteger(3);
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { insert->ExecSQL(); }), "Query1: Database not connected");
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { db->Commit(); }), "Database not connected");
+  EXPECT_EQ(pg->scalar("select string_agg(n::text, ',') from merk"), "1");
+  // Lost so, it stays lost until a call arms the reconnect.
+  lookup->Close();
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] { lookup->Open(); }), "TableMerk: Database not connected");
+  db->ArmReconnect();
+  lookup->Open();
+  EXPECT_EQ(lookup->FieldByName("n").AsInteger(), 1);
+}
+
+TEST_F(PgConnectionTest, ARequestThatMeetsTheEndOfItsSessionIsNeverSentAgain) {
+  pg->exec("create table merk (n int)");
+  auto lookup = Query("TableMerk", "select count(*) as n from merk where n >= :von");
+  lookup->Prepare();
+  lookup->ParamByName("von").SetAsInteger(0);
+  // The session ends while the statement runs, before it has written its row.
+  auto insert = Query("Query1",
+                      "insert into merk select :n from (select pg_terminate_backend(pg_backend_pid()), "
+                      "pg_sleep(10)) as ende");
+  insert->ParamByName("n").SetAsInteger(1);
+
+  // The request fails with the server's words.
   const std::string broken = MessageOf<EDatabaseError>([&] { insert->ExecSQL(); });
   EXPECT_EQ(broken.rfind("Query1: ", 0), 0u) << broken;
-  EXPECT_NE(broken, "Query1: Database not connected");
+  EXPECT_NE(broken.find("terminating connection"), std::string::npos) << broken;
   EXPECT_FALSE(db->Connected());
-  // Until a call arms the reconnect, it stays broken.
+  // Until a call arms the reconnect, the connection stays lost.
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { lookup->Open(); }), "TableMerk: Database not connected");
 
   // One reconnect: the prepared query is prepared again on the new session and runs.
@@ -67,17 +106,14 @@ TEST_F(PgConnectionTest, ALostConnectionIsMadeAnewOnceByTheNextArmedRequest) {
   // The insert that failed was never sent again.
   EXPECT_EQ(lookup->FieldByName("n").AsInteger(), 0);
   EXPECT_EQ(pg->scalar("select count(*) from merk"), "0");
-  insert->ExecSQL();
-  EXPECT_EQ(pg->scalar("select count(*) from merk"), "1");
 
-  // The arming is consumed by the next request, broken connection or not.
+  // The arming is consumed by the next request, lost connection or not.
   db->ArmReconnect();
   lookup->Close();
   lookup->Open();
-  TerminateBackend();
   EXPECT_THROW(insert->ExecSQL(), EDatabaseError);
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { insert->ExecSQL(); }), "Query1: Database not connected");
-  EXPECT_EQ(pg->scalar("select count(*) from merk"), "1");
+  EXPECT_EQ(pg->scalar("select count(*) from merk"), "0");
 
   // A deliberate close is no loss: nothing connects it again.
   db->ArmReconnect();
@@ -88,33 +124,52 @@ TEST_F(PgConnectionTest, ALostConnectionIsMadeAnewOnceByTheNextArmedRequest) {
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { insert->ExecSQL(); }), "Query1: Database not connected");
 }
 
-TEST_F(PgConnectionTest, AReconnectThatFailsIsTriedAgainByTheNextArmedCallWithTheSameParameters) {
+// While the database takes no connections, the reconnect fails once; the requests after it
+// answer its message at once, without a new attempt, until the pause has passed or a new
+// document lets them try again. A reconnect keeps the parameters of the last connect.
+TEST_F(PgConnectionTest, AFailedReconnectAnswersItsMessageUntilThePauseOrANewDocument) {
+  db->ConnectRetryPauseMs = 1000;
+  db->SetConnected(false);
+  db->SetConnected(true);
   auto q = Query("Query1", "select current_setting('application_name') as a");
   q->PrepareOnFirstRun();
-  db->Params.Add("application_name=spaeter");  // a reconnect keeps the parameters it had
-  TerminateBackend();
-  EXPECT_THROW(q->Open(), EDatabaseError);
+  db->Params.Add("application_name=spaeter");  // not part of the last connect
 
-  // While the database takes no connections, each armed call tries once and fails. Its
-  // owner says so from another database.
+  // The owner of the database refuses and allows connections from another database.
   TPSQLDatabase owner;
   pg->Fill(owner);
   owner.DatabaseName = "postgres";
   owner.SetConnected(true);
-  owner.Execute("alter database \"" + pg->name() + "\" allow_connections false");
-  for (int call = 0; call < 2; ++call) {
-    db->ArmReconnect();
-    const std::string msg = MessageOf<EDatabaseError>([&] { q->Open(); });
-    EXPECT_NE(msg.find("not currently accepting connections"), std::string::npos) << msg;
+  const auto allow = [&](bool on) {
+    owner.Execute("alter database \"" + pg->name() + "\" allow_connections " + (on ? "true" : "false"));
+  };
+  for (const bool newDocument : {true, false}) {
+    SCOPED_TRACE(newDocument ? "new document" : "pause");
+    TerminateBackend();
+    allow(false);
+    const std::string refused = MessageOf<EDatabaseError>([&] { q->Open(); });
+    EXPECT_NE(refused.find("not currently accepting connections"), std::string::npos) << refused;
+    const auto failedAt = Clock::now();
+    // The database takes connections again, but no request tries: each answers the
+    // message of the failed attempt, or finds the connection lost when nothing armed it.
+    allow(true);
     EXPECT_EQ(MessageOf<EDatabaseError>([&] { q->Open(); }), "Query1: Database not connected");
+    db->ArmReconnect();
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { q->Open(); }), refused);
+    if (newDocument) {
+      db->ClearConnectFailure();
+    } else {
+      std::this_thread::sleep_until(failedAt + std::chrono::milliseconds(1100));
+    }
+    db->ArmReconnect();
+    q->Open();
+    EXPECT_EQ(q->FieldByName("a").AsString(), "");
+    q->Close();
   }
-  owner.Execute("alter database \"" + pg->name() + "\" allow_connections true");
-  db->ArmReconnect();
-  q->Open();
-  EXPECT_EQ(q->FieldByName("a").AsString(), "");
 }
 
-TEST_F(PgConnectionTest, AStoppedBackendEndsTheRequestAfterTheTimeOut) {
+// Linux: a Windows program cannot stop a process of the server.
+TEST_F(PgConnectionTest, AStoppedBackendEndsTheRequestAfterTheTimeOutLinux) {
   TPSQLDatabase other;
   pg->Fill(other);
   other.ResponseTimeoutMs = 700;
@@ -133,15 +188,77 @@ TEST_F(PgConnectionTest, AStoppedBackendEndsTheRequestAfterTheTimeOut) {
   const auto waited = Clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(650));
   EXPECT_LT(waited, std::chrono::seconds(5));
-  // No late answer can be taken for the next request's: the connection is given up.
+  // No late answer can be taken for the next request's: the connection is given up, and
+  // closed at once, so that the server ends the session as soon as the backend runs again,
+  // while `other` still lives and makes no call.
   EXPECT_FALSE(other.Connected());
   EXPECT_EQ(MessageOf<EDatabaseError>([&] { q.Open(); }), "TablePatient: Database not connected");
   stopped.Resume();
+  EXPECT_TRUE(pg->SessionEnds(pid.FieldByName("pid").AsInteger(), std::chrono::seconds(5)));
 
   other.ArmReconnect();
   q.Open();
   EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
   EXPECT_TRUE(q.Prepared());
+}
+
+// A COMMIT that was sent and got no answer may have committed: it says so by its kind.
+// A COMMIT the server refused, or one that could not be sent, failed plainly.
+TEST_F(PgConnectionTest, ACommitWithoutAnAnswerIsOfUnknownOutcome) {
+  // Checked at COMMIT: n = 2 takes longer than the time-out, n = 3 is refused.
+  pg->exec(
+      "create table merk (n int);"
+      "create function pruefe() returns trigger language plpgsql as $$ begin"
+      "  if new.n = 2 then perform pg_sleep(2.5); elsif new.n = 3 then raise exception 'abgelehnt'; end if;"
+      "  return null; end $$;"
+      "create constraint trigger pruefe after insert on merk deferrable initially deferred"
+      "  for each row execute function pruefe()");
+  TPSQLDatabase other;
+  pg->Fill(other);
+  other.ResponseTimeoutMs = 1000;
+  other.SetConnected(true);
+  TPSQLQuery pid(&other, "Query1");
+  pid.SQL.Add("select pg_backend_pid() as pid");
+  const auto write = [&](int n) {
+    other.ArmReconnect();
+    pid.Close();
+    pid.Open();
+    other.StartTransaction();
+    other.Execute("insert into merk values (" + std::to_string(n) + ")");
+    return pid.FieldByName("pid").AsInteger();
+  };
+
+  const int slow = write(2);
+  const auto start = Clock::now();
+  EXPECT_EQ(MessageOf<ECommitUnknown>([&] { other.Commit(); }), "The database server did not answer within 1 seconds");
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2300));
+  EXPECT_FALSE(other.Connected());
+  // The server went on and committed.
+  ASSERT_TRUE(pg->SessionEnds(slow, std::chrono::seconds(10)));
+  EXPECT_EQ(pg->scalar("select string_agg(n::text, ',') from merk"), "2");
+
+  write(3);
+  const std::string refused = MessageOf<EDatabaseError>([&] {
+    try {
+      other.Commit();
+    } catch (const ECommitUnknown&) {
+      ADD_FAILURE() << "a refused commit is no unknown one";
+    }
+  });
+  EXPECT_NE(refused.find("abgelehnt"), std::string::npos) << refused;
+  EXPECT_TRUE(other.Connected());
+
+  const int ended = write(1);
+  ASSERT_TRUE(pg->TerminateSession(ended));
+  EXPECT_EQ(MessageOf<EDatabaseError>([&] {
+              try {
+                other.Commit();
+              } catch (const ECommitUnknown&) {
+                ADD_FAILURE() << "a commit that was never sent is no unknown one";
+              }
+            }),
+            "Database not connected");
+  EXPECT_EQ(pg->scalar("select string_agg(n::text, ',') from merk"), "2");
 }
 
 TEST_F(PgConnectionTest, AListenerThatNeverAnswersEndsTheConnectAtItsTimeOut) {

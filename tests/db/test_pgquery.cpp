@@ -1,10 +1,6 @@
 // The database components against the test server: connecting, named parameters,
 // prepared statements and round trips, field conversions, row filters and navigation.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +14,7 @@
 #include "platform/DateTime.h"
 #include "platform/NumText.h"
 #include "support/PgTest.h"
+#include "support/System.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -445,16 +442,9 @@ TEST_F(PgQueryTest, AFailingStatementNamesTheQuery) {
 }
 
 TEST_F(PgQueryTest, ConnectionErrorsCarryNoPasswordOrConnectionString) {
-  // A port where nothing listens: bound and released again.
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  const int freePort = ntohs(addr.sin_port);
-  ::close(sock);
+  // A port where nothing listens.
+  const int freePort = FreeTcpPort();
+  ASSERT_NE(freePort, 0);
 
   const struct {
     const char* what;
@@ -491,10 +481,10 @@ TEST_F(PgQueryTest, WithoutAPasswordLibpqTakesItFromTheEnvironment) {
   TPSQLDatabase other;
   pg->Fill(other);
   other.UserPassword.clear();
-  ::setenv("PGPASSWORD", pg->password().c_str(), 1);
-  ::setenv("PGPASSFILE", "/nonexistent", 1);
+  SetEnv("PGPASSWORD", pg->password());
+  SetEnv("PGPASSFILE", "/nonexistent");
   EXPECT_NO_THROW(other.SetConnected(true));
-  ::unsetenv("PGPASSWORD");
+  UnsetEnv("PGPASSWORD");
   EXPECT_TRUE(other.Connected());
   other.Close();
   EXPECT_FALSE(other.Connected());

@@ -45,12 +45,16 @@ elif command -v zbarimg >/dev/null; then
   fi
 fi
 
-# The report names what was not answered and what was answered empty, and counts both.
+# The report names what was answered empty and counts it beside what was not answered;
+# the name not answered fails the run.
 export PGPASSWORD=$PG_PASSWORD
 printf '#PatName# #Unbekannt# #PatTitel#\r\n' > "$out/report.txt"
+status=0
 "$out/host/tplmerge-fill" --lib "$lib" --work "$out/work" --pat 1 --report "$out/report.txt" "$out/report.out" \
-  2>"$out/report.err" || { echo "FAILED: tplmerge-fill --report exited with $?"; fail=1; }
-for want in 'tplmerge-fill: not answered (no such placeholder): #Unbekannt#' \
+  2>"$out/report.err" || status=$?
+[ "$status" = 1 ] || { echo "FAILED: tplmerge-fill --report exited with $status, not 1"; fail=1; }
+grep -qF '#Unbekannt#' "$out/report.out" || { echo "FAILED: the report's text was not written"; fail=1; }
+for want in 'tplmerge-fill: unknown placeholder or failure (see the message above): #Unbekannt#' \
             'tplmerge-fill: answered empty: #PatTitel#' \
             'tplmerge-fill: 3 placeholders asked, 2 answered, 1 of them empty'; do
   grep -qxF "$want" "$out/report.err" || { echo "FAILED: no '$want' in:"; cat "$out/report.err"; fail=1; }

@@ -35,6 +35,7 @@ struct Antwort {
   int typ = -1;
   std::string text;
   std::vector<std::string> meldungen;
+  friend bool operator==(const Antwort&, const Antwort&) = default;
 };
 
 inline Antwort GetText(const std::string& name, std::size_t size = 1 << 16) {

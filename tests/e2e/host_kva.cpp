@@ -83,7 +83,9 @@ TEST_F(KvaHost, TheTableOfOnePositionAndTheTotal) {
   EXPECT_EQ(k.text, "148,30\r\n");
   EXPECT_EQ(k.meldungen, Lines{});
 
+  // The rows of a plan are kept for the context: a changed plan is read in the next one.
   pg->exec("UPDATE ze_plan SET betr_ust = 0, lab_eig = 0; UPDATE zepleist SET fakt_begr = '~7'");
+  SetContext(1, 5);
   const Antwort a = Get("#KvaLeistTab#");
   EXPECT_EQ(a.typ, 1);
   EXPECT_EQ(a.text,
@@ -95,6 +97,7 @@ TEST_F(KvaHost, TheTableOfOnePositionAndTheTotal) {
   EXPECT_EQ(a.meldungen, Lines{});
 
   pg->exec("UPDATE ze_plan SET plan_typ = '1'");
+  SetContext(1, 5);
   const Antwort h = Get("#KVAKostGesamt#");
   EXPECT_EQ(h.text, "0,00\r\n");
   EXPECT_EQ(h.meldungen,

@@ -34,8 +34,8 @@ TEST_F(HostGiroCode, AnswersKind7AndWritesThePictureBesideTheExecutable) {
   EXPECT_EQ(text.typ, 7);
   EXPECT_EQ(text.text, "#GiroCode#\r\n");
   ASSERT_TRUE(std::filesystem::is_regular_file(bild));
-  EXPECT_EQ(qrpruefung::Decode(bild),
-            "BCD\r\n002\r\n2\r\nSCT\r\nGENODEF1S01\r\nDr. Anna Z\xFCrn\r\nDE12500105170123\r\nEUR49.9\r\n\r\n\r\n"
+  qrpruefung::ExpectPayload(
+      bild, "BCD\r\n002\r\n2\r\nSCT\r\nGENODEF1S01\r\nDr. Anna Z\xFCrn\r\nDE12500105170123\r\nEUR49.9\r\n\r\n\r\n"
             "Re-Nr. 7, Pat-Nr. 5\r\n");
 
   std::filesystem::remove(bild);

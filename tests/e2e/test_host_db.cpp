@@ -3,13 +3,20 @@
 // SetData loads a context, and the exports that read or write the database.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HostDbFixture.h"
 #include "support/Stalls.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -162,38 +169,42 @@ std::vector<int> LibraryBackends(const PgTestDatabase& pg) {
 
 // As a restart of the server or an administrator ends the library's session.
 void TerminateLibraryBackends(const PgTestDatabase& pg) {
-  for (const int pid : LibraryBackends(pg)) {
-    pg.exec("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
-    while (pg.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + std::to_string(pid)) != "0")
-      ::usleep(10000);
-  }
+  for (const int pid : LibraryBackends(pg)) EXPECT_TRUE(pg.TerminateSession(pid)) << pid;
 }
 
-TEST_F(HostDbTest, AfterALostConnectionTheCallAfterTheFailingOneSucceeds) {
+// As after a restart of the server: the session ended between two calls. Nothing was sent
+// on it since, so the next call connects anew before it sends and answers as always.
+TEST_F(HostDbTest, ASessionEndedBetweenTwoCallsCostsNoCall) {
   pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster')");
+  // A note "Ende" ends the session while it is written.
+  pg->exec(
+      "CREATE FUNCTION ende() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+      "  PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); RETURN NEW; END $$;"
+      "CREATE TRIGGER ende BEFORE INSERT ON bemerk_liste FOR EACH ROW WHEN (NEW.bemerk = '[@]Ende')"
+      "  EXECUTE FUNCTION ende()");
   Open();
   SetContext(5);
   ASSERT_EQ(LibraryBackends(*pg).size(), 1u);
 
-  // The call that meets the broken connection fails with its message; the next one
-  // connects anew and loads.
   TerminateLibraryBackends(*pg);
-  const Lines failed = Messages([&] { EXPECT_FALSE(H().setData(5, 0, "abr1", 0, 0, "")); });
-  ASSERT_EQ(failed.size(), 1u);
-  EXPECT_EQ(failed[0].rfind("tplmerge: TRohtextReplace::Update: TablePatient: ", 0), 0u) << failed[0];
   SetContext(5);
-  SetContext(5);
+  EXPECT_EQ(Get("#PatName#").text, "Muster\r\n");
+  TerminateLibraryBackends(*pg);
   auto email = Buffer();
   EXPECT_EQ(Messages([&] { H().getEmailAddresse(5, email.data()); }), Lines{});
-
-  // A record-card entry that meets the broken connection is not written, and never twice.
   TerminateLibraryBackends(*pg);
-  const Lines write = Messages([&] { EXPECT_FALSE(H().addKarteiEintrag(5, "Eins", "26.12.2026", "09:30", "ab")); });
+  EXPECT_EQ(Messages([&] { EXPECT_TRUE(H().addKarteiEintrag(5, "Eins", "26.12.2026", "09:30", "ab")); }), Lines{});
+
+  // A record-card entry whose session ends while it is written is not written, and never
+  // twice; the next call writes its own.
+  const Lines write = Messages([&] { EXPECT_FALSE(H().addKarteiEintrag(5, "Ende", "26.12.2026", "09:31", "ab")); });
   ASSERT_EQ(write.size(), 1u);
-  EXPECT_EQ(write[0].rfind("tplmerge: Error: GetIdBemerk: ", 0), 0u) << write[0];
-  EXPECT_EQ(Messages([&] { EXPECT_TRUE(H().addKarteiEintrag(5, "Zwei", "26.12.2026", "09:31", "ab")); }), Lines{});
-  EXPECT_EQ(pg->scalar("SELECT string_agg(id_bemerk || ':' || bemerk, ',') FROM bemerk_liste"), "1:[@]Zwei");
-  EXPECT_EQ(pg->scalar("SELECT count(*) FROM behandlung"), "1");
+  EXPECT_EQ(write[0].rfind("tplmerge: Error: GetIdBemerk: Query1: ", 0), 0u) << write[0];
+  EXPECT_NE(write[0].find("terminating connection"), std::string::npos) << write[0];
+  EXPECT_EQ(Messages([&] { EXPECT_TRUE(H().addKarteiEintrag(5, "Zwei", "26.12.2026", "09:32", "ab")); }), Lines{});
+  EXPECT_EQ(pg->scalar("SELECT string_agg(id_bemerk || ':' || bemerk, ',' ORDER BY id_bemerk) FROM bemerk_liste"),
+            "1:[@]Eins,2:[@]Zwei");
+  EXPECT_EQ(pg->scalar("SELECT count(*) FROM behandlung"), "2");
   EXPECT_EQ(LibraryBackends(*pg).size(), 1u);
 }
 
@@ -216,6 +227,148 @@ TEST_F(HostDbTest, AStoppedBackendEndsTheCallWithAMessageAfterTheWaitLimit) {
                                  "TablePatient: The database server did not answer within 1 seconds")}));
   // Let go again, the server answers the next call on a new connection.
   SetContext(5);
+}
+
+// A work folder of its own whose qxsyst.ini adds `datenBank` to the test database's section.
+std::string WorkFolder(const e2e::TempFolder& root, const std::string& name, const PgTestDatabase& pg,
+                       const std::string& datenBank) {
+  const std::string folder = root.file(name + "/");
+  e2e::MakeFolder(folder);
+  e2e::WriteBytes(folder + "qxlocal.ini", e2e::LocalIni(folder, folder));
+  e2e::WriteBytes(folder + "qxsyst.ini", e2e::SystIni(pg, datenBank));
+  return folder;
+}
+
+// Workstation A, a process of its own with its own library and connection and a wait limit
+// of one second, writes an entry whose trigger takes longer; workstation B, this process,
+// writes right after it gave up, while A lives on and makes no further call. Also with
+// A's backend stopped while A waits.
+TEST_F(HostDbTest, AWriteWithoutAnAnswerEndsItsSessionAndBlocksNoOtherWorkstation) {
+  pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Eins'), (8, 'Acht')");
+  pg->exec(kSlowRecordCardSql);
+  // The sessions of this database look for their client every tenth of a second while a
+  // statement runs: a session ends as soon as its client has closed the connection.
+  pg->exec("ALTER DATABASE \"" + pg->name() + "\" SET client_connection_check_interval = 100");
+  const std::string workA = WorkFolder(root, "a", *pg, "Timeout=1\r\n");
+  // B waits for the record-card lock (3 seconds) within its wait limit, as a practice does.
+  const std::string workB = WorkFolder(root, "b", *pg, "Timeout=5\r\nLockTimeout=3\r\n");
+
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "backend stopped" : "slow trigger");
+    pg->exec("DELETE FROM behandlung; DELETE FROM bemerk_liste");
+    int report[2], idle[2];
+    ASSERT_EQ(::pipe(report), 0);
+    ASSERT_EQ(::pipe(idle), 0);
+    std::fflush(nullptr);
+    const pid_t a = ::fork();
+    ASSERT_GE(a, 0);
+    if (a == 0) {
+      // Workstation A: the answer, the time it took and its messages go to the test; then
+      // it waits, idle, until the test lets it go.
+      ::close(report[0]);
+      ::close(idle[1]);
+      std::string answer = "x";
+      bool ready = false;
+      {
+        e2e::StderrCapture quiet;
+        ready = H().openDB(workA.c_str()) && H().setData(5, 0, "abr1", 0, 0, "");
+      }
+      if (ready) {
+        e2e::StderrCapture capture;
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = H().addKarteiEintrag(5, "A", "26.12.2026", "09:30", "langsam");
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        answer = std::string(ok ? "1 " : "0 ") + std::to_string(ms.count()) + " " + capture.Text();
+      }
+      if (::write(report[1], answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) ::_exit(2);
+      ::close(report[1]);
+      char b;
+      while (::read(idle[0], &b, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(idle[0]);
+    std::unique_ptr<StoppedProcess> stopped;
+    if (stop) {
+      // Stopped while its trigger sleeps, that is while it holds the record-card lock.
+      std::string backend;
+      const bool sleeping = WaitUntil(
+          [&] {
+            backend = pg->scalar("SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+                                 "wait_event = 'PgSleep'");
+            return !backend.empty();
+          },
+          std::chrono::seconds(10));
+      EXPECT_TRUE(sleeping) << "A's trigger never ran";
+      if (sleeping) stopped = std::make_unique<StoppedProcess>(std::stoi(backend));
+    }
+    std::string answer;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    stopped.reset();
+    std::istringstream in(answer);
+    int ok = -1, ms = -1;
+    in >> ok >> ms;
+    std::string messages;
+    std::getline(in >> std::ws, messages, '\0');
+    EXPECT_EQ(ok, 0) << answer;
+    EXPECT_GE(ms, 900) << answer;
+    EXPECT_LT(ms, 2000) << "A waited for the trigger: " << answer;
+    EXPECT_EQ(messages, Message("Error: SaveToBehandl", "Query1: The database server did not answer within 1 seconds") +
+                            "\n");
+
+    // A is closed, so its session ends as soon as it runs and looks; B writes at once.
+    EXPECT_TRUE(WaitUntil([&] { return LibraryBackends(*pg).empty(); }, std::chrono::milliseconds(1000)));
+    EXPECT_EQ(Messages([&] { EXPECT_TRUE(H().openDB(workB.c_str())); }), Lines{e2e::WarnungExeIni()});
+    SetContext(8);
+    const auto startB = std::chrono::steady_clock::now();
+    EXPECT_EQ(Messages([&] { EXPECT_TRUE(H().addKarteiEintrag(8, "B", "26.12.2026", "09:31", "MW")); }), Lines{});
+    EXPECT_LT(std::chrono::steady_clock::now() - startB, std::chrono::seconds(3 + 1));
+    EXPECT_EQ(pg->scalar("SELECT string_agg(n.id_bemerk || ':' || n.bemerk || ':' || b.be_pat_nr, ',') FROM "
+                         "bemerk_liste n JOIN behandlung b ON b.be_id_bemerk = n.id_bemerk"),
+              "1:[@]B:8");
+    H().closeDB();
+
+    ::close(idle[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(a, &status, 0), a);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+// A COMMIT that got no answer may have saved the entry, and the message says so; a time-out
+// before the COMMIT saved nothing and keeps the plain message.
+TEST_F(HostDbTest, ACommitWithoutAnAnswerSaysThatItIsUnknownWhetherTheEntryWasSaved) {
+  pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster')");
+  pg->exec(kSlowRecordCardSql);
+  e2e::WriteBytes(work + "qxsyst.ini", e2e::SystIni(*pg, "Timeout=1\r\n"));
+  Open();
+  SetContext(5);
+  const struct {
+    const char* user;
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"spaet", "Sp\xE4t",
+       "Es ist nicht bekannt, ob der Eintrag in die Kartei gespeichert wurde: die Datenbank hat das Speichern nicht "
+       "best\xE4tigt. Bitte sehen Sie in der Kartei nach, bevor Sie den Eintrag noch einmal erstellen!\n\n"
+       "The database server did not answer within 1 seconds"},
+      {"langsam", "Langsam", "Query1: The database server did not answer within 1 seconds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Messages([&] { EXPECT_FALSE(H().addKarteiEintrag(5, c.text, "26.12.2026", "09:30", c.user)); }),
+              Lines{Message("Error: SaveToBehandl", c.message)});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    // Once the server is done: the COMMIT went through, the write before it did not.
+    EXPECT_TRUE(WaitUntil([&] { return LibraryBackends(*pg).empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(pg->scalar("SELECT string_agg(n.bemerk || ':' || b.be_benutzer_abk, ',') FROM bemerk_liste n "
+                         "JOIN behandlung b ON b.be_id_bemerk = n.id_bemerk"),
+              "[@]Sp\xC3\xA4t:spaet");
+  }
 }
 
 }  // namespace

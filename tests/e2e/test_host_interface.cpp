@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "HostSupport.h"
+#include "support/Dateirechte.h"
 
 namespace {
 
@@ -333,7 +336,8 @@ TEST_F(HostTest, SpecialPlaceholdersWithRealHeaderAndFooterFiles) {
       {"#BILD# <zwei\r\nzeilen>", 5, "zwei\r\nzeilen\r\n"},
       {"#DUPLIKAT#", 6, "\r\n"},
       {"Kopie #DUPLIKAT# hier", 6, "\r\n"},
-      {"#BildUnterschrift#", 3, work + "b_u.bmp\r\n"},
+      // Without a dialog driver the pad closes at once and saves nothing to insert.
+      {"#BildUnterschrift#", 0, "\r\n"},
       // Markers are compared with regard to case.
       {"#kopf#Brief", 2, ""},
       {"#GibtEsNicht#", 2, ""},
@@ -582,9 +586,173 @@ TEST_F(HostTest, PracticeDocumentNames) {
     EXPECT_EQ(Str(pfad), patDoc + c.name);
     EXPECT_EQ(Str(kartei), c.kartei);
   }
-  // The folder is made on the way, the file is not.
+  // The folder is made on the way, and each name answered is reserved as an empty file.
   EXPECT_TRUE(std::filesystem::is_directory(patDoc));
-  EXPECT_FALSE(std::filesystem::exists(patDoc + "b123_261226093005.rtf"));
+  for (const auto& c : cases) EXPECT_EQ(e2e::ReadBytes(patDoc + c.name), "") << c.name;
+}
+
+// The name answered never names an existing file: the time stamp steps forward a second
+// at a time past every name that is taken, by a document the host wrote in the same
+// second, by a file or a folder; the record-card text names the name answered.
+TEST_F(HostTest, APracticeDocumentNameNeverNamesAnExistingFile) {
+  WriteLocalIni();
+  Open();
+  const std::string patDoc = db + "/PatDoc/";
+  e2e::MakeFolder(patDoc + "b5_261226093006.rtf");  // a folder of the name
+  e2e::WriteBytes(patDoc + "b5_261226093007.rtf", "vorhanden");
+  const struct {
+    const char* quelle;
+    const char* name;
+  } cases[] = {
+      {"/q/Brief.rtf", "b5_261226093005.rtf"},
+      // The same second: the first document's name is taken once the host wrote it.
+      {"/q/Rechnung.rtf", "b5_261226093008.rtf"},
+      // Another extension is another name.
+      {"/q/Brief.doc", "b5_261226093005.doc"},
+      {"/q/Brief.rtf", "b5_261226093009.rtf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quelle);
+    auto pfad = Buffer(), kartei = Buffer();
+    const Lines msgs = Messages([&] { EXPECT_TRUE(H().createZantroDocName(5, c.quelle, pfad.data(), kartei.data())); });
+    EXPECT_EQ(msgs, Lines{});
+    EXPECT_EQ(Str(pfad), patDoc + c.name);
+    EXPECT_EQ(Str(kartei), std::filesystem::path(c.quelle).filename().string() + "#PatDoc#" + c.name);
+    e2e::WriteBytes(Str(pfad), std::string("Dokument ") + c.quelle);
+  }
+  EXPECT_EQ(e2e::ReadBytes(patDoc + "b5_261226093007.rtf"), "vorhanden");
+  EXPECT_TRUE(std::filesystem::is_directory(patDoc + "b5_261226093006.rtf"));
+}
+
+// Names run on past the minute, the hour and the day.
+TEST_F(HostTest, ATakenNameStepsItsTimeStampAcrossMinuteHourAndDay) {
+  WriteLocalIni();
+  Open();
+  const std::string patDoc = db + "/PatDoc/";
+  const struct {
+    const char* uhr;
+    const char* frei;
+  } cases[] = {
+      {"2026-12-26 09:30:59", "b5_261226093100.rtf"},
+      {"2026-12-26 09:59:59", "b5_261226100000.rtf"},
+      {"2026-12-31 23:59:59", "b5_010127000000.rtf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uhr);
+    ::setenv("TPLMERGE_CLOCK", c.uhr, 1);
+    auto pfad = Buffer(), kartei = Buffer();
+    EXPECT_TRUE(H().createZantroDocName(5, "/q/Brief.rtf", pfad.data(), kartei.data()));
+    EXPECT_TRUE(H().createZantroDocName(5, "/q/Brief.rtf", pfad.data(), kartei.data()));
+    EXPECT_EQ(Str(pfad), patDoc + c.frei);
+  }
+  ::setenv("TPLMERGE_CLOCK", "2026-12-26 09:30:05", 1);
+}
+
+// A name that cannot be reserved answers false with a message naming the first path
+// tried: every name of the hour ahead taken, or a folder the library may not write to.
+TEST_F(HostTest, APracticeDocumentNameThatCannotBeReservedIsReported) {
+  WriteLocalIni();
+  Open();
+  const std::string patDoc = db + "/PatDoc/";
+  e2e::MakeFolder(patDoc);
+  const std::string erster = patDoc + "b5_261226093005.rtf";
+  const std::string caption = "Create_Zantro_DocName/Die Datei konnte nicht angelegt werden!";
+  {
+    const NurLesen nurLesen(patDoc);
+    const OhneDateirechte ohne;
+    auto pfad = Buffer(), kartei = Buffer();
+    const Lines msgs =
+        Messages([&] { EXPECT_FALSE(H().createZantroDocName(5, "/q/Brief.rtf", pfad.data(), kartei.data())); });
+    ASSERT_EQ(msgs.size(), 1u);
+    const std::string start = Message(caption, "Pfad=" + erster + "\nCannot create file \"" + erster + "\". ");
+    EXPECT_EQ(msgs[0].substr(0, start.size()), start);
+    EXPECT_GT(msgs[0].size(), start.size());  // followed by the reason
+    EXPECT_EQ(Str(pfad), "");
+    EXPECT_EQ(Str(kartei), "");
+  }
+  // 3600 names: 09:30:05 up to 10:30:04.
+  for (int s = 0; s < 3600; ++s) {
+    char name[32];
+    const int t = 9 * 3600 + 30 * 60 + 5 + s;
+    std::snprintf(name, sizeof name, "b5_261226%02d%02d%02d.rtf", t / 3600, t / 60 % 60, t % 60);
+    e2e::WriteBytes(patDoc + name, "");
+  }
+  auto pfad = Buffer(), kartei = Buffer();
+  const Lines msgs =
+      Messages([&] { EXPECT_FALSE(H().createZantroDocName(5, "/q/Brief.rtf", pfad.data(), kartei.data())); });
+  EXPECT_EQ(msgs, Lines{Message(caption, "Pfad=" + erster +
+                                             "\nDie Dateinamen der n\xE4"
+                                             "chsten 3600 Sekunden sind vergeben.")});
+  EXPECT_EQ(Str(pfad), "");
+  EXPECT_EQ(Str(kartei), "");
+  // Nothing past the hour was made.
+  EXPECT_FALSE(std::filesystem::exists(patDoc + "b5_261226103005.rtf"));
+}
+
+// Two hosts that ask at the same moment, many times over, never get the same name: each
+// name is reserved by creating its file, which only one of them can do.
+TEST_F(HostTest, TwoProcessesAskingAtOnceGetDistinctNames) {
+  WriteLocalIni();
+  Open();
+  constexpr int kProzesse = 2;
+  constexpr int kAnfragen = 100;
+  int los[2];
+  ASSERT_EQ(::pipe(los), 0);
+  struct Kind {
+    pid_t pid = -1;
+    int lesen = -1;
+  } kinder[kProzesse];
+  for (Kind& k : kinder) {
+    int aus[2];
+    ASSERT_EQ(::pipe(aus), 0);
+    k.pid = ::fork();
+    ASSERT_GE(k.pid, 0);
+    if (k.pid == 0) {
+      ::close(los[1]);
+      ::close(aus[0]);
+      char c;
+      // Both start when the parent closes the pipe.
+      if (::read(los[0], &c, 1) != 0) ::_exit(2);
+      std::string pfade;
+      for (int i = 0; i < kAnfragen; ++i) {
+        auto pfad = Buffer(), kartei = Buffer();
+        if (!H().createZantroDocName(7, "/q/Brief.rtf", pfad.data(), kartei.data())) ::_exit(3);
+        pfade += Str(pfad) + "\n";
+      }
+      const bool ok = ::write(aus[1], pfade.data(), pfade.size()) == static_cast<ssize_t>(pfade.size());
+      ::_exit(ok ? 0 : 4);
+    }
+    ::close(aus[1]);
+    k.lesen = aus[0];
+  }
+  ::close(los[0]);
+  ::close(los[1]);
+  std::set<std::string> alle;
+  for (Kind& k : kinder) {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(k.lesen, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(k.lesen);
+    int status = 0;
+    ASSERT_EQ(::waitpid(k.pid, &status, 0), k.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const Lines pfade = e2e::Lines(text);
+    EXPECT_EQ(pfade.size(), static_cast<std::size_t>(kAnfragen));
+    for (const std::string& p : pfade) {
+      EXPECT_TRUE(alle.insert(p).second) << "given twice: " << p;
+      EXPECT_TRUE(std::filesystem::is_regular_file(p)) << p;
+    }
+  }
+  EXPECT_EQ(alle.size(), static_cast<std::size_t>(kProzesse * kAnfragen));
+  // The clock stands still: the names are those of the first 200 seconds from 09:30:05 on.
+  std::set<std::string> erwartet;
+  for (int s = 0; s < kProzesse * kAnfragen; ++s) {
+    const int t = 9 * 3600 + 30 * 60 + 5 + s;
+    char name[32];
+    std::snprintf(name, sizeof name, "b7_261226%02d%02d%02d.rtf", t / 3600, t / 60 % 60, t % 60);
+    erwartet.insert(db + "/PatDoc/" + name);
+  }
+  EXPECT_EQ(alle, erwartet);
 }
 
 TEST_F(HostTest, PracticeDocumentFailures) {
@@ -654,8 +822,41 @@ TEST_F(ArchivTest, NewArchiveDocumentsGetTheTimeStampBeforeTheLastDot) {
     EXPECT_EQ(msgs, Lines{});
     EXPECT_EQ(Str(pfad), dok + c.name);
     EXPECT_EQ(Str(kartei), "|P|Dokumente/" + c.name);
+    // The name answered is reserved as an empty file; each case starts without it.
+    EXPECT_EQ(e2e::ReadBytes(dok + c.name), "");
+    std::filesystem::remove(dok + c.name);
   }
   EXPECT_TRUE(std::filesystem::is_directory(dok));
+}
+
+// Within one second one source name gives one archive name: a second document steps its
+// time stamp forward past the names that are taken.
+TEST_F(ArchivTest, ANewArchiveDocumentNameNeverNamesAnExistingFile) {
+  const std::string dok = archiv + "/Patienten/123/Dokumente/";
+  e2e::MakeFolder(dok);
+  e2e::WriteBytes(dok + "Brief_26122026_093006.rtf", "vorhanden");
+  const struct {
+    const char* quelle;
+    const char* name;
+  } cases[] = {
+      {"/q/Brief.rtf", "Brief_26122026_093005.rtf"},
+      {"/anders/Brief.rtf", "Brief_26122026_093007.rtf"},
+      // Without an extension the name gets ".rtf" and meets the same names.
+      {"/q/Brief", "Brief_26122026_093008.rtf"},
+      {"/q/Brief.doc", "Brief_26122026_093005.doc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quelle);
+    auto pfad = Buffer(), kartei = Buffer();
+    const Lines msgs = Messages([&] {
+      EXPECT_TRUE(H().createArchivDocName(123, c.quelle, pfad.data(), kartei.data(), false));
+    });
+    EXPECT_EQ(msgs, Lines{});
+    EXPECT_EQ(Str(pfad), dok + c.name);
+    EXPECT_EQ(Str(kartei), std::string("|P|Dokumente/") + c.name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dok + c.name));
+  }
+  EXPECT_EQ(e2e::ReadBytes(dok + "Brief_26122026_093006.rtf"), "vorhanden");
 }
 
 TEST_F(ArchivTest, ExistingArchiveDocumentsGetTheirPathRelativeToThePatientFolder) {

@@ -1,6 +1,8 @@
 // The data-module fixture of the database tests.
 #include "support/DataFixture.h"
 
+#include "support/System.h"
+
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -15,8 +17,11 @@ using Res = std::unique_ptr<PGresult, decltype(&PQclear)>;
 Conn Connect(const std::string& dbname) {
   const PgServer& s = PgServer::Get();
   const std::string port = std::to_string(s.port);
-  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
-  const char* values[] = {s.socketDir.c_str(), port.c_str(), PgTestDatabase::user(), dbname.c_str(), "UTF8", nullptr};
+  const std::string host = s.host();
+  const std::string password = s.socketPassword();
+  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "password", nullptr};
+  const char* values[] = {host.c_str(), port.c_str(), PgTestDatabase::user(), dbname.c_str(), "UTF8",
+                          password.c_str(), nullptr};
   Conn c(PQconnectdbParams(keys, values, 0), &PQfinish);
   if (!c || PQstatus(c.get()) != CONNECTION_OK)
     throw std::runtime_error(std::string("fixture connection: ") + (c ? PQerrorMessage(c.get()) : "out of memory"));
@@ -37,7 +42,7 @@ void DataFixture::SetUp() {
   work = std::make_unique<TempDir>();
   messages = std::make_unique<MessageRecorder>();
   // The library's connection carries no password; libpq takes it from here.
-  ::setenv("PGPASSWORD", pg->password().c_str(), 1);
+  SetEnv("PGPASSWORD", pg->password());
   if (!connectInSetUp_) return;
   writeLocalIni(defaultLocalIni());
   writeSystIni(defaultSystIni());

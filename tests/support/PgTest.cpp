@@ -2,7 +2,6 @@
 #include "support/PgTest.h"
 
 #include <libpq-fe.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,8 @@
 #include <thread>
 
 #include "db/PSQL.h"
+#include "support/System.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ std::string Unquote(const std::string& v) {
 }
 
 PgServer ReadState() {
+  // A test under Wine gets the port and the password from its environment; it reaches the
+  // server over TCP alone.
+  if (const char* port = std::getenv("TPLMERGE_PG_PORT"); port != nullptr && *port != '\0') {
+    PgServer s;
+    s.port = std::atoi(port);
+    if (const char* pw = std::getenv("TPLMERGE_PG_PASSWORD")) s.password = pw;
+    if (s.port == 0) throw std::runtime_error("TPLMERGE_PG_PORT is no port");
+    return s;
+  }
   const char* dir = std::getenv("TPLMERGE_PG_STATE");
   if (!dir || !*dir)
     throw std::runtime_error("TPLMERGE_PG_STATE is not set: run the database tests through ctest (fixture pgserver)");
@@ -62,6 +72,9 @@ PgServer ReadState() {
     if (key == "PG_SOCKET_DIR") s.socketDir = value;
     else if (key == "PG_PORT") s.port = std::stoi(value);
     else if (key == "PG_PASSWORD") s.password = value;
+    else if (key == "PG_BIN") s.bin = value;
+    else if (key == "PG_RUN_DIR") s.runDir = value;
+    else if (key == "PG_OWNER") s.owner = value;
   }
   if (s.socketDir.empty() || s.port == 0) throw std::runtime_error("incomplete test server state in " + path);
   return s;
@@ -70,8 +83,11 @@ PgServer ReadState() {
 Conn Connect(const std::string& user, const std::string& dbname) {
   const PgServer& s = PgServer::Get();
   const std::string port = std::to_string(s.port);
-  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "connect_timeout", nullptr};
-  const char* values[] = {s.socketDir.c_str(), port.c_str(), user.c_str(), dbname.c_str(), "UTF8", "15", nullptr};
+  const std::string host = s.host();
+  const std::string password = s.socketPassword();
+  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "connect_timeout", "password", nullptr};
+  const char* values[] = {host.c_str(), port.c_str(), user.c_str(), dbname.c_str(), "UTF8", "15",
+                          password.c_str(), nullptr};
   Conn c(PQconnectdbParams(keys, values, 0), &PQfinish);
   if (!c || PQstatus(c.get()) != CONNECTION_OK)
     throw std::runtime_error("test server: cannot connect as " + user + " to " + dbname + ": " +
@@ -94,7 +110,7 @@ std::string UniqueName() {
   std::random_device rd;
   char tail[16];
   std::snprintf(tail, sizeof tail, "%06x", rd() & 0xFFFFFFu);
-  return "tpl_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + tail;
+  return "tpl_" + std::to_string(ProcessId()) + "_" + std::to_string(counter++) + "_" + tail;
 }
 
 }  // namespace
@@ -144,6 +160,16 @@ std::string PgTestDatabase::scalar(const std::string& sql) const {
   const Res r = Exec(c.get(), sql);
   if (PQntuples(r.get()) == 0 || PQnfields(r.get()) == 0 || PQgetisnull(r.get(), 0, 0)) return {};
   return PQgetvalue(r.get(), 0, 0);
+}
+
+bool PgTestDatabase::SessionEnds(int pid, std::chrono::milliseconds limit) const {
+  const std::string sql = "select count(*) from pg_stat_activity where pid = " + std::to_string(pid);
+  return WaitUntil([&] { return scalar(sql) == "0"; }, limit);
+}
+
+bool PgTestDatabase::TerminateSession(int pid, std::chrono::milliseconds limit) const {
+  return scalar("select pg_terminate_backend(" + std::to_string(pid) + ", " + std::to_string(limit.count()) + ")") ==
+         "t";
 }
 
 void PgTestDatabase::Fill(TPSQLDatabase& db) const {

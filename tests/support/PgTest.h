@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,16 @@ class TPSQLDatabase;
 struct PgServer {
   std::string socketDir;  // superuser "postgres" and role zantro over this socket, no password
   int port = 0;           // TCP on 127.0.0.1: role zantro with the password
-  std::string password;   // of zantro
+  std::string password;   // of zantro (and, over TCP, of postgres)
+  std::string bin;        // the server's programs (Linux side)
+  std::string runDir;     // the server's folder; its cluster is runDir + "/data" (Linux side)
+  std::string owner;      // the user the server runs as (Linux side)
+
+  // Where the tests' own connections go: the socket folder, or 127.0.0.1 where the sockets
+  // are out of reach (a Windows test under Wine, which gets no socket folder); and the
+  // password they send, needed over TCP only.
+  std::string host() const { return socketDir.empty() ? "127.0.0.1" : socketDir; }
+  std::string socketPassword() const { return socketDir.empty() ? password : std::string(); }
 
   // Reads the state file once; throws std::runtime_error when no server was started.
   static const PgServer& Get();
@@ -42,6 +52,12 @@ class PgTestDatabase {
   void exec(const std::string& sql) const;
   // The first column of the first row of a query as text ("" for NULL or no row).
   std::string scalar(const std::string& sql) const;
+  // Whether the server's session (backend) `pid` is gone within `limit`.
+  bool SessionEnds(int pid, std::chrono::milliseconds limit) const;
+  // Ends the session `pid` as an administrator or a restart of the server does; true once
+  // its process has exited within `limit`. Only then is its socket closed: the session
+  // leaves pg_stat_activity a moment earlier.
+  bool TerminateSession(int pid, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
   // Sets name, host 127.0.0.1, port, user and password for connecting as zantro over TCP;
   // does not connect.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,12 @@ class TempDir {
  private:
   AnsiString path_;
 };
+
+// A path of a test's table written with "/", in the target's separator ("\" on Windows),
+// so that one table serves both targets; AbsolutePath also starts it at the root of the
+// target's file system ("/", "C:\").
+AnsiString NativePath(std::string_view path);
+AnsiString AbsolutePath(std::string_view path);
 
 std::string ReadFileBytes(const AnsiString& path);
 void WriteFileBytes(const AnsiString& path, const std::string& bytes);

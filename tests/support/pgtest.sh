@@ -10,7 +10,9 @@
 # STATE_DIR/env then holds what a client needs (shell syntax):
 #   PG_SOCKET_DIR  the socket folder (superuser "postgres", trust)
 #   PG_PORT        the TCP port on 127.0.0.1 (role zantro, password authentication)
-#   PG_PASSWORD    the password of zantro: TPLMERGE_TEST_DB_PASSWORD when set, else random
+#   PG_PASSWORD    the password of zantro: TPLMERGE_TEST_DB_PASSWORD when set, else random;
+#                  the superuser has it too, for the tests under Wine, which reach the
+#                  server over TCP alone
 #   PG_BIN         the server's programs
 #
 # Run as root (as in CI) the server runs as the user "postgres" (or "nobody"), since the
@@ -105,6 +107,7 @@ CONF
     TPLMERGE_PGTEST_PW=$password psql -d postgres <<'SQL' >/dev/null
 \getenv pw TPLMERGE_PGTEST_PW
 CREATE ROLE zantro LOGIN PASSWORD :'pw';
+ALTER ROLE postgres PASSWORD :'pw';
 CREATE DATABASE practice_template OWNER zantro;
 SQL
     PGOPTIONS='-c client_min_messages=warning' psql -d practice_template -c 'SET ROLE zantro' -f "$schema" >/dev/null \

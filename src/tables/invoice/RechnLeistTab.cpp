@@ -488,7 +488,9 @@ void RechnTabelle::Laborposition(const Position& p) {
   bool eigenlabor = false;
   if (formE() && ziffer != '1') {
     if (ziffer == '9' || ziffer == '0') {
-      const Currency produkt = p.faktorC * Cur(p.einfachF) * Currency(p.anzahl);
+      // The single value as the column prints it: a negative BEMA value without its sign,
+      // so that the sums of form E agree with its rows and with the plain form.
+      const Currency produkt = p.faktorC * p.einfachwert() * Currency(p.anzahl);
       if (ziffer == '0') {
         labor0Summe_ += produkt;
         return;

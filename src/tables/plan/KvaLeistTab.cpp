@@ -29,14 +29,15 @@ AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFix
 Currency AlsGeld(long double wert) { return Currency::FromDouble(static_cast<double>(wert)); }
 
 // GOZ amounts are rounded on the single-precision magnitude, counted, and given the sign
-// back; so a negative position rounds like its positive twin.
-Currency GozBetrag(float wert, int anzahl) {
+// back; so a negative position rounds like its positive twin. The count is the stored one,
+// which need not be whole (a half unit is printed "0,5" and priced so).
+Currency GozBetrag(float wert, double anzahl) {
   const long double betrag = RundeF(std::fabs(wert), 2) * static_cast<long double>(anzahl);
   return AlsGeld(wert < 0 ? -betrag : betrag);
 }
 
 // Every other catalogue rounds the money value of one unit, then counts it.
-Currency GeldBetrag(float wert, int anzahl) { return RundeC(AlsGeld(wert), 2, "") * Currency(anzahl); }
+Currency GeldBetrag(float wert, double anzahl) { return RundeC(AlsGeld(wert), 2, "") * AlsGeld(anzahl); }
 
 // Four decimals with the trailing zeros blanked from the fourth character on, so that the
 // factor keeps its width ("2,3   ", "10,    ").
@@ -251,7 +252,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     const AnsiString katalogNr = p[kKatalog].AsString();
     const bool goz = katalogNr == "1";
     const TFieldRef anzahlFeld = p[kAnzahl];
-    const int anzahl = anzahlFeld.AsInteger();
+    const double anzahl = anzahlFeld.AsFloat();
 
     TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
     SucheKatalog(d, kataloge, katalogNr, p[kZiffer].AsString(), katalog);
@@ -415,15 +416,16 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     const TFieldRef pnktSatz = p[kPnktSatz];
     const TFieldRef faktor = p[kFaktor];
     const Currency x = pnktSatz.AsCurrency() * faktor.AsCurrency();
-    const int anzahl = p[kAnzahl].AsInteger();
+    // The count as stored and as the table prints it, whole or not.
+    const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;
     const bool goz = p[kKatalog].AsString() == "1";
     if (goz && d.SucheGoz(p[kZiffer].AsString())) gruppe = kataloge.goz[kGruppe].AsInteger();
     // Only a GOZ fee position keeps the single-precision rounding of the table.
     if (goz && gruppe < kMaterialAb)
-      summe += GozBetrag(static_cast<float>(pnktSatz.AsFloat() * faktor.AsFloat()), 1) * Currency(anzahl);
+      summe += GozBetrag(static_cast<float>(pnktSatz.AsFloat() * faktor.AsFloat()), 1) * anzahl;
     else
-      summe += RundeC(x, 2, "") * Currency(anzahl);
+      summe += RundeC(x, 2, "") * anzahl;
   }
   summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
   return Geld(summe);

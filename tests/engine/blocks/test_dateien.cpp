@@ -7,6 +7,7 @@
 
 #include "engine/Vergleich_func.h"
 #include "support/EngineFixture.h"
+#include "support/System.h"
 
 namespace {
 
@@ -119,8 +120,9 @@ TEST_F(FileBlocks, TheFileNamedByTheAdditionalText) {
       {bom, "Zusatz \xFC\r\nzwei\r\n"},
       {leer, ""},
       {"", ""},
-      // Used exactly as given.
-      {datei + " ", ""},
+      // Used exactly as given: a blank at the end names another file, except where the
+      // file system itself drops it.
+      {datei + " ", TrailingBlanksAreDropped() ? "Amoxicillin 1000\r\n1-0-1\r\n" : ""},
       {work->file("fehlt.txt"), ""},
       // A folder is no file.
       {workDir(), ""},

@@ -93,9 +93,19 @@ TEST_F(EngineTexts, WordWrapCases) {
   } cases[] = {
       {text41, 30, 3, {"Eine Phrase von 25 Zeich,", "Fuenfzehnbuchst", ""}},
       {"abcdefghijKLMNO", 10, 3, {"abcdefghij", "KLMNO", ""}},
-      // The rest after the first cut starts with a blank and has no other break within
-      // the width: the cut falls on that blank and gives an empty line.
-      {"abcde fghijklmnopq", 5, 4, {"abcde", "", "fghij", "klmno"}},
+      // The rest after a full line starts with a blank and has no other break within the
+      // width: the cut would fall on that blank and give an empty line, which ends the
+      // tables' lines. The blank goes instead and the wrap goes on.
+      {"abcde fghijklmnopq", 5, 4, {"abcde", "fghij", "klmno", "pq"}},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 30, 3,
+       {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "EFGHIJKLMNOPQRSTUVWXYZABCDEFGH", "IJ"}},
+      {"abcde   fghijklmnopq", 5, 5, {"abcde", "fghij", "klmno", "pq", ""}},
+      {"abcde\r\n fghij", 5, 3, {"abcde", "fghij", ""}},
+      {"   abcdefgh", 5, 3, {"abcde", "fgh", ""}},
+      // Blanks before a break within the width give a line as before.
+      {"abcde  fg hijkl", 5, 3, {"abcde", "fg", "hijkl"}},
+      // A blank at the very end ends the text.
+      {"abcde ", 5, 2, {"abcde", ""}},
       {"eins zwei drei vier", 5, 2, {"eins", "zwei"}},
       {"a/b-c,d.e;f:g", 2, 7, {"a/", "b-", "c,", "d.", "e;", "f:", "g"}},
       {"", 10, 2, {"", ""}},
@@ -118,6 +128,11 @@ TEST_F(EngineTexts, TheListFormHasNoLimitAndClearsTheList) {
   l.Add("alt");
   v.TextUmbruchListe("eins zwei drei vier", &l, 5);
   EXPECT_EQ(l.Text(), "eins\r\nzwei\r\ndrei\r\nvier\r\n");
+  v.TextUmbruchListe("abcde   fghij", &l, 5);
+  EXPECT_EQ(l.Text(), "abcde\r\nfghij\r\n");
+  // The last line keeps what it held: a blank after a full line is an empty last line.
+  v.TextUmbruchListe("abcde ", &l, 5);
+  EXPECT_EQ(l.Text(), "abcde\r\n\r\n");
   v.TextUmbruchListe("", &l, 5);
   EXPECT_EQ(l.Count(), 0);
   v.TextUmbruchListe("text", &l, 0);

@@ -1,9 +1,8 @@
-// Checks of a written QR-code picture for the tests: the bytes zbarimg decodes from it, and
-// the geometry of the symbol (square modules of 4 x 4 pixels, a white quiet zone).
+// Checks of a written QR-code picture for the tests: that it holds the payload, and the
+// geometry of the symbol (square modules of 4 x 4 pixels, a white quiet zone).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdint>
@@ -13,26 +12,12 @@
 
 namespace qrpruefung {
 
-// The raw bytes zbarimg decodes from the picture. A missing zbarimg fails the test: the
-// round trip is the only check that the symbol is readable.
-inline std::string Decode(const std::string& path) {
-  const std::string cmd = "zbarimg --nodbus -q -Sbinary '" + path + "'";
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << cmd;
-    return {};
-  }
-  std::string out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int status = ::pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
-    ADD_FAILURE() << "zbarimg is missing (package zbar-tools)";
-  else if (WEXITSTATUS(status) != 0)
-    ADD_FAILURE() << "zbarimg found no symbol in " << path << " (exit " << WEXITSTATUS(status) << ")";
-  return out;
-}
+// Expects the picture to hold the symbol of exactly `payload`. One file per target: on
+// Linux (QrPruefung_posix.cpp) zbarimg decodes the picture, an independent reader; a
+// Windows program cannot run it, and there (QrPruefung_win32.cpp) the picture's modules
+// are compared with the symbol libqrencode makes of the payload (byte mode, level M). The
+// host cases compare the Windows library's picture with the Linux library's byte for byte.
+void ExpectPayload(const std::string& path, const std::string& payload);
 
 inline std::string Bytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

@@ -3,6 +3,7 @@
 // decodes to it, and the failures that leave no picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/Vergleich_func.h"
@@ -11,6 +12,7 @@
 #include "platform/Files.h"
 #include "support/Dateirechte.h"
 #include "support/EngineFixture.h"
+#include "support/System.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ class GiroCodeTest : public EngineFixture {
     EXPECT_EQ(gezeichnet(), payload);
     ASSERT_TRUE(FileExists(bild()));
     EXPECT_EQ(qrpruefung::SymbolVersion(bild()), qrpruefung::VersionFuer(payload.size()));
-    EXPECT_EQ(qrpruefung::Decode(bild()), payload);
+    qrpruefung::ExpectPayload(bild(), payload);
     for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
     messages->clear();
   }
@@ -234,7 +236,8 @@ TEST_F(GiroCodeTest, TheLimitOfThePaymentCode) {
   }
 }
 
-TEST_F(GiroCodeTest, AnOldPictureThatCannotBeDeleted) {
+// Linux: the folder that refuses the delete also refuses root there.
+TEST_F(GiroCodeTest, AnOldPictureThatCannotBeDeletedLinux) {
   biller("g1", "Dr.", "Anna", "Zahn", "B1", "DE1", "", "");
   invoice(7, "g1", "10", "0", "0");
   setContext(5, 7, "g1");
@@ -246,6 +249,20 @@ TEST_F(GiroCodeTest, AnOldPictureThatCannotBeDeleted) {
   }
   EXPECT_EQ(ReadFileBytes(bild()), "altes Bild");
   // Once it can be deleted, the picture is replaced.
+  expectPicture(Payload("B1", "Dr. Anna Zahn", "DE1", "10", "Re-Nr. 7, Pat-Nr. 5"));
+}
+
+// Windows: a viewer that holds the old picture open keeps it from being deleted.
+TEST_F(GiroCodeTest, AnOldPictureHeldOpenByAViewerWindows) {
+  biller("g1", "Dr.", "Anna", "Zahn", "B1", "DE1", "", "");
+  invoice(7, "g1", "10", "0", "0");
+  setContext(5, 7, "g1");
+  exeDir.write("GiroCode.bmp", "altes Bild");
+  {
+    const HeldOpen viewer(bild());
+    expectRefusal(kNichtGeloescht);
+  }
+  EXPECT_EQ(ReadFileBytes(bild()), "altes Bild");
   expectPicture(Payload("B1", "Dr. Anna Zahn", "DE1", "10", "Re-Nr. 7, Pat-Nr. 5"));
 }
 
@@ -261,6 +278,47 @@ TEST_F(GiroCodeTest, WithoutThePreparationFormTheRequestFails) {
   EXPECT_EQ(messages->messages()[0].caption, "TRohtextReplace::Replace");
   EXPECT_EQ(messages->messages()[0].text, "The preparation form that draws the payment code has not been created");
   EXPECT_FALSE(FileExists(bild()));
+}
+
+// A request that ends without a new picture takes the old one away, so that no host shows
+// the picture of another invoice.
+TEST_F(GiroCodeTest, AFailedRequestLeavesNoOldPicture) {
+  biller("g1", "Dr.", "Anna", "Zahn", "B1", "DE1", "", "");
+  invoice(7, "g1", "10", "0", "0");
+  setContext(5, 7, "g1");
+  TBarcode2D_QRCode* const komponente = GiroCodeKomponente();
+  ASSERT_NE(komponente, nullptr);
+
+  exeDir.write("GiroCode.bmp", "altes Bild");
+  SetGiroCodeKomponente(nullptr);
+  const Answer ohneFormular = ask("#GiroCode#");
+  SetGiroCodeKomponente(komponente);
+  EXPECT_EQ(ohneFormular, (Answer{2, ""}));
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "TRohtextReplace::Replace");
+  EXPECT_FALSE(FileExists(bild()));
+}
+
+// Without an old picture a folder that cannot take the new one fails the request with the
+// reason, and leaves neither the picture nor a temporary file. Linux: the folder that
+// refuses the file also refuses root there.
+TEST_F(GiroCodeTest, AFolderThatTakesNoFileReportsTheWriteFailureLinux) {
+  biller("g1", "Dr.", "Anna", "Zahn", "B1", "DE1", "", "");
+  invoice(7, "g1", "10", "0", "0");
+  setContext(5, 7, "g1");
+  Answer nurLesen;
+  {
+    const NurLesen schutz(exeDir.path());
+    const OhneDateirechte ohne;
+    nurLesen = ask("#GiroCode#");
+  }
+  EXPECT_EQ(nurLesen, (Answer{2, ""}));
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "TRohtextReplace::Replace");
+  EXPECT_EQ(messages->messages()[0].text.rfind("Cannot create file \"" + bild() + "\". ", 0), 0u)
+      << messages->messages()[0].text;
+  messages->clear();
+  for (const auto& e : std::filesystem::directory_iterator(exeDir.path())) ADD_FAILURE() << "left: " << e.path();
 }
 
 }  // namespace

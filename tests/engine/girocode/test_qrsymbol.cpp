@@ -59,7 +59,7 @@ TEST_F(QrSymbol, DecodesToTheTextAtTheSmallestVersion) {
     const AnsiString pfad = dir.file("qr.bmp");
     image.Picture.SaveToFile(pfad);
     EXPECT_EQ(qrpruefung::SymbolVersion(pfad), c.version);
-    EXPECT_EQ(qrpruefung::Decode(pfad), c.text);
+    qrpruefung::ExpectPayload(pfad, c.text);
   }
 }
 

@@ -53,10 +53,10 @@ class HostilePracticeHost : public e2e::HostDbFixture {
     EXPECT_EQ(ok, msgs.empty()) << patNr << "/" << nr;
   }
 
-  // The kinds a name can answer: its own, or 2 after a failure.
+  // The kinds a name can answer: its own, or 2 after a failure. Without a dialog driver
+  // the signature pad saves nothing, so its name answers the empty value.
   static bool KindPasst(const std::string& name, bool block, int kind) {
     if (kind == 2) return true;
-    if (name == "#BildUnterschrift#") return kind == 3;
     if (name == "#GiroCode#") return kind == 7 || kind == 0;
     return kind == (block ? 1 : 0);
   }
@@ -170,8 +170,8 @@ TEST_F(HostilePracticeHost, ANulInAFileReachesTheHostAsABlank) {
 }
 
 // A session ended by the server in the middle of a table, through the loaded library: the
-// table and every later request of the same call that needs the database fail with their
-// message; the host's next call connects anew and answers them all as before.
+// table fails with its message, and the later names of the same portion connect anew and
+// answer as before; so does the host's next call.
 class FaultsHost : public e2e::HostDbFixture {
  protected:
   void SetUp() override {
@@ -201,14 +201,18 @@ TEST_F(FaultsHost, TheNextCallAnswersAgainAfterTheSessionEnded) {
   ASSERT_NE(vorher.find("<#ELabListeTab#>1|"), std::string::npos) << vorher;
 
   pg->exec("INSERT INTO stoerung VALUES ('goz_leistungen', '2200', 'abbruch')");
+  // The rows of a context are kept until the next SetData: the new context reads them anew.
+  SetContext(1, 1);
   const auto [gestoert, meldungen] = Portion(namen);
   // The table stops at its second position; the name that needs no database still
-  // answers, the later table finds the connection gone.
+  // answers, and the later table, on a new connection, answers as before: one name of the
+  // portion failed, one message.
   EXPECT_NE(gestoert.find("<#KvaLeistTab#>2|"), std::string::npos) << gestoert;
   EXPECT_NE(gestoert.find("<#PatName#>0|Muster\r\n</#PatName#>"), std::string::npos) << gestoert;
-  EXPECT_NE(gestoert.find("<#ELabListeTab#>2|</#ELabListeTab#>"), std::string::npos) << gestoert;
-  ASSERT_EQ(meldungen.size(), 2u);
-  for (const std::string& m : meldungen) EXPECT_EQ(Ueberschrift(m), "TRohtextReplace::Replace") << m;
+  const std::size_t labor = vorher.find("<#ELabListeTab#>");
+  EXPECT_EQ(gestoert.substr(gestoert.find("<#ELabListeTab#>")), vorher.substr(labor)) << gestoert;
+  ASSERT_EQ(meldungen.size(), 1u);
+  EXPECT_EQ(Ueberschrift(meldungen[0]), "TRohtextReplace::Replace") << meldungen[0];
 
   pg->exec("DELETE FROM stoerung");
   const auto [nachher, wieder] = Portion(namen);

@@ -155,8 +155,8 @@ class HostilePractice : public EngineFixture, public ::testing::WithParamInterfa
     // with kind 2.
     if (kind == 2 && ersetzt != 1) Fund(name, "kind 2 with " + std::to_string(ersetzt) + " failure messages", wo);
     if (kind != 2 && ersetzt != 0) Fund(name, "a failure message with kind " + std::to_string(kind), wo);
-    int erwartet = e.block ? 1 : 0;
-    if (name == "#BildUnterschrift#") erwartet = 3;
+    // The signature pad is closed without OK: nothing saved, the empty value of kind 0.
+    const int erwartet = e.block ? 1 : 0;
     // The payment code answers its own name, or the empty value after its warning.
     const bool giro = name == "#GiroCode#";
     if (kind != 2 && kind != erwartet && !(giro && kind == 7))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,57 @@ TEST_F(HostValues, OrthodonticAndQualityManagementValues) {
       {"#FreigDat#", {0, "--.--.----\r\n"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Frage(c.name), c.wert) << c.name;
+}
+
+// A stored text that reads like one of the engine's own answers is a value like any other:
+// the kind comes from the name asked, and the picture a former invoice left is not
+// inserted in place of a name.
+TEST_F(HostValues, StoredTextsThatReadLikeTheEnginesMarksAreValues) {
+  pg->exec(
+      "INSERT INTO plz_liste VALUES (1, '12345'); INSERT INTO ort_liste VALUES (1, 'Musterstadt');"
+      "INSERT INTO id_adres (id_adres, id_plz, id_ort, strasse) VALUES (1, 1, 1, '#@novar#');"
+      "INSERT INTO patient (pa_pat_nr, pa_name, pa_vorname, pa_id_adres) VALUES (5, '#GiroCode#', '#@tabliza#', 1)");
+  const std::string bild = e2e::ExecutableFolder() + "GiroCode.bmp";
+  e2e::WriteBytes(bild, "Bild einer anderen Rechnung");
+  Open(5, 0);
+  const struct {
+    const char* name;
+    const char* wert;
+  } cases[] = {
+      {"#PatName#", "#GiroCode#"},
+      {"#PatVorname#", "#@tabliza#"},
+      {"#PatStrasse#", "#@novar#"},
+  };
+  std::string namen, erwartet;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Frage(c.name), (Antwort{0, std::string(c.wert) + "\r\n"})) << c.name;
+    namen += std::string(c.name) + "\r\n";
+    erwartet += std::string("<") + c.name + ">0|" + c.wert + "\r\n</" + c.name + ">";
+  }
+  const e2e::Antwort block = GetBlock(namen);
+  EXPECT_EQ(block.meldungen, Lines{});
+  EXPECT_EQ(block.text, erwartet);
+  EXPECT_EQ(e2e::ReadBytes(bild), "Bild einer anderen Rechnung");
+  std::filesystem::remove(bild);
+}
+
+// Without a dialog driver the signature pad closes at once, as by its close button, and
+// saves nothing: no signature is inserted, neither one an earlier request left beside the
+// executable nor one in the work folder.
+TEST_F(HostValues, ASignaturePadClosedWithoutOkInsertsNoSignature) {
+  pg->exec("INSERT INTO patient (pa_pat_nr, pa_name) VALUES (5, 'Muster')");
+  const std::string beiExe = e2e::ExecutableFolder() + "b_u.bmp";
+  const std::string imArbVerz = work + "b_u.bmp";
+  e2e::WriteBytes(beiExe, "Unterschrift eines anderen Patienten");
+  e2e::WriteBytes(imArbVerz, "Unterschrift eines anderen Patienten");
+  Open(5, 0);
+  EXPECT_EQ(Frage("#BildUnterschrift#"), (Antwort{0, "\r\n"}));
+  const e2e::Antwort block = GetBlock("#BildUnterschrift#");
+  EXPECT_EQ(block.meldungen, Lines{});
+  EXPECT_EQ(block.text, "<#BildUnterschrift#>0|\r\n</#BildUnterschrift#>");
+  EXPECT_EQ(e2e::ReadBytes(beiExe), "Unterschrift eines anderen Patienten");
+  EXPECT_EQ(e2e::ReadBytes(imArbVerz), "Unterschrift eines anderen Patienten");
+  std::filesystem::remove(beiExe);
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(QualityManagement, ReleaseDateClosesItsQueryAfterAFailure) {
 
 TEST_F(QualityManagement, LinesOfTheGuidelineFile) {
   setContext(0, 0);
-  ASSERT_EQ(data().QmLeitungDatei, workDir() + "Extra/qmleitung.txt");
+  ASSERT_EQ(data().QmLeitungDatei, workDir() + NativePath("Extra/qmleitung.txt"));
   const std::string fehlt = data().QmLeitungDatei + " ist nicht vorhanden!";
   const struct {
     const char* was;

@@ -7,6 +7,8 @@
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
 #include "forms/form_textwahl.h"
+#include "forms/form_unterschr.h"
+#include "platform/Files.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -257,7 +259,50 @@ TEST_F(ContextValues, SignaturePadAnswersTheEmptyValue) {
   ScopedDriver driver([&](TForm&) { ++gezeigt; });  // closed without a drawing
   EXPECT_EQ(vergleich().GetVarText("#BildUnterschrift#"), "");
   EXPECT_EQ(gezeigt, 1);
-  EXPECT_EQ(ask("#BildUnterschrift#"), (Answer{3, workDir() + "b_u.bmp\r\n"}));
+  // Nothing was saved, so nothing is inserted.
+  EXPECT_EQ(ask("#BildUnterschrift#"), text(""));
+}
+
+// The signature answers kind 3 only when the pad saved a drawing in this request, with the
+// path of the file it saved: beside the host's executable, which need not be the work
+// folder. A pad closed without OK leaves an earlier file and answers the empty text.
+TEST_F(ContextValues, SignatureOnlyWhenThePadSavedItWithThePathItSaved) {
+  TempDir exe;
+  SetExeFolder(exe.path());
+  struct Zurueck {
+    ~Zurueck() { SetExeFolder(""); }
+  } zurueck;
+  ASSERT_NE(exe.path(), workDir());
+  setContext(0, 0);
+  const AnsiString alt = "Unterschrift eines anderen Patienten";
+  bool ok = true;
+  ScopedDriver driver([&](TForm& form) {
+    auto* pad = dynamic_cast<TFormUnterschrift*>(&form);
+    ASSERT_NE(pad, nullptr);
+    pad->Image1.MouseDown(TMouseButton::mbLeft, ssLeft, 10, 10);
+    pad->Image1.MouseMove(ssLeft, 200, 90);
+    pad->Image1.MouseUp(TMouseButton::mbLeft, 0, 200, 90);
+    if (ok) pad->ButOK.Click();
+    else pad->Close();
+  });
+  const struct {
+    const char* was;
+    bool ok;
+    Answer antwort;
+  } cases[] = {
+      {"OK", true, Answer{3, exe.path() + "b_u.bmp\r\n"}},
+      {"closed after a drawing", false, text("")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.was);
+    WriteFileBytes(exe.file("b_u.bmp"), alt);
+    WriteFileBytes(workDir() + "b_u.bmp", alt);
+    ok = c.ok;
+    EXPECT_EQ(ask("#BildUnterschrift#"), c.antwort);
+    // OK has replaced the earlier file beside the executable with the drawing.
+    EXPECT_EQ(ReadFileBytes(exe.file("b_u.bmp")) == alt, !c.ok);
+    EXPECT_EQ(ReadFileBytes(workDir() + "b_u.bmp"), alt);
+  }
 }
 
 }  // namespace

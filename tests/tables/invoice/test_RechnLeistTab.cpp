@@ -185,6 +185,29 @@ TEST_F(RechnLeistTab, TeethDescriptionsRemarksAndDates) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
+// A description whose rest after a full line begins with a blank prints whole: the wrap
+// gives no empty line that would end the description's lines.
+TEST_F(RechnLeistTab, ADescriptionPrintsWholeAfterABlankThatFollowsAFullLine) {
+  rechnung("10");
+  exec("INSERT INTO leist_beschr VALUES (1, 'ABCDEFGHIJKLMNOPQRSTUVWXYZABCD EFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ')");
+  add({.nr = "01", .beschr = 1});
+  open();
+  EXPECT_EQ(ask("#RechnLeistTab#"),
+            (Answer{1, Tabelle({
+                           kKopf,
+                           strichLang,
+                           "01.02.24               01       ABCDEFGHIJKLMNOPQRSTUVWXYZABCD    10,00 1,0     1    10,00",
+                           "                                EFGHIJKLMNOPQRSTUVWXYZABCDEFGH",
+                           "                                IJ",
+                           strichMinus,
+                           "Summe Honorar                                                                        10,00",
+                           "",
+                           "Rechnungsbetrag                                                                      10,00",
+                           strichGleich,
+                       })}));
+  EXPECT_EQ(messages->size(), 0u);
+}
+
 // Laboratory rows: five lines at most before their remarks, every row with its date, BBZ
 // numbers as entered, BEMA numbers by their print number.
 class RechnLeistTabLabor : public RechnLeistTab {

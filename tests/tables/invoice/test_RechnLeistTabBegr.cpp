@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Sprintf.h"
 #include "support/Dateirechte.h"
+#include "support/System.h"
 #include "InvoiceFixture.h"
 
 namespace {
@@ -303,6 +304,34 @@ TEST_F(Begruendungen, FormEWritesTheOwnLaboratoryIntoItsFile) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
+// A BEMA laboratory row with a negative single value prints it without its sign and the
+// plain form sums it so; form E's sums, its own-laboratory file and the total check take
+// the same value as the printed column.
+TEST_F(Begruendungen, FormESumsTheSingleValuesItPrints) {
+  rechnung("9.50");
+  add({.art = 9, .nr = "L1", .kat = "0", .einfach = "-2.50"});
+  add({.art = 10, .nr = "L2", .kat = "0", .einfach = "-3"});
+  add({.art = 9, .nr = "L3", .kat = "1", .einfach = "4"});
+  open();
+  const auto zeile = [](const char* nr, const char* betrag) {
+    return Sprintf("%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", "01.02.24", "", nr, "", betrag, "", "1", betrag);
+  };
+  EXPECT_EQ(ask("#RechnLeistTab#"),
+            (Answer{1, Z({Cp(kKopf), strichLang, "", "Labor und Materialien",
+                          Cp("Datum      Zähne       Leistung Beschreibung/Begründung         Einfach    Anzahl   Gesamt"),
+                          strichLang, zeile("L1", "2,50"), zeile("L2", "3,00"), zeile("L3", "4,00"), strichUnter,
+                          Summe("Summe Labor", "9,50"), "", Summe("Rechnungsbetrag", "9,50"), strichGleich})}));
+  EXPECT_EQ(messages->size(), 0u);
+
+  EXPECT_EQ(ask("#RechnLeistTabE#"),
+            (Answer{1, Z({Summe("Praxislabor (E)", "6,50"), Summe("Fremdlabor (E)", "3,00"), strichMinus})}));
+  EXPECT_EQ(datei("ELabPos.txt"),
+            Z({"Praxislabor",
+               Cp("Datum      Zähne       Leistung Beschreibung                    Einfach    Anzahl   Gesamt"),
+               strichLang, zeile("L1", "2,50"), zeile("L3", "4,00"), strichGleich, Summe("Summe Praxislabor", "6,50")}));
+  EXPECT_EQ(messages->size(), 0u) << "the grand total of form E is the invoice amount";
+}
+
 TEST_F(Begruendungen, TheBlocksShowOnlyWhatThisContextsTableWrote) {
   const struct {
     const char* block;
@@ -352,7 +381,8 @@ TEST_F(Begruendungen, ATableWithoutContentDeletesTheFilesAndSampleModeTouchesNon
   EXPECT_EQ(messages->size(), 0u);
 }
 
-TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshown) {
+// Linux: the folder that refuses the write also refuses root there.
+TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshownLinux) {
   rechnung("10");
   add({.nr = "01", .begr = 7});
   open();
@@ -371,6 +401,30 @@ TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshown) {
   EXPECT_EQ(messages->messages()[0].flags, MB_ICONSTOP);
   messages->clear();
   // No half file, and the file of the table before is not this table's.
+  EXPECT_EQ(datei("FktBegr.txt"), alt);
+  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, ""}));
+  EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
+  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  EXPECT_EQ(messages->size(), 0u);
+}
+
+// Windows: another program that holds the side file open keeps it from being replaced.
+TEST_F(Begruendungen, ASideFileHeldOpenAnswersKind2AndLeavesTheOldFileUnshownWindows) {
+  rechnung("10");
+  add({.nr = "01", .begr = 7});
+  open();
+  EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
+  const AnsiString alt = datei("FktBegr.txt");
+  ASSERT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  {
+    const HeldOpen reader(work->file("FktBegr.txt"));
+    EXPECT_EQ(ask("#RechnLeistTabE#").kind, 2);
+  }
+  ASSERT_EQ(messages->size(), 1u);
+  EXPECT_EQ(messages->messages()[0].caption, "TRohtextReplace::Replace");
+  EXPECT_EQ(messages->messages()[0].text,
+            "Cannot create file \"" + work->file("FktBegr.txt") + "\". Permission denied");
+  messages->clear();
   EXPECT_EQ(datei("FktBegr.txt"), alt);
   EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, ""}));
   EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
@@ -456,6 +510,39 @@ TEST_F(KfoBeleg, TheOwnLaboratoryOfTheTreatmentPeriodJoinsTheInvoice) {
   EXPECT_EQ(ask("#RechnLeistTab#").kind, 1);
   EXPECT_FALSE(gibt("KfoELBeleg.txt"));
   messages->clear();
+}
+
+// The receipt keeps the treatment period unless the additional text holds two short dates
+// of real days; a blank typed between the dates, a short day or an impossible day is no
+// range and no longer empties the receipt.
+TEST_F(KfoBeleg, TheReceiptTakesARangeOnlyOfTwoShortDatesOfRealDays) {
+  position("'2024-03-31'", 1, true, "20");
+  fremde();
+  const Answer voll{1, honorar + Z({"", "Eigenlabor"}) + liste + Z({"", Summe("Rechnungsbetrag", "31,40"), strichGleich})};
+  const char* const keinZeitraum[] = {
+      "29.02.2024 31.03.2024", " 1.03.202431.03.2024", "1.3.2024  31.03.2024", "01.03.20241.4.2024  ",
+      "31.02.202431.03.2024",  "29.02.202331.03.2024",
+  };
+  for (const char* zusatz : keinZeitraum) {
+    setContext(1, 100, "abr1", zusatz);
+    EXPECT_EQ(ask("#KfoRechnLeistTab#"), voll) << zusatz;
+    EXPECT_EQ(messages->size(), 0u) << zusatz;
+  }
+  // Two dates replace the period inside the list (the position not yet rendered counts
+  // then, the outside laboratory's still does not); the wrong way round they list nothing.
+  const struct {
+    const char* zusatz;
+    const char* gesamt;
+  } zeitraeume[] = {{"01.01.202431.03.2024", "74,20"}, {"31.03.202401.01.2024", "10,00"}};
+  for (const auto& z : zeitraeume) {
+    SCOPED_TRACE(z.zusatz);
+    setContext(1, 100, "abr1", z.zusatz);
+    const TStringList l = lines("#KfoRechnLeistTab#");
+    EXPECT_EQ(l.IndexOf(Summe("Rechnungsbetrag", z.gesamt)), l.Count() - 2);
+    ASSERT_EQ(messages->size(), 1u);
+    EXPECT_NE(messages->messages()[0].text.find("(Rechn.Betrag) 31,40 <> " + AnsiString(z.gesamt)), AnsiString::npos);
+    messages->clear();
+  }
 }
 
 TEST_F(KfoBeleg, WithoutAPositiveSumThereIsNoReceipt) {

@@ -425,6 +425,22 @@ TEST_F(KfoRechnung, ContinuationAndRemarkLines) {
   EXPECT_EQ(Lines(it + 2, it + 5), material);
 }
 
+// A word longer than the rest of the line after several blanks: the description goes on
+// on the next lines instead of ending at an empty one.
+TEST_F(KfoRechnung, ADescriptionPrintsWholeAfterBlanksThatFollowAFullLine) {
+  patient();
+  rechnung();
+  plan(80);
+  beschreibung(1, std::string(53, 'A') + "   " + std::string(60, 'B'));
+  zeile({.ziffer = "13a", .punkte = "10", .beschr = 1});
+  setContext(kPat, kRechnung);
+  const Lines kch = {Punkte(std::string(53, 'A'), " ", 1, "13a", "10", 10), std::string(53, 'B'),
+                     L(std::string(7, 'B'), 53)};
+  const Lines l = answer();
+  ASSERT_GE(l.size(), 4 + kch.size());
+  EXPECT_EQ(Lines(l.begin() + 4, l.begin() + 4 + static_cast<long>(kch.size())), kch);
+}
+
 TEST_F(KfoRechnung, ItemisedWithOrthodonticPartAndGrandTotal) {
   patient("xx>KE KFO BEMA<yy");
   rechnung("kurz");

@@ -557,6 +557,53 @@ TEST_F(LabListe, TheDateRangeOfTheAdditionalText) {
   }
 }
 
+// A part of the range is a date only when it is exactly the short date form of a real day:
+// two digits, the separator, two digits, the separator, four digits. Anything else, a
+// blank typed between the dates included, is no date: no filter and no message.
+TEST_F(LabListe, ARangeIsTwoShortDatesOfRealDaysOrNone) {
+  sprache();
+  beleg(0);
+  const struct {
+    const char* datum;
+    const char* zahn;
+  } rows[] = {
+      {"2023-12-31", "q1"}, {"2024-01-01", "q2"}, {"2024-02-28", "q3"},
+      {"2024-02-29", "q4"}, {"2024-03-31", "q5"}, {"2024-04-01", "q6"},
+  };
+  for (const auto& r : rows) position({.zahn = r.zahn, .datum = r.datum});
+  const Lines alle = {"q1", "q2", "q3", "q4", "q5", "q6"};
+  const struct {
+    const char* zusatz;
+    Lines zaehne;
+  } cases[] = {
+      // A blank between the dates: the second part is " 31.03.202".
+      {"29.02.2024 31.03.2024", alle},
+      {" 1.03.202431.03.2024", alle},
+      {"01.03.2024 1.04.2024", alle},
+      {"1.3.2024  31.03.2024", alle},
+      {"01.01.20241.3.2024  ", alle},
+      {"31.02.202431.03.2024", alle},
+      {"29.02.202331.03.2024", alle},
+      {"01.01.202431.03.24  ", alle},
+      {"01-01-202431-03-2024", alle},
+      {"29.02.202431.03.2024", {"q4", "q5"}},
+      {"31.12.202301.01.2024", {"q1", "q2"}},
+      {"01.01.202429.02.2024", {"q2", "q3", "q4"}},
+      // Both dates valid the other way round: a range without a day.
+      {"01.01.202431.12.2023", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zusatz);
+    setContext(1, kBeleg, "abr1", c.zusatz);
+    Lines zaehne;
+    for (const auto& z : call(2, false, true, false, false, 0))
+      if (!z.empty() && z[0] == 'q') zaehne.push_back(z.substr(0, 2));
+    EXPECT_EQ(zaehne, c.zaehne);
+    EXPECT_EQ(messages->size(), 0u);
+    EXPECT_FALSE(data().TableLml.Filtered());
+  }
+}
+
 TEST_F(LabListe, TheFilterIsGoneAfterTheList) {
   sprache();
   beleg(0);

@@ -584,6 +584,55 @@ TEST_F(KvaLeistTab, TheTotalOfACostEstimate) {
   }
 }
 
+// A count that is not whole is priced as it is stored and printed, in the table, its
+// threshold variants and the total; a whole count as before.
+TEST_F(KvaLeistTab, AFractionalCountIsPricedAsPrinted) {
+  sprache();
+  const struct {
+    const char* anzahl;
+    const char* gozBetrag;   // 10 x 2,3
+    const char* bemaBetrag;  // 12,34 x 1
+    const char* hoch;        // 10 x 3,5
+    const char* differenz;   // 10 x (3,5 - 2,3)
+    const char* honorar;
+    const char* voll;        // 23 + 35 per unit
+  } cases[] = {
+      {"0.5", "11,50", "6,17", "17,50", "6,00", "35,17", "29,00"},
+      {"2.5", "57,50", "30,85", "87,50", "30,00", "175,85", "145,00"},
+      {"3", "69,00", "37,02", "105,00", "36,00", "211,02", "174,00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.anzahl);
+    leeren();
+    plan(kPlan);
+    goz("2200", "Teilkrone", 1);
+    bema("13b", "Fuellung", 1);
+    position({.zahn = "11", .anzahl = c.anzahl, .pnkt = "10", .faktor = "2.3", .fakult = "false"});
+    position({.zahn = "12", .ziffer = "13b", .katalog = "0", .anzahl = c.anzahl, .pnkt = "12.34", .fakult = "false"});
+    position({.zahn = "13", .anzahl = c.anzahl, .pnkt = "10", .faktor = "3.5", .fakult = "false"});
+    setContext(1, kPlan);
+    const std::string anz = std::string(c.anzahl) == "3" ? "3" : std::string(c.anzahl).replace(1, 1, ",");
+    EXPECT_EQ(positionen("#KvaLeistTab#"),
+              (Lines{PosZeile("11", "2200", "Teilkrone", "10,00", anz.c_str(), "2,3   ", c.gozBetrag, '2'),
+                     PosZeile("12", "13b", "Fuellung", "12,34", anz.c_str(), "1,0   ", c.bemaBetrag, '2'),
+                     PosZeile("13", "2200", "Teilkrone", "10,00", anz.c_str(), "3,5   ", c.hoch, '2')}));
+    EXPECT_EQ(answer("#KvaLeistTabK#")[0], Summe("Summe Honorar:", c.honorar));
+    const Lines e = positionen("#KvaLeistTabE#");
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[1], F("%-9s %-8s %-47s%1s %3s %-6s %9s %c", "12", "13b", "Fuellung", "", anz.c_str(), "1,0   ",
+                      c.bemaBetrag, '2'));
+    EXPECT_EQ(answer(Cp("#KvaLeistTab§2_23#")),
+              (Lines{KopfS("2,3")[0], KopfS("2,3")[1], kLinie,
+                     SPosZeile("13", "2200", "Teilkrone", anz.c_str(), "3,5   ", c.hoch, c.differenz), MinusS(),
+                     SummeS("Summe Differenz:", c.differenz)}));
+    const Lines formE = answer(Cp("#KvaLeistTabE§2_23#"));
+    ASSERT_GE(formE.size(), 2u);
+    EXPECT_EQ(formE[formE.size() - 2], F("%-71s %8s", "Summe Honorar voll:", c.voll));
+    EXPECT_EQ(ask("#KVAKostGesamt#"), (Answer{0, std::string(c.honorar) + "\r\n"}));
+  }
+  EXPECT_EQ(messages->size(), 0u);
+}
+
 TEST_F(KvaLeistTab, TheTableCountsInSinglePrecisionTheTotalInMoney) {
   sprache();
   plan(kPlan);

@@ -1,8 +1,8 @@
 // The batched catalogue lookups: a lookup served from a supply reads as the server would
 // answer it, keys it was not asked for still go to the server, the supply ends with its
 // owner; the tables of the long documents (invoices, plans, laboratory lists) send as
-// many statements for 360 positions as for 120; and one call of the host reads the rows
-// of a document once.
+// many statements for 360 positions as for 120; and one context reads the rows of a
+// document once.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -141,11 +141,16 @@ TEST_F(VorratTabellen, StatementsDoNotGrowWithThePositions) {
   messages->clear();
 }
 
-// Within one call of the host the rows of a document are read once: the tables and
-// totals after the first read no row again, however many positions there are. The next
-// call reads them anew, and sees what changed in between.
-TEST_F(VorratTabellen, ADocumentsRowsAreReadOncePerCallOfTheHost) {
+// Within one context the rows of a document are read once: the tables and totals after
+// the first read no row again, in the same call of the host or a later one, however many
+// positions there are. The next SetData reads them anew, and sees what changed meanwhile.
+TEST_F(VorratTabellen, ADocumentsRowsAreReadOncePerContext) {
   for (const std::string& sql : praxis::Erzeuge({1, 40, 5}).sql) exec(sql);
+  // As SetData begins a context: the rows of the last one go, then the context loads.
+  const auto neuerKontext = [&](int pat, int nr) {
+    engine().NeuerAufruf(true);
+    setContext(pat, nr);
+  };
   const struct {
     int (*nr)(int);
     std::vector<const char*> namen;  // the first reads the rows, the others none
@@ -156,8 +161,7 @@ TEST_F(VorratTabellen, ADocumentsRowsAreReadOncePerCallOfTheHost) {
       {&praxis::Laborbeleg, {"#LabListeVTab#", "#ELabKonfErklEU#", "#ELabBelegMetall#", "#LabAuftragTab#"}},
   };
   for (const auto& d : dokumente) {
-    setContext(1, d.nr(1));
-    engine().NeuerAufruf();
+    neuerKontext(1, d.nr(1));
     std::vector<AnsiString> erste;
     for (std::size_t i = 0; i < d.namen.size(); ++i) {
       const auto vorher = trips();
@@ -165,20 +169,24 @@ TEST_F(VorratTabellen, ADocumentsRowsAreReadOncePerCallOfTheHost) {
       if (i == 0) EXPECT_GT(trips(), vorher) << d.namen[i];
       else EXPECT_EQ(trips(), vorher) << d.namen[i] << " read rows again";
     }
-    // The next call: the first table reads its rows again and answers as before.
+    // The next call of the same context answers every name as before from the same rows.
     engine().NeuerAufruf();
-    const auto vorher = trips();
+    auto vorher = trips();
+    for (std::size_t i = 0; i < d.namen.size(); ++i) EXPECT_EQ(ask(d.namen[i]).text, erste[i]) << d.namen[i];
+    EXPECT_EQ(trips(), vorher) << "the next call read rows again";
+    // A new context: the first table reads its rows again and answers as before.
+    neuerKontext(1, d.nr(1));
+    vorher = trips();
     EXPECT_EQ(ask(d.namen[0]).text, erste[0]) << d.namen[0];
     EXPECT_GT(trips(), vorher) << d.namen[0];
   }
   // The comparison with the statutory positions after the fee table reads only what the
   // fee table has no use for: the insurer and the analogous BEMA positions.
-  setContext(1, praxis::Rechnung(1));
-  engine().NeuerAufruf();
+  neuerKontext(1, praxis::Rechnung(1));
   auto vorher = trips();
   const AnsiString vergleich = ask("#RechnLeistTabV#").text;
   const auto allein = trips() - vorher;
-  engine().NeuerAufruf();
+  neuerKontext(1, praxis::Rechnung(1));
   ask("#RechnLeistTab#");
   vorher = trips();
   EXPECT_EQ(ask("#RechnLeistTabV#").text, vergleich);
@@ -186,14 +194,14 @@ TEST_F(VorratTabellen, ADocumentsRowsAreReadOncePerCallOfTheHost) {
   for (const RecordedMessage& m : messages->messages()) ADD_FAILURE() << m.caption << ": " << m.text;
   messages->clear();
 
-  // A position changed between two calls.
-  setContext(1, praxis::Kostenplan(1));
-  engine().NeuerAufruf();
+  // A position changed within a context.
+  neuerKontext(1, praxis::Kostenplan(1));
   const AnsiString summe = ask("#KVAKostGesamt#").text;
   exec("UPDATE zepleist SET anzahl = anzahl + 1 WHERE plan_nr = " + std::to_string(praxis::Kostenplan(1)));
-  EXPECT_EQ(ask("#KVAKostGesamt#").text, summe) << "the same call answers from the rows it read";
   engine().NeuerAufruf();
-  EXPECT_NE(ask("#KVAKostGesamt#").text, summe) << "the next call reads them anew";
+  EXPECT_EQ(ask("#KVAKostGesamt#").text, summe) << "the context answers from the rows it read";
+  neuerKontext(1, praxis::Kostenplan(1));
+  EXPECT_NE(ask("#KVAKostGesamt#").text, summe) << "the next context reads them anew";
   messages->clear();
 }
 

@@ -26,8 +26,9 @@ class SignaturePad : public ::testing::Test {
   void TearDown() override { SetExeFolder(""); }
 
   // Runs the data module's GetUnterschrift with `script` as the user; checks that the
-  // global pointer holds the dialog while it is shown and nothing afterwards.
-  void Sign(const Script& script) {
+  // global pointer holds the dialog while it is shown and nothing afterwards. Answers the
+  // path the pad reports as saved.
+  AnsiString Sign(const Script& script) {
     int shown = 0;
     ScopedDriver driver([&](TForm& form) {
       ++shown;
@@ -36,9 +37,10 @@ class SignaturePad : public ::testing::Test {
       EXPECT_EQ(FormUnterschrift, pad);
       script(*pad);
     });
-    dm.GetUnterschrift();
+    const AnsiString saved = dm.GetUnterschrift();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(FormUnterschrift, nullptr);
+    return saved;
   }
 
   AnsiString bmpPath() const { return dir.file("b_u.bmp"); }
@@ -87,12 +89,13 @@ TEST_F(SignaturePad, ShowsItsTextsAndStartsWithABlackTwoPixelPen) {
 
 TEST_F(SignaturePad, OkSavesTheStrokeBlackAlongItsPath) {
   const std::vector<TPoint> path = {{20, 30}, {120, 30}, {120, 90}, {180, 30}};
-  Sign([&](TFormUnterschrift& pad) {
+  const AnsiString saved = Sign([&](TFormUnterschrift& pad) {
     Stroke(pad, path);
     pad.Image1.MouseMove(0, 300, 100);  // the button is up: no line
     pad.ButOK.Click();
     EXPECT_EQ(pad.ModalResult, mrCancel);  // closed
   });
+  EXPECT_EQ(saved, bmpPath());
 
   TBitmap bmp;
   bmp.LoadFromFile(bmpPath());
@@ -144,7 +147,7 @@ TEST_F(SignaturePad, OkWithoutAStrokeSavesAWhiteSurface) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(bmpPath(), "an earlier signature");
-    Sign(c.script);
+    EXPECT_EQ(Sign(c.script), bmpPath());
     ExpectWhiteSurface(bmpPath());
   }
 }
@@ -167,13 +170,14 @@ TEST_F(SignaturePad, EveryOtherWayOutSavesNothing) {
     DeleteFile(bmpPath());
     if (c.earlierFile) WriteFileBytes(bmpPath(), earlier);
     if (c.driver) {
-      Sign([](TFormUnterschrift& pad) {
-        Stroke(pad, {{10, 10}, {200, 90}});
-        pad.Close();
-        EXPECT_EQ(pad.ModalResult, mrCancel);
-      });
+      EXPECT_EQ(Sign([](TFormUnterschrift& pad) {
+                  Stroke(pad, {{10, 10}, {200, 90}});
+                  pad.Close();
+                  EXPECT_EQ(pad.ModalResult, mrCancel);
+                }),
+                "");
     } else {
-      dm.GetUnterschrift();
+      EXPECT_EQ(dm.GetUnterschrift(), "");
       EXPECT_EQ(FormUnterschrift, nullptr);
     }
     if (c.earlierFile) EXPECT_EQ(ReadFileBytes(bmpPath()), earlier);
@@ -182,10 +186,10 @@ TEST_F(SignaturePad, EveryOtherWayOutSavesNothing) {
 }
 
 TEST_F(SignaturePad, ADrawingThatCannotBeSavedIsReportedAndTheDialogStaysOpen) {
-  const AnsiString folder = dir.path() + "missing/";
+  const AnsiString folder = dir.path() + NativePath("missing/");
   SetExeFolder(folder);
   MessageRecorder messages;
-  Sign([&](TFormUnterschrift& pad) {
+  const AnsiString saved = Sign([&](TFormUnterschrift& pad) {
     Stroke(pad, {{10, 10}, {200, 90}});
     pad.ButOK.Click();
     ASSERT_EQ(messages.size(), 1u);
@@ -196,5 +200,6 @@ TEST_F(SignaturePad, ADrawingThatCannotBeSavedIsReportedAndTheDialogStaysOpen) {
     EXPECT_EQ(pad.ModalResult, mrNone);  // still open
     pad.Close();
   });
+  EXPECT_EQ(saved, "");
   EXPECT_FALSE(FileExists(folder + "b_u.bmp"));
 }

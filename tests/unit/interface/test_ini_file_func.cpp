@@ -1,11 +1,8 @@
 // INI lookup with its warnings, the language texts beside the executable, and the
 // commercial rounding of money and single-precision values.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <cstdint>
 #include <limits>
@@ -14,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/FormatSettings.h"
+#include "support/System.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -238,26 +236,21 @@ TEST_F(IniLookup, SaveIniEintragWritesIntoAnExistingFileOnly) {
 }
 
 // A write that fails half way (here: the file-size limit, as a full disk) leaves the old
-// file byte for byte, and no stray file beside it.
-TEST_F(IniLookup, SaveIniEintragThatFailsHalfWayKeepsTheOldFile) {
+// file byte for byte, and no stray file beside it. Linux: the limit and the file modes.
+TEST_F(IniLookup, SaveIniEintragThatFailsHalfWayKeepsTheOldFileLinux) {
   const std::string before = ReadFileBytes(ini_);
   const std::string longValue(8192, 'x');
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   bool ok = true;
   std::string what;
-  try {
-    ok = SaveIniEintrag(ini_, "DB_PATH", "Lang", longValue);
-  } catch (const EInOutError& e) {
-    ok = false;
-    what = e.Message;
+  {
+    const FileSizeLimit limit(4096);
+    try {
+      ok = SaveIniEintrag(ini_, "DB_PATH", "Lang", longValue);
+    } catch (const EInOutError& e) {
+      ok = false;
+      what = e.Message;
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(ok);
   EXPECT_NE(what.find("Cannot create file"), std::string::npos) << what;
   EXPECT_EQ(ReadFileBytes(ini_), before);
@@ -266,12 +259,10 @@ TEST_F(IniLookup, SaveIniEintragThatFailsHalfWayKeepsTheOldFile) {
   EXPECT_EQ(files, 1u);
 
   // Without the limit the same write goes through whole, and the file keeps its mode.
-  ::chmod(ini_.c_str(), 0640);
+  ASSERT_TRUE(SetFileMode(ini_, 0640));
   EXPECT_TRUE(SaveIniEintrag(ini_, "DB_PATH", "Lang", longValue));
   EXPECT_EQ(SucheIniEintrag(ini_, "DB_PATH", "Lang"), longValue);
-  struct stat st {};
-  ASSERT_EQ(::stat(ini_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(FileMode(ini_), 0640);
 }
 
 // Names that would read back as another section, a comment or another key are refused,

@@ -93,24 +93,26 @@ TEST(EngineFolders, AddBackslashTrimsAndAddsOneSeparator) {
       {"/srv/work", "/srv/work/"}, {"/srv/work/", "/srv/work/"}, {"  /srv/work  ", "/srv/work/"},
       {"\t/srv/work\r\n", "/srv/work/"}, {"", ""}, {"   ", ""}, {"/", "/"}, {"rel", "rel/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TRohtextReplace::AddBackslash(c.in), c.out) << '"' << c.in << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(TRohtextReplace::AddBackslash(NativePath(c.in)), NativePath(c.out)) << '"' << c.in << '"';
 }
 
 TEST_F(EngineTest, ReadConfigTakesTheFoldersAndTheAlias) {
   const AnsiString work = dir.mkdir("work");
   const AnsiString syst = dir.mkdir("syst");
   // Section and key names without regard to case; values trimmed by the INI file.
-  dir.write("work/qxlocal.ini", "[db_path]\r\ndatenbank = /srv/db \r\nSYST_INI=" + syst.substr(0, syst.size() - 1) +
-                                    "\r\nRohtexte=/srv/vorlagen\r\n");
+  dir.write(NativePath("work/qxlocal.ini"), "[db_path]\r\ndatenbank = " + NativePath("/srv/db") +
+                                                " \r\nSYST_INI=" + syst.substr(0, syst.size() - 1) +
+                                                "\r\nRohtexte=" + NativePath("/srv/vorlagen") + "\r\n");
   dir.write("syst/qxsyst.ini", "[DATENBANK]\r\nalias=Praxis\r\n");
   auto e = Make();
   e->SetArbVerz("  " + work.substr(0, work.size() - 1) + "  ");
   EXPECT_EQ(e->ArbVerz, work);
   EXPECT_EQ(e->LocalIniDatei, work + "qxlocal.ini");
-  EXPECT_EQ(e->DatenbankVerz, "/srv/db/");
+  EXPECT_EQ(e->DatenbankVerz, NativePath("/srv/db/"));
   EXPECT_EQ(e->SystIniVerz, syst);
   EXPECT_EQ(e->SystIniDatei, syst + "qxsyst.ini");
-  EXPECT_EQ(e->RohtextVerz, "/srv/vorlagen/");
+  EXPECT_EQ(e->RohtextVerz, NativePath("/srv/vorlagen/"));
   EXPECT_EQ(e->Alias, "Praxis");
   EXPECT_EQ(messages.size(), 0u);
 }
@@ -119,30 +121,32 @@ TEST_F(EngineTest, ReadConfigStopsAtAMissingFile) {
   const AnsiString work = dir.mkdir("work");
   auto e = Make();
   e->Alias = "vorher";
-  e->RohtextVerz = "/alt/";
+  e->RohtextVerz = NativePath("/alt/");
   e->ReadConfig(work);
   EXPECT_EQ(e->LocalIniDatei, work + "qxlocal.ini");
-  EXPECT_EQ(e->RohtextVerz, "/alt/");
+  EXPECT_EQ(e->RohtextVerz, NativePath("/alt/"));
   EXPECT_EQ(e->SystIniDatei, "");
-  dir.write("work/qxlocal.ini", "[DB_PATH]\r\nSyst_INI=/nonexistent/syst\r\nRohtexte=/v\r\n");
+  dir.write(NativePath("work/qxlocal.ini"), "[DB_PATH]\r\nSyst_INI=" + NativePath("/nonexistent/syst") +
+                                                "\r\nRohtexte=" + NativePath("/v") + "\r\n");
   e->ReadConfig(work);
-  EXPECT_EQ(e->RohtextVerz, "/v/");
+  EXPECT_EQ(e->RohtextVerz, NativePath("/v/"));
   EXPECT_EQ(e->DatenbankVerz, "");
-  EXPECT_EQ(e->SystIniDatei, "/nonexistent/syst/qxsyst.ini");
+  EXPECT_EQ(e->SystIniDatei, NativePath("/nonexistent/syst/qxsyst.ini"));
   EXPECT_EQ(e->Alias, "vorher");
 }
 
 // The start-up takes the database folder as the key holds it, over what ReadConfig made.
 TEST_F(EngineTest, TheStartUpKeepsTheDatabaseFolderAsWritten) {
   const AnsiString syst = dir.mkdir("syst");
-  dir.write("work/qxlocal.ini", "[DB_PATH]\r\nSyst_INI=" + syst + "\r\nDatenBank=/srv/db\r\n");
-  dir.write("syst/qxsyst.ini", "[DatenBank]\r\nAlias=Praxis2\r\n");
+  dir.write(NativePath("work/qxlocal.ini"),
+            "[DB_PATH]\r\nSyst_INI=" + syst + "\r\nDatenBank=" + NativePath("/srv/db") + "\r\n");
+  dir.write(NativePath("syst/qxsyst.ini"), "[DatenBank]\r\nAlias=Praxis2\r\n");
   TRohtextReplace* engine = nullptr;
   RohtextVorbereiten(dir.path() + "work", engine);
   std::unique_ptr<TRohtextReplace> owner(engine);
   ASSERT_NE(engine, nullptr);
-  EXPECT_EQ(engine->ArbVerz, dir.path() + "work/");
-  EXPECT_EQ(engine->DatenbankVerz, "/srv/db");
+  EXPECT_EQ(engine->ArbVerz, dir.path() + NativePath("work/"));
+  EXPECT_EQ(engine->DatenbankVerz, NativePath("/srv/db"));
   EXPECT_EQ(engine->Alias, "Praxis2");
   EXPECT_EQ(messages.size(), 0u);
 }
@@ -185,14 +189,14 @@ TEST_F(EngineTest, ReplaceSetsNameAndKindAndStartsFromAnEmptyContainer) {
 }
 
 TEST_F(EngineTest, ReplaceHandsTheSearchModeToTheDocumentSearch) {
-  dir.write("KOPF/Brief.odt", "x");
+  dir.write(NativePath("KOPF/Brief.odt"), "x");
   auto e = Make();
   e->RohtextVerz = dir.path();
   TReplaceContainer out;
   e->Replace("#KOPF#Brief", &out, 1);
-  EXPECT_EQ(out.Text(), dir.path() + "KOPF/Brief.odt\r\n");
+  EXPECT_EQ(out.Text(), dir.path() + NativePath("KOPF/Brief.odt") + "\r\n");
   e->Replace("#KOPF#Brief", &out, 0);
-  EXPECT_EQ(out.Text(), dir.path() + "KOPF/Brief\r\n");
+  EXPECT_EQ(out.Text(), dir.path() + NativePath("KOPF/Brief") + "\r\n");
 }
 
 // Without its placeholder engine the object still answers the special names.

@@ -10,6 +10,7 @@
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
+#include "support/System.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -26,7 +27,7 @@ class DateTimeTest : public ::testing::Test {
   }
   void TearDown() override {
     SetClock({});
-    unsetenv("TPLMERGE_CLOCK");
+    UnsetEnv("TPLMERGE_CLOCK");
   }
   KeepFormatSettings keep_;
 };
@@ -240,23 +241,23 @@ TEST_F(DateTimeTest, ClockIsReplaceable) {
 
 TEST_F(DateTimeTest, ClockFromTheEnvironmentIsReadOnEveryCall) {
   SetClock({});
-  setenv("TPLMERGE_CLOCK", "2026-12-26 09:30:05", 1);
+  SetEnv("TPLMERGE_CLOCK", "2026-12-26 09:30:05");
   EXPECT_EQ(Now(), At(2026, 12, 26, 9, 30, 5));
   EXPECT_EQ(Date(), EncodeDate(2026, 12, 26));
-  setenv("TPLMERGE_CLOCK", "2018-07-01 00:00:00", 1);
+  SetEnv("TPLMERGE_CLOCK", "2018-07-01 00:00:00");
   EXPECT_EQ(Now(), EncodeDate(2018, 7, 1));
   // Invalid text is ignored: the system clock answers.
   const char* invalid[] = {"2026-13-01 00:00:00", "2026-02-30 00:00:00", "2026-12-26 24:00:00",
                            "26.12.2026 09:30:05", "2026-12-26", "garbage"};
   for (const char* text : invalid) {
-    setenv("TPLMERGE_CLOCK", text, 1);
+    SetEnv("TPLMERGE_CLOCK", text);
     int y = 0, m = 0, d = 0;
     DecodeDate(Now(), y, m, d);
     EXPECT_GE(y, 2024) << text;
     EXPECT_NE(Now(), EncodeDate(2018, 7, 1)) << text;
   }
   // A clock set in the process wins over the environment.
-  setenv("TPLMERGE_CLOCK", "2018-07-01 00:00:00", 1);
+  SetEnv("TPLMERGE_CLOCK", "2018-07-01 00:00:00");
   SetClock([] { return EncodeDate(2030, 1, 1); });
   EXPECT_EQ(Now(), EncodeDate(2030, 1, 1));
 }

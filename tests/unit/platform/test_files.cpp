@@ -1,23 +1,25 @@
 // Files and folders: tests on the file system, path pieces and relative paths.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "support/System.h"
 #include "support/TestSupport.h"
 
 TEST(FileTests, TellFilesFromFolders) {
   TempDir dir;
   const AnsiString file = dir.write("a.txt", "x");
   const AnsiString sub = dir.mkdir("sub");
-  ASSERT_EQ(::symlink(file.c_str(), dir.file("link").c_str()), 0);
   const struct {
     AnsiString path;
     bool file, folder;
   } cases[] = {
       {file, true, false},
-      {dir.file("link"), true, false},
       {sub, false, true},
       {dir.file("sub"), false, true},
       {dir.file("missing"), false, false},
@@ -28,6 +30,15 @@ TEST(FileTests, TellFilesFromFolders) {
     EXPECT_EQ(FileExists(c.path), c.file) << c.path;
     EXPECT_EQ(DirectoryExists(c.path), c.folder) << c.path;
   }
+}
+
+// Linux: a symbolic link needs a privilege on Windows.
+TEST(FileTests, ASymbolicLinkToAFileIsAFileLinux) {
+  TempDir dir;
+  const AnsiString file = dir.write("a.txt", "x");
+  ASSERT_TRUE(MakeSymlink(file, dir.file("link")));
+  EXPECT_TRUE(FileExists(dir.file("link")));
+  EXPECT_FALSE(DirectoryExists(dir.file("link")));
 }
 
 TEST(FileTests, DeleteFileRemovesFilesOnly) {
@@ -44,11 +55,11 @@ TEST(FileTests, DeleteFileRemovesFilesOnly) {
 
 TEST(FileTests, ForceDirectoriesMakesTheWholePath) {
   TempDir dir;
-  const AnsiString deep = dir.file("a/b//c/");
+  const AnsiString deep = dir.file(NativePath("a/b//c/"));
   EXPECT_TRUE(ForceDirectories(deep));
-  EXPECT_TRUE(DirectoryExists(dir.file("a/b/c")));
-  EXPECT_TRUE(ForceDirectories(dir.file("a/b")));  // already there
-  EXPECT_TRUE(ForceDirectories("/"));
+  EXPECT_TRUE(DirectoryExists(dir.file(NativePath("a/b/c"))));
+  EXPECT_TRUE(ForceDirectories(dir.file(NativePath("a/b"))));  // already there
+  EXPECT_TRUE(ForceDirectories(NativePath("/")));
 
   try {
     ForceDirectories("");
@@ -57,7 +68,7 @@ TEST(FileTests, ForceDirectoriesMakesTheWholePath) {
     EXPECT_EQ(e.Message, "Unable to create directory");
   }
   const AnsiString file = dir.write("f", "x");
-  const AnsiString through = file + "/sub";
+  const AnsiString through = file + NativePath("/sub");
   try {
     ForceDirectories(through);
     ADD_FAILURE() << "no EInOutError";
@@ -67,6 +78,61 @@ TEST(FileTests, ForceDirectoriesMakesTheWholePath) {
   EXPECT_THROW(ForceDirectories(file), EInOutError);
   EXPECT_THROW(ForceDirectories(dir.file(std::string("n\0x", 3))), EInOutError);
   EXPECT_FALSE(DirectoryExists(dir.file("n")));
+}
+
+// The exclusive create: a new, empty file, or false when anything of the name is there
+// (the file keeps its bytes); a name that cannot be made raises with the system's reason.
+TEST(FileTests, CreateNewFileMakesANewEmptyFileOrAnswersThatTheNameIsTaken) {
+  TempDir dir;
+  const AnsiString file = dir.write("b1_250324140509.rtf", "Brief");
+  dir.mkdir("b1_250324140510.rtf");
+  const AnsiString sub = dir.file("b1_250324140510.rtf");
+  const AnsiString fresh = dir.file("b1_250324140511.rtf");
+  EXPECT_TRUE(CreateNewFile(fresh));
+  EXPECT_TRUE(FileExists(fresh));
+  EXPECT_EQ(ReadFileBytes(fresh), "");
+  EXPECT_FALSE(CreateNewFile(fresh));
+  EXPECT_FALSE(CreateNewFile(file));
+  EXPECT_EQ(ReadFileBytes(file), "Brief");
+  EXPECT_FALSE(CreateNewFile(sub));
+  EXPECT_TRUE(DirectoryExists(sub));
+
+  const AnsiString missing = dir.file(NativePath("fehlt/b1.rtf"));
+  EXPECT_EQ(MessageOf<EInOutError>([&] { CreateNewFile(missing); }),
+            "Cannot create file \"" + missing + "\". No such file or directory");
+  EXPECT_THROW(CreateNewFile(""), EInOutError);
+  EXPECT_THROW(CreateNewFile(dir.file(std::string("n\0x", 3))), EInOutError);
+  EXPECT_FALSE(FileExists(dir.file("n")));
+}
+
+// Of several threads asking for the same names at once, exactly one gets each name.
+TEST(FileTests, CreateNewFileGivesEachNameToOneCallerOnly) {
+  TempDir dir;
+  constexpr int kThreads = 8, kNames = 100;
+  std::atomic<int> got[kNames] = {};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int n = 0; n < kNames; ++n)
+        if (CreateNewFile(dir.file("d" + std::to_string(n) + ".txt"))) ++got[n];
+    });
+  go = true;
+  for (auto& t : threads) t.join();
+  for (int n = 0; n < kNames; ++n) EXPECT_EQ(got[n].load(), 1) << "name " << n;
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path().c_str())) ++files;
+  EXPECT_EQ(files, static_cast<std::size_t>(kNames));
+}
+
+// A link whose target is missing is a taken name: the create neither follows it nor makes
+// its target. Linux: a symbolic link needs a privilege on Windows.
+TEST(FileTests, CreateNewFileTakesADanglingLinkForATakenNameLinux) {
+  TempDir dir;
+  ASSERT_TRUE(MakeSymlink(dir.file("ziel.rtf"), dir.file("link.rtf")));
+  EXPECT_FALSE(CreateNewFile(dir.file("link.rtf")));
+  EXPECT_FALSE(FileExists(dir.file("ziel.rtf")));
 }
 
 TEST(PathPieces, SplitAtTheLastSeparator) {
@@ -87,14 +153,16 @@ TEST(PathPieces, SplitAtTheLastSeparator) {
       {"/", "", "/", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
-    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
-    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    const AnsiString path = NativePath(c.path);
+    EXPECT_EQ(ExtractFileName(path), c.name) << path;
+    EXPECT_EQ(ExtractFilePath(path), NativePath(c.folder)) << path;
+    EXPECT_EQ(ExtractFileExt(path), c.ext) << path;
   }
-  EXPECT_EQ(IncludeTrailingPathDelimiter("/srv"), "/srv/");
-  EXPECT_EQ(IncludeTrailingPathDelimiter("/srv/"), "/srv/");
-  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
-  EXPECT_EQ(PathDelim, '/');
+  EXPECT_EQ(IncludeTrailingPathDelimiter(NativePath("/srv")), NativePath("/srv/"));
+  EXPECT_EQ(IncludeTrailingPathDelimiter(NativePath("/srv/")), NativePath("/srv/"));
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), NativePath("/"));
+  // The separator is the one the target's root ends with: "/" here, "\" on Windows.
+  EXPECT_EQ(AnsiString(1, PathDelim), FileSystemRoot().substr(FileSystemRoot().size() - 1));
 }
 
 TEST(PathPieces, ExtractRelativePath) {
@@ -115,18 +183,21 @@ TEST(PathPieces, ExtractRelativePath) {
       {"rel/", "rel/x", "rel/x"},
       {"", "/a/x", "/a/x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExtractRelativePath(c.base, c.file), c.want) << c.base << " | " << c.file;
+  for (const auto& c : cases) {
+    const AnsiString base = AbsolutePath(c.base), file = AbsolutePath(c.file);
+    EXPECT_EQ(ExtractRelativePath(base, file), AbsolutePath(c.want)) << base << " | " << file;
+  }
 }
 
 TEST(ExeFolderTest, IsReplaceableForTests) {
   const AnsiString real = ExeFolder();
   ASSERT_FALSE(real.empty());
-  EXPECT_EQ(real.back(), '/');
+  EXPECT_EQ(real.back(), PathDelim);
   EXPECT_TRUE(DirectoryExists(real));
-  SetExeFolder("/opt/praxis");
-  EXPECT_EQ(ExeFolder(), "/opt/praxis/");
-  SetExeFolder("/opt/praxis/");
-  EXPECT_EQ(ExeFolder(), "/opt/praxis/");
+  SetExeFolder(AbsolutePath("/opt/praxis"));
+  EXPECT_EQ(ExeFolder(), AbsolutePath("/opt/praxis/"));
+  SetExeFolder(AbsolutePath("/opt/praxis/"));
+  EXPECT_EQ(ExeFolder(), AbsolutePath("/opt/praxis/"));
   SetExeFolder("");
   EXPECT_EQ(ExeFolder(), real);
 }

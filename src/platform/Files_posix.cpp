@@ -1,4 +1,4 @@
-// Files and folders on the POSIX file system, with the class library's path rules.
+// Files and folders on the POSIX file system.
 #include "platform/Files.h"
 
 #include <fcntl.h>
@@ -28,37 +28,21 @@ bool StatMode(const AnsiString& path, mode_t& mode) {
   return true;
 }
 
-std::vector<std::string_view> Components(std::string_view folder) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (start <= folder.size()) {
-    const auto end = folder.find(PathDelim, start);
-    const auto part = folder.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!part.empty()) parts.push_back(part);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-AnsiString& ExeFolderOverride() {
-  static AnsiString folder;
-  return folder;
-}
+}  // namespace
 
-AnsiString RealExeFolder() {
+AnsiString SystemExeFolder() {
   std::vector<char> buf(PATH_MAX + 1);
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return {};
   return ExtractFilePath(AnsiString(buf.data(), static_cast<std::size_t>(n)));
 }
 
-}  // namespace
+bool IsRootedPath(std::string_view path) { return !path.empty() && path.front() == PathDelim; }
 
 bool FileExists(const AnsiString& path) {
   mode_t mode = 0;
@@ -114,49 +98,6 @@ bool ForceDirectories(const AnsiString& path) {
     }
   }
   return true;
-}
-
-AnsiString ExtractFileName(const AnsiString& path) {
-  const auto p = path.rfind(PathDelim);
-  return p == AnsiString::npos ? path : path.substr(p + 1);
-}
-
-AnsiString ExtractFilePath(const AnsiString& path) {
-  const auto p = path.rfind(PathDelim);
-  return p == AnsiString::npos ? AnsiString() : path.substr(0, p + 1);
-}
-
-AnsiString ExtractFileExt(const AnsiString& path) {
-  const AnsiString name = ExtractFileName(path);
-  const auto p = name.rfind('.');
-  return p == AnsiString::npos ? AnsiString() : name.substr(p);
-}
-
-AnsiString IncludeTrailingPathDelimiter(const AnsiString& path) {
-  if (!path.empty() && path.back() == PathDelim) return path;
-  return path + PathDelim;
-}
-
-AnsiString ExtractRelativePath(const AnsiString& baseName, const AnsiString& fileName) {
-  const AnsiString basePath = ExtractFilePath(baseName);
-  const AnsiString destPath = ExtractFilePath(fileName);
-  // Only two absolute paths share the root; anything else stays as it is.
-  if (basePath.empty() || destPath.empty() || basePath.front() != PathDelim || destPath.front() != PathDelim)
-    return fileName;
-  const auto base = Components(basePath);
-  const auto dest = Components(destPath);
-  std::size_t common = 0;
-  while (common < base.size() && common < dest.size() && SameText(base[common], dest[common])) ++common;
-  AnsiString out;
-  for (std::size_t i = common; i < base.size(); ++i) {
-    out += "..";
-    out += PathDelim;
-  }
-  for (std::size_t i = common; i < dest.size(); ++i) {
-    out += dest[i];
-    out += PathDelim;
-  }
-  return out + ExtractFileName(fileName);
 }
 
 bool ReadFileContent(const AnsiString& path, std::string& bytes, int& err) {
@@ -257,12 +198,17 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer da
   }
 }
 
-AnsiString ExeFolder() {
-  if (!ExeFolderOverride().empty()) return ExeFolderOverride();
-  static const AnsiString real = RealExeFolder();
-  return real;
-}
-
-void SetExeFolder(const AnsiString& folder) {
-  ExeFolderOverride() = folder.empty() ? AnsiString() : IncludeTrailingPathDelimiter(folder);
+bool CreateNewFile(const AnsiString& path) {
+  const auto fail = [&](int err) {
+    throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
+  };
+  if (!Usable(path)) fail(ENOENT);
+  // O_EXCL also refuses a dangling link, which a plain create would follow.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    fail(errno);
+  }
+  ::close(fd);
+  return true;
 }
