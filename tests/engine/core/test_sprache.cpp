@@ -9,6 +9,7 @@
 
 #include "engine/Vergleich_func.h"
 #include "data/DatModRohT.h"
+#include "platform/Files.h"
 #include "support/EngineFixture.h"
 #include "support/TestSupport.h"
 
@@ -58,8 +59,8 @@ TEST_F(EngineTexts, AChangedFileOrFolderIsReadAgain) {
   EXPECT_EQ(v.GetSprachText("200710"), "Alt");
   writeSprache("[2]\r\n200710=Neu\r\n");  // the same size, the same file
   EXPECT_EQ(v.GetSprachText("200710"), "Neu");
-  const AnsiString neu = work->write("sprache.neu", "[2]\r\n200710=Ersetzt\r\n");
-  ASSERT_EQ(std::rename(neu.c_str(), work->file("sprache.ini").c_str()), 0);
+  // A new file renamed over the old one, as the target's file calls replace a file.
+  ReplaceFileContent(work->file("sprache.ini"), "[2]\r\n200710=Ersetzt\r\n");
   EXPECT_EQ(v.GetSprachText("200710"), "Ersetzt");
 
   TempDir anderer;
