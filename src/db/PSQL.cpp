@@ -374,8 +374,11 @@ const std::vector<QueryResult::Cell>& QueryResult::TakeColumn(int col) const {
   c.resize(static_cast<std::size_t>(rows));
   for (int row = 0; row < rows; ++row) {
     const int length = PQgetlength(res.get(), row, col);
-    c[static_cast<std::size_t>(row)] = {PQgetvalue(res.get(), row, col),
-                                        length == 0 && PQgetisnull(res.get(), row, col) ? -1 : length};
+    const char* text = PQgetvalue(res.get(), row, col);
+    // The walk that follows reads the values row by row; asked for here, all at once,
+    // they arrive from memory side by side instead of one miss after the other.
+    __builtin_prefetch(text);
+    c[static_cast<std::size_t>(row)] = {text, length == 0 && PQgetisnull(res.get(), row, col) ? -1 : length};
   }
   return c;
 }

@@ -144,7 +144,9 @@ AnsiString Vergleich::MakeGiroCode(int rechnNr) {
   qr->SetBarcode(nutzlast);
   const std::string bild = qr->Image->Picture.Bitmap.FileBytes();
   try {
-    ReplaceFileContent(pfad, bild);
+    // Made anew for every invoice and found by the host only through this request's
+    // answer: it need not survive a crash of the machine, so it is not forced to the disk.
+    ReplaceFileContent(pfad, bild, Dauer::Fluechtig);
   } catch (const EInOutError&) {
     // Where the old picture can be neither replaced nor deleted, the request is refused as
     // for a picture that cannot be deleted; otherwise the failure itself is reported.
