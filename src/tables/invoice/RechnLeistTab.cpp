@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -127,10 +129,33 @@ struct Position {
 };
 
 // Kinds up to 8 and kind 12 are fee positions; the others are laboratory and material.
-bool IstHonorar(const TSpalten& s) {
-  const int art = s[kArt].AsInteger();
-  return art <= 8 || art == 12;
-}
+bool IstHonorar(int art) { return art <= 8 || art == 12; }
+
+// The rows of the treatment query, each read once into a Position by the first walk, so
+// that the two walks of the table and the lookups before them do not read the same values
+// again. A row with a value that does not convert (or a column the result lacks) stays
+// unread here; the walk that needs it reads it in place and fails there, as it always has.
+class Positionen {
+ public:
+  void Lies(TPSQLQuery& q, const TSpalten& s) {
+    zeilen_.clear();
+    zeilen_.reserve(static_cast<std::size_t>(q.RecordCount()));
+    for (q.First(); !q.Eof(); q.Next()) {
+      try {
+        zeilen_.emplace_back(std::in_place, s);
+      } catch (const Exception&) {
+        zeilen_.emplace_back();
+      }
+    }
+  }
+  // The row `i` of the walk, nullptr when it did not read.
+  const Position* Zeile(std::size_t i) const {
+    return i < zeilen_.size() && zeilen_[i] ? &*zeilen_[i] : nullptr;
+  }
+
+ private:
+  std::vector<std::optional<Position>> zeilen_;
+};
 
 class RechnTabelle {
  public:
@@ -152,6 +177,7 @@ class RechnTabelle {
   bool formK() const { return modus_ == 2; }
 
   void VorratSammeln(const TSpalten& spalten, TLookupVorrat& vorrat);
+  Positionen positionen_;
   // After the first position: the lookups of the others are fetched in one request per
   // table (the first one's went to the server as they came).
   void VorratHolen() {
@@ -292,14 +318,27 @@ void RechnTabelle::Baue(int rechnNr) {
   q.Open();
   const BehandlungSpalten spalten(q);
   datumText_.clear();
+  positionen_.Lies(q, spalten);
   TLookupVorrat vorrat(d_);
   VorratSammeln(spalten, vorrat);
   vorrat_ = &vorrat;
 
+  // A row the first walk could not read is read here, where its failure belongs.
+  std::optional<Position> ungelesen;
+  const auto zeile = [&](std::size_t i) -> const Position& {
+    if (const Position* p = positionen_.Zeile(i)) return *p;
+    return ungelesen.emplace(spalten);
+  };
+  const auto art = [&](std::size_t i) {
+    const Position* p = positionen_.Zeile(i);
+    return p ? p->art : spalten[kArt].AsInteger();
+  };
+
   if (!nurLaborM_) {
-    for (q.First(); !q.Eof(); q.Next()) {
-      if (!IstHonorar(spalten)) continue;
-      const Position p(spalten);
+    std::size_t i = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++i) {
+      if (!IstHonorar(art(i))) continue;
+      const Position& p = zeile(i);
       if ((p.art == 3 && SameText(p.ziffer, "KFO")) || SameText(p.ziffer, "ident_fb")) continue;
       Honorarposition(p);
       VorratHolen();
@@ -309,9 +348,10 @@ void RechnTabelle::Baue(int rechnNr) {
   }
 
   labor_ = Currency();
-  for (q.First(); !q.Eof(); q.Next()) {
-    if (IstHonorar(spalten)) continue;
-    Laborposition(Position(spalten));
+  std::size_t i = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++i) {
+    if (IstHonorar(art(i))) continue;
+    Laborposition(zeile(i));
     VorratHolen();
   }
   gesamt_ += eigenlaborSumme_ + labor0Summe_ + gozListeSumme_;
@@ -340,14 +380,22 @@ void RechnTabelle::Baue(int rechnNr) {
 // two walks below make, so that a table they would not read is not read here either.
 void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
   TPSQLQuery& q = d_.TableBehandlung;
-  for (q.First(); !q.Eof(); q.Next()) {
-    const int art = s[kArt].AsInteger();
-    const AnsiString ziffer = s[kZiffer].AsString();
-    const AnsiString katalog = s[kKatalog].AsString();
-    const bool honorar = IstHonorar(s);
+  AnsiString zifferGelesen, katalogGelesen;
+  std::size_t i = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++i) {
+    const Position* p = positionen_.Zeile(i);
+    // A row the first walk could not read has its keys read in place.
+    if (p == nullptr) {
+      zifferGelesen = s[kZiffer].AsString();
+      katalogGelesen = s[kKatalog].AsString();
+    }
+    const int art = p ? p->art : s[kArt].AsInteger();
+    const AnsiString& ziffer = p ? p->ziffer : zifferGelesen;
+    const AnsiString& katalog = p ? p->katalog : katalogGelesen;
+    const bool honorar = IstHonorar(art);
     if (honorar) {
       if (nurLaborM_ || (art == 3 && SameText(ziffer, "KFO")) || SameText(ziffer, "ident_fb")) continue;
-      vorrat.Zahl(d_.TableFBegrListe, s[kBegrId].AsInteger());
+      vorrat.Zahl(d_.TableFBegrListe, p ? p->begrId : s[kBegrId].AsInteger());
     } else if (formE() && IntToStr(art).back() == '0') {
       continue;
     }
@@ -356,8 +404,8 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
       else if (katalog == "0") vorrat.Text(d_.TableBema, ziffer);
       else if (katalog == "2" && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
-    vorrat.Zahl(d_.TableIdLeistBeschr, s[kBeschrId].AsInteger());
-    const int bemerk = s[kBemerkId].AsInteger();
+    vorrat.Zahl(d_.TableIdLeistBeschr, p ? p->beschrId : s[kBeschrId].AsInteger());
+    const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
     if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
   }
 }
