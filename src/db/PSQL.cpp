@@ -367,7 +367,8 @@ void QueryResult::ThrowNotFound(std::string_view name) const {
   throw EDatabaseError(DbMessage(queryName, "Field '" + AnsiString(name) + "' not found"));
 }
 
-bool QueryResult::IsNull(int row, int col) const { return PQgetisnull(res.get(), row, col) != 0; }
+// From the cells the reads take anyway, not from the result again.
+bool QueryResult::IsNull(int row, int col) const { return Column(col)[static_cast<std::size_t>(row)].length < 0; }
 
 const std::vector<QueryResult::Cell>& QueryResult::TakeColumn(int col) const {
   std::vector<Cell>& c = cells_[static_cast<std::size_t>(col)];
