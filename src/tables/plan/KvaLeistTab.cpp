@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -112,20 +113,34 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const AnsiString& schlues
   return d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
 }
 
+// The keys of a position that the lookups read, kept from the walk that collects them for
+// the walk of the table, which reads them from here instead of from the rows again.
+struct Schluessel {
+  AnsiString katalog, ziffer, begruendung;
+};
+
 // The catalogue rows and justifications that the positions of the open position query
 // will look up, to fetch in one request per table: for the table every catalogue row and
-// justification, for the total the GOZ rows alone, as their walks look them up.
-void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, bool tabelle) {
+// justification, for the total the GOZ rows alone, as their walks look them up. The
+// table's keys go into `gelesen`, one entry per position.
+void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, bool tabelle,
+                  std::vector<Schluessel>* gelesen = nullptr) {
   TPSQLQuery& pos = d.TableZePlanLeist;
   if (!pos.Active()) return;
+  if (gelesen != nullptr) gelesen->reserve(static_cast<std::size_t>(pos.RecordCount()));
+  Schluessel ohneListe;
   for (pos.First(); !pos.Eof(); pos.Next()) {
-    const AnsiString katalog = p[kKatalog].AsString();
-    const AnsiString ziffer = p[kZiffer].AsString();
+    Schluessel& s = gelesen != nullptr ? gelesen->emplace_back() : ohneListe;
+    s.katalog = p[kKatalog].AsString();
+    s.ziffer = p[kZiffer].AsString();
+    const AnsiString& katalog = s.katalog;
+    const AnsiString& ziffer = s.ziffer;
     if (!tabelle) {
       if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
       continue;
     }
-    const AnsiString schluessel = p[kFaktBegr].AsString();
+    s.begruendung = p[kFaktBegr].AsString();
+    const AnsiString& schluessel = s.begruendung;
     if (!schluessel.empty()) {
       if (schluessel.front() == '~')
         vorrat.Zahl(d.TableFBegrListe,
@@ -218,7 +233,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   const PositionsSpalten p(pos);
   const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
-  SammleVorrat(d, p, vorrat, true);
+  std::vector<Schluessel> schluessel;
+  SammleVorrat(d, p, vorrat, true, &schluessel);
 
   if (positionen && !tab) {
     if (mitSchwelle) {
@@ -243,19 +259,20 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
+    const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     begruendung.Clear();
-    if (const auto text = Begruendung(d, p[kFaktBegr].AsString()))
+    if (const auto text = Begruendung(d, gelesenSchluessel.begruendung))
       TextUmbruchListe(*text, &begruendung, 66);
 
     const double pnktSatz = p[kPnktSatz].AsFloat();
     const double faktor = p[kFaktor].AsFloat();
-    const AnsiString katalogNr = p[kKatalog].AsString();
+    const AnsiString& katalogNr = gelesenSchluessel.katalog;
     const bool goz = katalogNr == "1";
     const TFieldRef anzahlFeld = p[kAnzahl];
     const double anzahl = anzahlFeld.AsFloat();
 
     TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
-    SucheKatalog(d, kataloge, katalogNr, p[kZiffer].AsString(), katalog);
+    SucheKatalog(d, kataloge, katalogNr, gelesenSchluessel.ziffer, katalog);
     if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
     else for (AnsiString& z : beschreibung) z.clear();
     const bool istMaterial = katalog.gruppe >= kMaterialAb;

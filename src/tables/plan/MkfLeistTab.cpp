@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -168,22 +169,32 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   // The catalogue rows and justifications the positions look up, one request per table,
   // fetched after the first position (whose lookups go to the server as they come), so
   // that what fails in them fails with the table begun.
+  // The keys read here are kept for the walk of the table, which reads them again from
+  // this list instead of from the rows.
+  struct Schluessel {
+    AnsiString begruendung, katalog, ziffer;
+    std::optional<int> idBeschr;  // read only for the positions that look it up
+  };
+  std::vector<Schluessel> schluessel;
+  schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
   TLookupVorrat vorrat(d);
   for (pos.First(); !pos.Eof(); pos.Next()) {
-    const AnsiString schluessel = variante ? AnsiString() : p[kFaktBegr].AsString();
-    if (!schluessel.empty()) {
-      if (schluessel.front() == '~')
-        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
+    Schluessel& s = schluessel.emplace_back();
+    if (!variante) s.begruendung = p[kFaktBegr].AsString();
+    if (!s.begruendung.empty()) {
+      if (s.begruendung.front() == '~')
+        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
       else
-        vorrat.Text(d.TableFaktorbegr, schluessel);
+        vorrat.Text(d.TableFaktorbegr, s.begruendung);
     }
-    const AnsiString katalog = p[kKatalog].AsString();
-    const AnsiString ziffer = p[kZiffer].AsString();
-    if (katalog == "0") vorrat.Text(d.TableBema, ziffer);
-    else if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
-    else if (katalog == "2") vorrat.Text(d.TableBbz, ziffer);
-    else if (katalog == "3") vorrat.Text(d.TableBel, ziffer);
-    else vorrat.Zahl(d.TableIdLeistBeschr, p[kIdBeschr].AsInteger());
+    s.katalog = p[kKatalog].AsString();
+    s.ziffer = p[kZiffer].AsString();
+    const AnsiString& katalog = s.katalog;
+    if (katalog == "0") vorrat.Text(d.TableBema, s.ziffer);
+    else if (katalog == "1") vorrat.Text(d.TableGoz, s.ziffer);
+    else if (katalog == "2") vorrat.Text(d.TableBbz, s.ziffer);
+    else if (katalog == "3") vorrat.Text(d.TableBel, s.ziffer);
+    else vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
   }
 
   // The formats of the layout.
@@ -239,14 +250,15 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     for (auto& z : zaehne) z.clear();
     for (auto& t : texte) t.clear();
     TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
-    const AnsiString ziffer = p[kZiffer].AsString();
+    const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
+    const AnsiString& ziffer = gelesenSchluessel.ziffer;
     const TDateTime datum = p[kDatum].AsDateTime();
     // "dd/mm/yy" writes the locale's date separator.
     const AnsiString datumText = datum.Val == 0.0 ? AnsiString("--.--   ") : FormatDateTime("dd/mm/yy", datum);
 
     // The threshold forms print no justification, so they need not look it up.
     begr.Clear();
-    if (!variante) TextUmbruchListe(Begruendung(*this, d, p[kFaktBegr].AsString()), &begr, kBegrBreite);
+    if (!variante) TextUmbruchListe(Begruendung(*this, d, gelesenSchluessel.begruendung), &begr, kBegrBreite);
 
     const double pnktSatz = p[kPnktSatz].AsFloat();
     const double faktor = p[kFaktor].AsFloat();
@@ -254,8 +266,9 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const double anzahl = p[kAnzahl].AsFloat();
     const float u = static_cast<float>(pnktSatz * faktor);
 
-    const AnsiString katalog = p[kKatalog].AsString();
-    SucheKatalog(d, kataloge, katalog, ziffer, p[kIdBeschr].AsInteger(), k);
+    const AnsiString& katalog = gelesenSchluessel.katalog;
+    const std::optional<int>& idBeschr = gelesenSchluessel.idBeschr;
+    SucheKatalog(d, kataloge, katalog, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger(), k);
     TextUmbruch(k.text, texte.data(), kZeilen, kTextBreite);
     const bool floatRegel = katalog == "1" && k.gruppe < 10 && k.artPos != 7;
     TStrings* ziel = k.gruppe == 12 ? &zurueck : out;
