@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -143,16 +145,33 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   const labor::PositionsSpalten p(lml);
   const labor::Kataloge kat(d);
   TLookupVorrat vorrat(d);
-  const auto gelistet = [&] { return !eigenlabor || p[labor::kLabor].AsString() == "1"; };
-  for (lml.First(); !lml.Eof(); lml.Next())
-    if (gelistet()) vorrat.Text(d.TableBel, p[labor::kZiffer].AsString());
-  vorrat.Hole();
+  // What these two walks read of a position, kept for the walk of the table, which takes
+  // it from here instead of reading the rows again.
+  struct Gelesen {
+    bool gelistet = false;
+    AnsiString ziffer;
+    Currency einzel;
+    std::optional<int> idBeschr;  // read only for the positions that look it up
+  };
+  std::vector<Gelesen> gelesen;
+  gelesen.reserve(static_cast<std::size_t>(lml.RecordCount()));
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (!gelistet()) continue;
-    const bool katalog = d.SucheBel(p[labor::kZiffer].AsString());
-    if (p[labor::kEinzBetr].AsCurrency() == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean())
-      continue;
-    vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
+    Gelesen& g = gelesen.emplace_back();
+    g.gelistet = !eigenlabor || p[labor::kLabor].AsString() == "1";
+    if (!g.gelistet) continue;
+    g.ziffer = p[labor::kZiffer].AsString();
+    vorrat.Text(d.TableBel, g.ziffer);
+  }
+  vorrat.Hole();
+  std::size_t zeile = 0;
+  for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
+    Gelesen& g = gelesen.at(zeile);
+    if (!g.gelistet) continue;
+    const bool katalog = d.SucheBel(g.ziffer);
+    g.einzel = p[labor::kEinzBetr].AsCurrency();
+    if (g.einzel == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean()) continue;
+    g.idBeschr = p[labor::kIdBeschr].AsInteger();
+    vorrat.Zahl(d.TableLabBeschr, *g.idBeschr);
   }
   vorrat.Hole();
 
@@ -170,16 +189,19 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     return Sprintf("\t\t\t%s", text);
   };
 
-  for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (eigenlabor && p[labor::kLabor].AsString() != "1") continue;
-    const AnsiString ziffer = p[labor::kZiffer].AsString();
-    const Currency einzel = p[labor::kEinzBetr].AsCurrency();
+  zeile = 0;
+  for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
+    const Gelesen& vorher = gelesen.at(zeile);
+    if (!vorher.gelistet) continue;
+    const AnsiString& ziffer = vorher.ziffer;
+    const Currency einzel = vorher.einzel;
     // One look at the catalogue serves the charge test and the printed fields.
     const bool katalog = d.SucheBel(ziffer);
     if (einzel == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean()) continue;
 
     AnsiString beschr;
-    if (d.SucheLabBeschr(p[labor::kIdBeschr].AsInteger())) beschr = kat.beschr[0].AsString();
+    if (d.SucheLabBeschr(vorher.idBeschr ? *vorher.idBeschr : p[labor::kIdBeschr].AsInteger()))
+      beschr = kat.beschr[0].AsString();
     std::array<AnsiString, 2> beschrZeilen;
     TextUmbruch(beschr, beschrZeilen.data(), 2, breite);
 
