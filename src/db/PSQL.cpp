@@ -384,30 +384,6 @@ const std::vector<QueryResult::Cell>& QueryResult::TakeColumn(int col) const {
   return c;
 }
 
-void QueryResult::TakeColumns(const std::vector<int>& wanted) const {
-  std::vector<std::vector<Cell>*> ziele;
-  std::vector<int> spalten;
-  for (const int col : wanted) {
-    if (col < 0 || col >= cols || rows == 0) continue;
-    std::vector<Cell>& c = cells_[static_cast<std::size_t>(col)];
-    if (!c.empty()) continue;
-    // A column listed twice is taken once.
-    if (std::find(spalten.begin(), spalten.end(), col) != spalten.end()) continue;
-    c.resize(static_cast<std::size_t>(rows));
-    ziele.push_back(&c);
-    spalten.push_back(col);
-  }
-  for (int row = 0; row < rows; ++row) {
-    for (std::size_t k = 0; k < spalten.size(); ++k) {
-      const int col = spalten[k];
-      const int length = PQgetlength(res.get(), row, col);
-      const char* text = PQgetvalue(res.get(), row, col);
-      __builtin_prefetch(text);
-      (*ziele[k])[static_cast<std::size_t>(row)] = {text, length == 0 && PQgetisnull(res.get(), row, col) ? -1 : length};
-    }
-  }
-}
-
 std::string_view QueryResult::Raw(int row, int col) const {
   return {PQgetvalue(res.get(), row, col), static_cast<std::size_t>(PQgetlength(res.get(), row, col))};
 }
@@ -895,14 +871,9 @@ TFieldRef TSpalten::operator[](std::size_t i) const {
   if (r == nullptr) ThrowClosed(query_.Name);
   if (r->id != resultId_) {
     // Another result: each number is looked up again when it is first read, so that a
-    // column the walk never reads is never missed. The texts of those the result has are
-    // taken together, in one pass over its rows.
+    // column the walk never reads is never missed.
     std::fill(columns_.begin(), columns_.end(), -1);
     resultId_ = r->id;
-    std::vector<int> vorhanden;
-    vorhanden.reserve(names_.size());
-    for (const std::string_view n : names_) vorhanden.push_back(r->Find(n));
-    r->TakeColumns(vorhanden);
   }
   int& c = columns_.at(i);
   if (c < 0) c = query_.FieldIndex(names_[i]);

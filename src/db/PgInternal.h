@@ -98,10 +98,6 @@ struct QueryResult {
   // The text of a value as the server sent it; false for NULL. The texts of a column are
   // taken out of the result once, when the column is first read, since a walk reads each
   // column of every row, many of them more than once.
-  // Takes the texts of the listed columns that are not taken yet (-1 for none) in one
-  // pass over the rows: a walk that reads them all meets each row of the result once here
-  // instead of once per column.
-  void TakeColumns(const std::vector<int>& wanted) const;
   bool Value(int row, int col, std::string_view& raw) const {
     const Cell& c = Column(col)[static_cast<std::size_t>(row)];
     if (c.length < 0) return false;
