@@ -12,6 +12,8 @@ TFormVorbereit::TFormVorbereit(void* owner) : TForm(owner) {
   Barcode2D_QRCode1.Image = &Image1;
   // Offered last, so that a form whose construction failed is never reachable.
   SetGiroCodeKomponente(&Barcode2D_QRCode1);
+  // Where the system has windows for forms, this one is made now and stays hidden.
+  Handle();
 }
 
 TFormVorbereit::~TFormVorbereit() {
