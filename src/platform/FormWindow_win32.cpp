@@ -27,8 +27,10 @@ constexpr const char* kImageClass = "TImage";
 constexpr const char* kGridClass = "TStringGrid";
 constexpr const char* kRadioGroupClass = "TRadioGroup";
 
-// The dialogs the calling thread shows modally, the innermost last.
-thread_local std::vector<HWND> modalWindows;
+// The innermost dialog the calling thread shows modally; each ShowModal keeps the one it
+// covers and puts it back. A plain pointer: a thread-local object with a destructor would
+// pin the library in memory for good (the runtime keeps the destructor's code loaded).
+thread_local HWND innermostModal = nullptr;
 
 HINSTANCE Module() {
   HMODULE module = nullptr;
@@ -59,9 +61,30 @@ struct Child {
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
+// The classes this module registered. The system unregisters no class of a library that
+// is unloaded: they go with the module's static objects, after its forms (whose windows
+// would keep a class in use).
+class Registered {
+ public:
+  Registered() = default;
+  ~Registered() {
+    for (const std::string& name : names_) ::UnregisterClassA(name.c_str(), Module());
+  }
+  Registered(const Registered&) = delete;
+  Registered& operator=(const Registered&) = delete;
+  void Add(const char* name) {
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.emplace_back(name);
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+Registered registeredClasses;
+
 // Registers a class of this module; a class left by an earlier load of the library (whose
 // procedure is gone) is replaced.
 void RegisterWindowClass(const char* name, WNDPROC proc, UINT style, HBRUSH background) {
+  registeredClasses.Add(name);
   WNDCLASSA probe;
   if (::GetClassInfoA(Module(), name, &probe) && probe.lpfnWndProc == proc) return;
   ::UnregisterClassA(name, Module());
@@ -77,8 +100,11 @@ void RegisterWindowClass(const char* name, WNDPROC proc, UINT style, HBRUSH back
 
 class Win32FormWindow : public TFormWindow {
  public:
-  Win32FormWindow(TForm& form, const char* className, std::initializer_list<TControl*> controls, bool owned)
-      : form_(form) {
+  explicit Win32FormWindow(TForm& form) : form_(form) {}
+
+  // Makes the windows; what a failure on the way leaves goes with this object.
+  void Make(const char* className, std::initializer_list<TControl*> controls, bool owned) {
+    TForm& form = form_;
     RegisterWindowClass(className, FormProc, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     RegisterWindowClass(kPanelClass, ChildProc, 0, nullptr);
     RegisterWindowClass(kImageClass, ChildProc, 0, nullptr);
@@ -135,14 +161,20 @@ class Win32FormWindow : public TFormWindow {
 
   ~Win32FormWindow() override {
     dying_ = true;
-    if (hwnd_ == nullptr) return;
-    if (::GetWindowThreadProcessId(hwnd_, nullptr) == ::GetCurrentThreadId()) {
-      ::DestroyWindow(hwnd_);
-    } else {
-      // Another thread cannot destroy the window (the library going at the end of the
-      // process): it no longer reaches this object.
-      ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-      ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProcA));
+    if (hwnd_ != nullptr) {
+      if (::GetWindowThreadProcessId(hwnd_, nullptr) == ::GetCurrentThreadId()) {
+        ::DestroyWindow(hwnd_);
+      } else {
+        // Another thread cannot destroy the windows (the library going at the end of the
+        // process): they no longer reach this object nor this module's code.
+        auto detach = [](HWND w) {
+          ::SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+          ::SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProcA));
+        };
+        for (const Child& c : children_)
+          if (c.hwnd != nullptr) detach(c.hwnd);
+        detach(hwnd_);
+      }
     }
     for (const auto& [key, font] : fonts_) ::DeleteObject(font);
   }
@@ -151,16 +183,37 @@ class Win32FormWindow : public TFormWindow {
   void* Handle() const override { return hwnd_; }
 
   void ShowModal() override {
-    HWND owner = ::GetWindow(hwnd_, GW_OWNER);
-    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
-    if (disableOwner) ::EnableWindow(owner, FALSE);
-    modalWindows.push_back(hwnd_);
+    HWND self = hwnd_;
+    // The host's state while the dialog runs, restored on every way out: its window takes
+    // input again before the dialog goes, so that it is the one activated, and the focus
+    // goes back to where it was.
+    struct Restore {
+      HWND self, owner, focus, outer;
+      bool enableOwner;
+      ~Restore() {
+        innermostModal = outer;
+        if (enableOwner && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
+        if (::IsWindow(self)) ::ShowWindow(self, SW_HIDE);
+        if (focus != nullptr && ::IsWindow(focus)) ::SetFocus(focus);
+      }
+    } restore{self, ::GetWindow(self, GW_OWNER), ::GetFocus(), innermostModal, false};
+    if (restore.owner != nullptr && ::IsWindowEnabled(restore.owner)) {
+      ::EnableWindow(restore.owner, FALSE);
+      restore.enableOwner = true;
+    }
+    innermostModal = self;
+    modal_ = true;
+    struct EndModal {
+      bool& modal;
+      ~EndModal() { modal = false; }
+    } endModal{modal_};
     Sync();
     ::ShowWindow(hwnd_, SW_SHOWNORMAL);
     ::SetForegroundWindow(hwnd_);
     FocusFirst();
     MSG msg;
-    while (form_.ModalResult == mrNone && !failure_) {
+    // hwnd_ is null once the window is destroyed from outside (its owner going).
+    while (form_.ModalResult == mrNone && !failure_ && hwnd_ != nullptr) {
       const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
       if (got == 0) {
         // The host's own loop must still see that it is to end.
@@ -168,20 +221,34 @@ class Win32FormWindow : public TFormWindow {
         break;
       }
       if (got == -1) break;
-      if (!::IsDialogMessageA(hwnd_, &msg)) {
+      if (hwnd_ == nullptr || !::IsDialogMessageA(hwnd_, &msg)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
       }
     }
-    modalWindows.erase(std::remove(modalWindows.begin(), modalWindows.end(), hwnd_), modalWindows.end());
-    // The owner first, so that it is the window activated when the dialog goes.
-    if (disableOwner) ::EnableWindow(owner, TRUE);
-    ::ShowWindow(hwnd_, SW_HIDE);
     if (failure_) {
       std::exception_ptr failure = failure_;
       failure_ = nullptr;
       std::rethrow_exception(failure);
     }
+  }
+
+  // An exception that left the handling of a message: it ends the dialog and leaves
+  // ShowModal (the first one counts).
+  void Fail(std::exception_ptr e) {
+    if (!failure_) failure_ = std::move(e);
+    Wake();
+  }
+
+  // The window destroyed from outside (its owner destroyed): nothing of it is reached any
+  // more, and a modal dialog ends as by its close button.
+  void Gone() {
+    hwnd_ = nullptr;
+    for (Child& c : children_) {
+      c.hwnd = nullptr;
+      c.items.clear();
+    }
+    form_.Close();
   }
 
   LRESULT FormMessage(UINT msg, WPARAM wp, LPARAM lp);
@@ -204,6 +271,13 @@ class Win32FormWindow : public TFormWindow {
     } catch (...) {
       failure_ = std::current_exception();
     }
+    if (form_.ModalResult != mrNone || failure_) Wake();
+  }
+
+  // The modal loop sees at once that the dialog has ended, also when the event came in a
+  // message sent from another thread, which the loop's wait handles without returning.
+  void Wake() {
+    if (modal_ && hwnd_ != nullptr) ::PostMessageA(hwnd_, WM_NULL, 0, 0);
   }
 
  private:
@@ -326,8 +400,9 @@ class Win32FormWindow : public TFormWindow {
   }
 
   int TextHeight(const TFont& f) {
+    HFONT font = Font(f);
     HDC dc = ::GetDC(hwnd_);
-    HGDIOBJ old = ::SelectObject(dc, Font(f));
+    HGDIOBJ old = ::SelectObject(dc, font);
     TEXTMETRICA tm{};
     ::GetTextMetricsA(dc, &tm);
     ::SelectObject(dc, old);
@@ -336,8 +411,9 @@ class Win32FormWindow : public TFormWindow {
   }
 
   SIZE TextSize(const TFont& f, const AnsiString& text) {
+    HFONT font = Font(f);
     HDC dc = ::GetDC(hwnd_);
-    HGDIOBJ old = ::SelectObject(dc, Font(f));
+    HGDIOBJ old = ::SelectObject(dc, font);
     SIZE size{};
     ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     TEXTMETRICA tm{};
@@ -445,8 +521,16 @@ class Win32FormWindow : public TFormWindow {
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_WINDOW));
     HGDIOBJ oldFont = ::SelectObject(dc, Font(g.Font));
     ::SetBkMode(dc, TRANSPARENT);
-    HPEN line = ::CreatePen(PS_SOLID, kGridLine, ::GetSysColor(COLOR_BTNFACE));
-    HGDIOBJ oldPen = ::SelectObject(dc, line);
+    // Deselected and deleted on every way out (a cell's text is a copy).
+    struct Pen {
+      HDC dc;
+      HPEN pen;
+      HGDIOBJ old = ::SelectObject(dc, pen);
+      ~Pen() {
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+      }
+    } line{dc, ::CreatePen(PS_SOLID, kGridLine, ::GetSysColor(COLOR_BTNFACE))};
     const int pitch = RowPitch(g);
     for (int row = c.topRow, y = 0; row < g.RowCount() && y < client.bottom; ++row, y += pitch) {
       const bool selected = row == g.Row();
@@ -466,8 +550,6 @@ class Win32FormWindow : public TFormWindow {
         x += w + kGridLine;
       }
     }
-    ::SelectObject(dc, oldPen);
-    ::DeleteObject(line);
     ::SelectObject(dc, oldFont);
   }
 
@@ -633,11 +715,17 @@ class Win32FormWindow : public TFormWindow {
   HFONT formFont_ = nullptr;
   bool syncing_ = false;
   bool dying_ = false;
+  bool modal_ = false;  // ShowModal runs
   std::exception_ptr failure_;
 };
 
 LRESULT Win32FormWindow::FormMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NCDESTROY: {
+      HWND self = hwnd_;
+      Gone();
+      return ::DefWindowProcA(self, msg, wp, lp);
+    }
     case WM_CLOSE:
       // The close button: the form decides (a modal form ends with mrCancel).
       Event([this] { form_.Close(); });
@@ -719,13 +807,18 @@ LRESULT Win32FormWindow::ChildMessage(Child& c, UINT msg, WPARAM wp, LPARAM lp) 
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hwnd, &ps);
+      // Ended on every way out.
+      struct Paint {
+        HWND hwnd;
+        PAINTSTRUCT ps{};
+        HDC dc = ::BeginPaint(hwnd, &ps);
+        ~Paint() { ::EndPaint(hwnd, &ps); }
+      } paint{hwnd};
+      HDC dc = paint.dc;
       if (c.kind == Kind::Image) PaintImage(c, dc);
       else if (c.kind == Kind::Panel) PaintPanel(c, dc);
       else if (c.kind == Kind::Grid) PaintGrid(c, dc);
       else if (c.kind == Kind::RadioGroup) PaintRadioGroup(c, dc);
-      ::EndPaint(hwnd, &ps);
       return 0;
     }
     default:
@@ -848,6 +941,13 @@ LRESULT Win32FormWindow::ChildMessage(Child& c, UINT msg, WPARAM wp, LPARAM lp) 
   return ::DefWindowProcA(hwnd, msg, wp, lp);
 }
 
+// The answer to a message whose handling failed: a paint that did not finish leaves
+// nothing to paint again, and nothing else is done.
+LRESULT Unhandled(HWND hwnd, UINT msg) {
+  if (msg == WM_PAINT) ::ValidateRect(hwnd, nullptr);
+  return 0;
+}
+
 Win32FormWindow* WindowOf(HWND hwnd) {
   return reinterpret_cast<Win32FormWindow*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
@@ -860,7 +960,13 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   Win32FormWindow* w = WindowOf(hwnd);
   if (w == nullptr || w->Dying() || w->hwnd_ != hwnd) return ::DefWindowProcA(hwnd, msg, wp, lp);
-  return w->FormMessage(msg, wp, lp);
+  // No exception may unwind through the system's frames.
+  try {
+    return w->FormMessage(msg, wp, lp);
+  } catch (...) {
+    w->Fail(std::current_exception());
+    return Unhandled(hwnd, msg);
+  }
 }
 
 LRESULT CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -868,16 +974,22 @@ LRESULT CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (w == nullptr || w->Dying()) return ::DefWindowProcA(hwnd, msg, wp, lp);
   Child* c = w->ChildOf(hwnd);
   if (c == nullptr) return ::DefWindowProcA(hwnd, msg, wp, lp);
-  return w->ChildMessage(*c, msg, wp, lp);
+  try {
+    return w->ChildMessage(*c, msg, wp, lp);
+  } catch (...) {
+    w->Fail(std::current_exception());
+    return Unhandled(hwnd, msg);
+  }
 }
 
 }  // namespace
 
 std::unique_ptr<TFormWindow> MakeWin32FormWindow(TForm& form, const char* className,
                                                  std::initializer_list<TControl*> controls, bool owned) {
-  auto window = std::make_unique<Win32FormWindow>(form, className, controls, owned);
+  auto window = std::make_unique<Win32FormWindow>(form);
+  window->Make(className, controls, owned);
   if (!window->Made()) return nullptr;
   return window;
 }
 
-void* ModalFormWindow() { return modalWindows.empty() ? nullptr : modalWindows.back(); }
+void* ModalFormWindow() { return innermostModal; }

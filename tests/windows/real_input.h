@@ -212,6 +212,52 @@ static inline int ri_screenshot(HWND w, const char* path) {
   return ok;
 }
 
+/* A click on the close button of the caption of `w`: the point of the caption's row,
+ * searched from the right, that the window reports as its close button (WM_NCHITTEST,
+ * answered by the window's own thread); 0 when there is none. */
+static inline int ri_click_close(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  /* The caption's middle row, just above the client area. */
+  const int top = ri_screen_point(w, 0, 0).y - GetSystemMetrics(SM_CYCAPTION) / 2;
+  for (int x = r.right - 1; x > r.left; --x) {
+    DWORD_PTR hit = HTNOWHERE;
+    if (!SendMessageTimeoutA(w, WM_NCHITTEST, 0, MAKELPARAM(x, top), SMTO_ABORTIFHUNG, 1000, &hit)) return 0;
+    if (hit == HTCLOSE) {
+      /* The middle of the button along the row. */
+      int left = x;
+      while (left > r.left && SendMessageTimeoutA(w, WM_NCHITTEST, 0, MAKELPARAM(left - 1, top), SMTO_ABORTIFHUNG,
+                                                  1000, &hit) &&
+             hit == HTCLOSE)
+        --left;
+      if (!ri_move_screen((left + x) / 2, top)) return 0;
+      ri_left_down();
+      ri_left_up();
+      return 1;
+    }
+  }
+  return 0;
+}
+
+/* Whether this process has a window of class `cls`, shown or hidden. */
+static BOOL CALLBACK ri_find_any(HWND w, LPARAM param) {
+  struct ri_search* s = (struct ri_search*)param;
+  DWORD process = 0;
+  char cls[64];
+  GetWindowThreadProcessId(w, &process);
+  if (process == GetCurrentProcessId() && GetClassNameA(w, cls, sizeof cls) > 0 && strcmp(cls, s->cls) == 0) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static inline HWND ri_any_window(const char* cls) {
+  struct ri_search s = {cls, NULL};
+  EnumWindows(ri_find_any, (LPARAM)&s);
+  return s.found;
+}
+
 /* The rectangle of the control `child` in the client area of its parent window. */
 static inline RECT ri_place(HWND child) {
   RECT r;

@@ -241,6 +241,30 @@ int main(int argc, char** argv) {
 
   closeDB();
   restoreApplicationHandle();
+
+  /* Unloaded, the library leaves no window and no window class behind; loaded again, it
+   * makes its preparation form anew. */
+  CHECK(FreeLibrary(lib), "FreeLibrary failed");
+  CHECK(GetModuleHandleA("tplmerge.dll") == NULL, "the library is still loaded after FreeLibrary");
+  CHECK(hidden.found == NULL || !IsWindow(hidden.found), "the preparation form outlived the library");
+  static const char* const classes[] = {"TFormVorbereit", "TFormUnterschrift", "TFormEingText", "TPanel",
+                                        "TImage", "TStringGrid", "TRadioGroup"};
+  for (size_t i = 0; i < sizeof classes / sizeof classes[0]; ++i) {
+    WNDCLASSA probe;
+    CHECK(!GetClassInfoA(lib, classes[i], &probe), "the window class %s outlived the library", classes[i]);
+  }
+  lib = LoadLibraryA(argv[1]);
+  CHECK(lib != NULL, "cannot load %s again", argv[1]);
+  if (lib != NULL) {
+    openDB = (__typeof__(OpenDB)*)At(lib, 22);
+    closeDB = (__typeof__(CloseDB)*)At(lib, 23);
+    CHECK(openDB(argv[2]), "OpenDB answered false after the reload");
+    hidden.found = NULL;
+    EnumWindows(FindPreparation, (LPARAM)&hidden);
+    CHECK(hidden.found != NULL, "no window of the preparation form after the reload");
+    closeDB();
+    FreeLibrary(lib);
+  }
   done = 1;
   WaitForSingleObject(watcher, 10000);
   CHECK(boxes == 0, "%ld message boxes came", (long)boxes);

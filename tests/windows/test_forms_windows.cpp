@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -53,6 +54,10 @@ class HostWindow {
     RegisterClassA(&wc);
     hwnd = CreateWindowExA(0, wc.lpszClassName, "Praxis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
                            nullptr, nullptr, wc.hInstance, nullptr);
+    // A field of the host with the focus, as the host's user left it.
+    field = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, hwnd, nullptr,
+                            wc.hInstance, nullptr);
+    SetFocus(field);
     saved_ = Application().Handle;
     Application().Handle = hwnd;
   }
@@ -63,6 +68,7 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
   HWND hwnd;
+  HWND field;
 
  private:
   void* saved_;
@@ -70,11 +76,12 @@ class HostWindow {
 
 // The user's part of one dialog on a thread of its own: waits for the dialog's window of
 // class `cls`, runs `user` with it, and makes sure the dialog is gone afterwards (closing
-// it when the script did not), so that a failing script never leaves the test hanging.
+// it when the script did not), so that a failing script never leaves the test hanging: a
+// dialog whose window is gone but whose call does not return is ended by a quit message.
 class User {
  public:
   User(const char* cls, std::function<void(HWND)> user)
-      : thread_([cls, user = std::move(user)] {
+      : thread_([this, cls, user = std::move(user), dialogThread = GetCurrentThreadId()] {
           HWND w = ri_wait_window(cls, kWindowLimit);
           if (w == nullptr) {
             ADD_FAILURE() << "no window of class " << cls << " came";
@@ -84,13 +91,20 @@ class User {
           if (!ri_wait_gone(w, kWindowLimit)) {
             ADD_FAILURE() << "the dialog is still open after the script";
             PostMessageA(w, WM_CLOSE, 0, 0);
+          } else if (!WaitUntil([this] { return returned_.load(); }, std::chrono::milliseconds(kWindowLimit))) {
+            ADD_FAILURE() << "the dialog's window is gone, but its call did not return";
+            PostThreadMessageA(dialogThread, WM_QUIT, 0, 0);
           }
         }) {}
-  ~User() { thread_.join(); }
+  ~User() {
+    returned_ = true;
+    thread_.join();
+  }
   User(const User&) = delete;
   User& operator=(const User&) = delete;
 
  private:
+  std::atomic<bool> returned_{false};
   std::thread thread_;
 };
 
@@ -144,6 +158,13 @@ void ExpectDialogFrame(HWND w, HWND host) {
   EXPECT_FALSE(IsWindowEnabled(host));
 }
 
+// After a dialog: the host takes input again, and its field has the focus it had.
+void ExpectHostBack(const HostWindow& host) {
+  if (!IsWindow(host.hwnd)) return;
+  EXPECT_TRUE(IsWindowEnabled(host.hwnd));
+  EXPECT_EQ(GetFocus(), host.field);
+}
+
 std::string TextOf(HWND w) {
   char text[4096] = "";
   GetWindowTextA(w, text, sizeof text);
@@ -167,6 +188,8 @@ class SignaturePadWindow : public ::testing::Test {
       saved = dm.GetUnterschrift();
     }
     EXPECT_EQ(FormUnterschrift, nullptr);
+    ExpectHostBack(host);
+    EXPECT_EQ(ri_any_window("TFormUnterschrift"), nullptr);  // the window went with the form
     return saved;
   }
 
@@ -314,14 +337,57 @@ TEST_F(SignaturePadWindow, OkWithoutAStrokeOrAfterClearingSavesWhite) {
 }
 
 TEST_F(SignaturePadWindow, TheCloseButtonKeepsAnEarlierSignature) {
+  const struct {
+    const char* what;
+    std::function<void(HWND)> close;
+  } cases[] = {
+      {"Alt+F4", [](HWND) { ri_alt_f4(); }},
+      {"a click on the caption's close button", [](HWND pad) { ASSERT_TRUE(ri_click_close(pad)); }},
+  };
   const std::string earlier = "an earlier signature";
-  WriteFileBytes(bmpPath(), earlier);
-  const AnsiString saved = Sign([](HWND pad) {
-    Stroke(pad, {{10, 10}, {200, 90}});
-    ri_alt_f4();
-  });
-  EXPECT_EQ(saved, "");
-  EXPECT_EQ(ReadFileBytes(bmpPath()), earlier);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(bmpPath(), earlier);
+    const AnsiString saved = Sign([&](HWND pad) {
+      Stroke(pad, {{10, 10}, {200, 90}});
+      c.close(pad);
+    });
+    EXPECT_EQ(saved, "");
+    EXPECT_EQ(ReadFileBytes(bmpPath()), earlier);
+  }
+}
+
+// The dialog also ends when the user's side is not one of its controls: a quit message for
+// the thread (left for the host's own loop, with its exit code), a close sent from another
+// thread, the host's window going. None saves anything.
+TEST_F(SignaturePadWindow, EndsWithoutItsButtonsAndLeavesAQuitMessageToTheHost) {
+  const DWORD thread = GetCurrentThreadId();
+  const struct {
+    const char* what;
+    std::function<void(HWND)> end;
+    bool quit;
+  } cases[] = {
+      {"a quit message", [thread](HWND) { PostThreadMessageA(thread, WM_QUIT, 42, 0); }, true},
+      {"WM_CLOSE sent from another thread",
+       [](HWND pad) {
+         DWORD_PTR result;
+         EXPECT_TRUE(SendMessageTimeoutA(pad, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result));
+       },
+       false},
+      // The host's window is destroyed by its close; its owned windows go with it.
+      {"the host's window destroyed", [this](HWND) { PostMessageA(host.hwnd, WM_CLOSE, 0, 0); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string earlier = "an earlier signature";
+    WriteFileBytes(bmpPath(), earlier);
+    EXPECT_EQ(Sign([&](HWND pad) { c.end(pad); }), "");
+    EXPECT_EQ(ReadFileBytes(bmpPath()), earlier);
+    MSG msg;
+    const BOOL quit = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    EXPECT_EQ(quit != FALSE, c.quit);
+    if (quit) EXPECT_EQ(msg.wParam, 42u);
+  }
 }
 
 // --- the free-text picker --------------------------------------------------------------------
@@ -344,6 +410,8 @@ class FreeTextPickerWindow : public DataFixture {
       answer = dm->GetEingText(fuer);
     }
     EXPECT_EQ(FormEingText, nullptr);
+    ExpectHostBack(host);
+    EXPECT_EQ(ri_any_window("TFormEingText"), nullptr);  // the window went with the form
     return answer;
   }
 
@@ -441,7 +509,8 @@ TEST_F(FreeTextPickerWindow, AbbrechenAndTheCloseButtonAnswerTheEmptyTextWithTex
     std::function<void(HWND)> close;
   } cases[] = {
       {"Abbrechen", [](HWND picker) { ri_click_control(ButtonOf(picker, "Abbrechen")); }},
-      {"the close button", [](HWND) { ri_alt_f4(); }},
+      {"the close button by Alt+F4", [](HWND) { ri_alt_f4(); }},
+      {"a click on the caption's close button", [](HWND picker) { ASSERT_TRUE(ri_click_close(picker)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
