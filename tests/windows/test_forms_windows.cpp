@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +391,26 @@ TEST_F(SignaturePadWindow, EndsWithoutItsButtonsAndLeavesAQuitMessageToTheHost) 
   }
 }
 
+// An exception that a handler lets out (not one of the class library's, which is shown to
+// the user) ends the dialog and leaves ShowModal, never unwinding through the window's
+// message handling; the host gets its state back.
+TEST_F(SignaturePadWindow, AnExceptionOfAHandlerEndsTheDialogAndLeavesShowModal) {
+  TFormUnterschrift form(&Application());
+  form.ButClear.OnClick = [](TObject*) { throw std::runtime_error("Fehler im Handler"); };
+  {
+    User u("TFormUnterschrift", [](HWND pad) { ASSERT_TRUE(ri_click_control(ButtonOf(pad, "Feld l\xF6schen"))); });
+    try {
+      ShowModal(form);
+      ADD_FAILURE() << "ShowModal returned";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Fehler im Handler");
+    }
+  }
+  ExpectHostBack(host);
+  EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(form.Handle())));
+  EXPECT_FALSE(FileExists(bmpPath()));  // nothing saved
+}
+
 // --- the free-text picker --------------------------------------------------------------------
 
 class FreeTextPickerWindow : public DataFixture {
@@ -511,6 +532,8 @@ TEST_F(FreeTextPickerWindow, AbbrechenAndTheCloseButtonAnswerTheEmptyTextWithTex
       {"Abbrechen", [](HWND picker) { ri_click_control(ButtonOf(picker, "Abbrechen")); }},
       {"the close button by Alt+F4", [](HWND) { ri_alt_f4(); }},
       {"a click on the caption's close button", [](HWND picker) { ASSERT_TRUE(ri_click_close(picker)); }},
+      // Abbrechen is the cancel button: Escape, with the focus in the memo.
+      {"Escape", [](HWND) { ri_press(VK_ESCAPE); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
