@@ -89,10 +89,15 @@ static inline int ri_move_screen(int x, int y) {
   const DWORD start = GetTickCount();
   for (;;) {
     POINT p;
-    if (GetCursorPos(&p) && p.x == x && p.y == y) return 1;
+    if (GetCursorPos(&p) && p.x == x && p.y == y) break;
     if (GetTickCount() - start > 5000) return 0;
     Sleep(5);
   }
+  /* GetCursorPos may answer the display's pointer before Wine's input has taken the move
+   * in (the desktop's process turns the display's motion into input later, slowly on a busy
+   * machine), and the buttons of SendInput go where Wine's input has the pointer: it is put
+   * there too, at the same place, so the late motion moves it nowhere. */
+  return SetCursorPos(x, y) != 0;
 }
 
 /* The point (x, y) of the client area of `w` on the screen. */
@@ -125,14 +130,20 @@ static inline int ri_click_control(HWND w) {
   return ri_click(w, r.right / 2, r.bottom / 2);
 }
 
-/* A double-click at the point (x, y) of the client area of `w`. */
+/* A double-click at the point (x, y) of the client area of `w`: the two clicks in one
+ * call, stamped with one time, so that a busy machine that delays the caller between them
+ * cannot part them into two single clicks. */
 static inline int ri_double_click(HWND w, int x, int y) {
   if (!ri_move(w, x, y)) return 0;
-  ri_left_down();
-  ri_left_up();
-  ri_left_down();
-  ri_left_up();
-  return 1;
+  INPUT in[4];
+  memset(in, 0, sizeof in);
+  const DWORD now = GetTickCount();
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_MOUSE;
+    in[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    in[i].mi.time = now;
+  }
+  return SendInput(4, in, sizeof in[0]) == 4;
 }
 
 static inline void ri_key(WORD vk, int up) {

@@ -448,9 +448,17 @@ void DoubleClickRow(HWND picker, int row) {
 }
 
 // Waits until the memo's window shows `text` (read through the window, by its thread).
-bool MemoShows(HWND picker, const std::string& text) {
+::testing::AssertionResult MemoShows(HWND picker, const std::string& text) {
   HWND memo = Memo(picker);
-  return WaitUntil([&] { return TextOf(memo) == text; }, std::chrono::seconds(5));
+  if (WaitUntil([&] { return TextOf(memo) == text; }, std::chrono::seconds(5))) return ::testing::AssertionSuccess();
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const RECT grid = ri_place(Grid(picker));
+  const POINT gridOnScreen = ri_screen_point(Grid(picker), 0, 0);
+  return ::testing::AssertionFailure() << "the memo shows \"" << TextOf(memo) << "\"; the pointer at " << cursor.x
+                                       << "," << cursor.y << ", the grid at " << gridOnScreen.x << ","
+                                       << gridOnScreen.y << " (" << grid.right - grid.left << " wide, window " << Grid(picker)
+                                       << "), the window under the pointer " << WindowFromPoint(cursor);
 }
 
 TEST_F(FreeTextPickerWindow, ShowsItsControlsInTheirPlaces) {
