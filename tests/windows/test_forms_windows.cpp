@@ -455,10 +455,16 @@ void DoubleClickRow(HWND picker, int row) {
   GetCursorPos(&cursor);
   const RECT grid = ri_place(Grid(picker));
   const POINT gridOnScreen = ri_screen_point(Grid(picker), 0, 0);
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetWindowThreadProcessId(picker, nullptr), &gui);
   return ::testing::AssertionFailure() << "the memo shows \"" << TextOf(memo) << "\"; the pointer at " << cursor.x
                                        << "," << cursor.y << ", the grid at " << gridOnScreen.x << ","
                                        << gridOnScreen.y << " (" << grid.right - grid.left << " wide, window " << Grid(picker)
-                                       << "), the window under the pointer " << WindowFromPoint(cursor);
+                                       << "), the window under the pointer " << WindowFromPoint(cursor) << ", menu mode "
+                                       << ((gui.flags & (GUI_INMENUMODE | GUI_SYSTEMMENUMODE)) != 0) << ", capture "
+                                       << gui.hwndCapture << ", focus " << gui.hwndFocus << ", active "
+                                       << gui.hwndActive;
 }
 
 TEST_F(FreeTextPickerWindow, ShowsItsControlsInTheirPlaces) {
