@@ -2,6 +2,7 @@
 #include "platform/DialogDriver.h"
 
 #include <algorithm>
+#include <typeindex>
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
@@ -11,6 +12,11 @@ namespace {
 TDialogDriver& Driver() {
   static TDialogDriver driver;
   return driver;
+}
+
+std::map<std::type_index, TFormWindowMaker>& FormWindows() {
+  static std::map<std::type_index, TFormWindowMaker> windows;
+  return windows;
 }
 
 // The class library's report of an exception that reached the message loop: the message,
@@ -50,8 +56,22 @@ void TControl::Dispatch(const std::function<void()>& handler) {
 
 TForm::TForm(void* /*owner*/) : TControl(nullptr) {}
 
+TForm::~TForm() = default;
+
 void TForm::Close() {
   if (modal_) ModalResult = mrCancel;
+}
+
+void* TForm::Handle() {
+  if (window_ == nullptr) {
+    const auto& windows = FormWindows();
+    if (const auto it = windows.find(typeid(*this)); it != windows.end()) window_ = it->second(*this);
+  }
+  return window_ != nullptr ? window_->Handle() : nullptr;
+}
+
+void RegisterFormWindow(const std::type_info& formClass, TFormWindowMaker maker) {
+  FormWindows()[formClass] = maker;
 }
 
 TModalResult ShowModal(TForm& form) {
@@ -64,6 +84,7 @@ TModalResult ShowModal(TForm& form) {
   if (form.OnShow) form.OnShow(&form);
   // A copy, so that a driver may install another one while it runs.
   if (const TDialogDriver driver = Driver()) driver(form);
+  else if (form.Handle() != nullptr) form.window_->ShowModal();
   if (form.ModalResult == mrNone) form.Close();
   return form.ModalResult;
 }

@@ -1,13 +1,16 @@
 // Forms and their controls as models, and the dialog driver that runs a modal form.
 // ShowModal hands the form to the installed driver, which plays the user's part by sending
 // events to the controls (mouse on an image, clicks, double-clicks on a grid row, a change
-// of radio button, typing into a memo, the close button); without a driver the dialog is
-// closed at once, as by its close button. Only the properties the library's forms use
-// are here.
+// of radio button, typing into a memo, the close button). Without a driver the form's
+// window shows it, where the form's class has one (Windows: the window files beside the
+// forms register them); without either the dialog is closed at once, as by its close
+// button. Only the properties the library's forms use are here.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -82,11 +85,35 @@ enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum class TPosition { poDesigned, poScreenCenter };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 
+// The system's window of one form: it draws the form's controls from their models and
+// turns the user's input into the controls' events. Made by the window registered for the
+// form's class; destroying it destroys the window and calls nothing of the form.
+class TFormWindow {
+ public:
+  TFormWindow() = default;
+  virtual ~TFormWindow() = default;
+  TFormWindow(const TFormWindow&) = delete;
+  TFormWindow& operator=(const TFormWindow&) = delete;
+
+  // The window's handle (an HWND on Windows).
+  virtual void* Handle() const = 0;
+  // Shows the window modally on the calling thread until the form's ModalResult is set,
+  // then hides it.
+  virtual void ShowModal() = 0;
+};
+
+// Makes the window of a form; null when the system makes none (Wine without a display).
+using TFormWindowMaker = std::unique_ptr<TFormWindow> (*)(TForm& form);
+// Registers the window of the forms of one class (exactly that class, not derived ones);
+// the window files register theirs when the program starts.
+void RegisterFormWindow(const std::type_info& formClass, TFormWindowMaker maker);
+
 class TForm : public TControl {
  public:
   // The class library's owner frees what it owns; the library's forms are freed by their
   // creators, so the owner is not kept.
   explicit TForm(void* owner);
+  ~TForm() override;
 
   AnsiString Caption;
   int ClientWidth = 0;
@@ -102,14 +129,22 @@ class TForm : public TControl {
   // True while ShowModal runs.
   bool Modal() const { return modal_; }
 
+  // The form's window, made on first need by the window registered for the form's class:
+  // null where none is registered (Linux) or the system made none.
+  void* Handle();
+  bool HandleAllocated() const { return window_ != nullptr; }
+
  private:
   friend TModalResult ShowModal(TForm& form);
   bool modal_ = false;
+  std::unique_ptr<TFormWindow> window_;
 };
 
-// Shows the form modally: OnShow, then the driver's events until the form closes; a form
-// still open when the driver is done is closed as by its close button. Answers the form's
-// ModalResult. An exception of OnShow leaves ShowModal.
+// Shows the form modally: OnShow, then the driver's events until the form closes, or
+// without a driver the form's window until the user closes it; a form still open when the
+// driver or the window is done is closed as by its close button. Answers the form's
+// ModalResult. An exception of OnShow, or one that left the window's handling of the
+// user's input, leaves ShowModal.
 TModalResult ShowModal(TForm& form);
 
 // The user's side of one modal dialog; it sends events to the form's controls.
