@@ -42,6 +42,6 @@ cp "$exe" "$out/host/test_dialogs_dll.exe"
 cp "$dll" "$out/host/tplmerge.dll"
 
 export PGPASSWORD=$PG_PASSWORD
-env -u TPLMERGE_PG_STATE bash "$here/under_display.sh" "$wine_run" "$out/screenshots" 180 \
+env -u TPLMERGE_PG_STATE bash "$here/under_display.sh" "$wine_run" "$out/screenshots" 110 \
   "$out/host/test_dialogs_dll.exe" "$(winpath "$out/host/tplmerge.dll")" "$(winpath "$out/work")\\" \
   "$(winpath "$out/screenshots")"
