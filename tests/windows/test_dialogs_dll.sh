@@ -8,13 +8,9 @@ set -euo pipefail
 wine_run=$1 exe=$2 dll=$3 state=$4 out=$5
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-db=dialogs_dll_$$
+# The test's own database $db and psql_admin.
 # shellcheck disable=SC1091
-. "$state/env"
-psql_admin() { PGOPTIONS="-c client_min_messages=warning" "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET_DIR" -p "$PG_PORT" -U postgres "$@"; }
-cleanup() { psql_admin -d postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true; }
-trap cleanup EXIT
-psql_admin -d postgres -c "CREATE DATABASE $db TEMPLATE practice_template OWNER zantro" >/dev/null
+. "$root/tests/support/testdb.sh" "$state" dialogs_dll
 psql_admin -d "$db" -c 'SET ROLE zantro' -c "INSERT INTO text_kat (text_gruppe, text_abk, text_beschr) VALUES
   (1, 'a1', 'Guten Tag'), (1, 'b2', 'Zweiter Text'), (2, 'an', 'Anamnese-Text'), (4, 'th', 'Therapie-Text')" >/dev/null
 

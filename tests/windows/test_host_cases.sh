@@ -7,13 +7,9 @@ set -euo pipefail
 wine_run=$1 host_exe=$2 dll=$3 linux_host=$4 linux_lib=$5 state=$6 out=$7
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-db=host_cases_$$
+# The test's own database $db and psql_admin.
 # shellcheck disable=SC1091
-. "$state/env"
-psql_admin() { PGOPTIONS="-c client_min_messages=warning" "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET_DIR" -p "$PG_PORT" -U postgres "$@"; }
-cleanup() { psql_admin -d postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1 || true; }
-trap cleanup EXIT
-psql_admin -d postgres -c "CREATE DATABASE $db TEMPLATE practice_template OWNER zantro" >/dev/null
+. "$root/tests/support/testdb.sh" "$state" host_cases
 psql_admin -d "$db" -c 'SET ROLE zantro' -f "$root/demo/practice.sql" >/dev/null
 
 # A path as the Windows programs name it: drive Z: is the root of the file system.
