@@ -53,6 +53,13 @@ void Zahlen(std::string_view s) {
   const bool lesbar = r.ec == std::errc() && r.ptr == s.data() + s.size();
   FUZZ_CHECK(pgdb::ParseDouble(s, d) == lesbar);
   if (lesbar) FUZZ_CHECK(std::memcmp(&d, &soll, sizeof d) == 0 || (std::isnan(d) && std::isnan(soll)));
+  // Both read at once from the plain form: the same double to the bit and the same count.
+  double f = 0;
+  Currency fc;
+  if (pgdb::ParsePlainDecimal(s, f, fc)) {
+    FUZZ_CHECK(lesbar && geld && fc == c);
+    FUZZ_CHECK(std::memcmp(&f, &soll, sizeof f) == 0 && std::memcmp(&f, &d, sizeof f) == 0);
+  }
   int i = 0;
   if (pgdb::DecimalToInt(s, i) && geld) {
     const __int128 diff = static_cast<__int128>(i) * Currency::Scale - c.Count();

@@ -128,6 +128,10 @@ class TFieldRef {
   int AsInteger() const;
   Currency AsCurrency() const;
   double AsFloat() const;
+  // AsFloat and AsCurrency of the same field at once, the text read once: true for NULL
+  // and for the server's plain text of a whole number or numeric with at most four
+  // decimals. False, with nothing set, for any other value: the caller reads it each way.
+  bool PlainNumber(double& f, Currency& c) const;
   TDateTime AsDateTime() const;
   bool AsBoolean() const;
 

@@ -54,6 +54,11 @@ bool DecimalToCurrency(std::string_view s, Currency& out);
 // The text of a float or numeric as the nearest double, as from_chars reads it (also
 // "NaN" and the infinities); false for anything else.
 bool ParseDouble(std::string_view s, double& out);
+// The server's plain form of a numeric, "-?digits[.digits]" with at most fifteen digits
+// and four decimals, read once for both: the double ParseDouble gives and the Currency
+// DecimalToCurrency gives. False, with nothing set, for any other text (the caller then
+// reads it each way).
+bool ParsePlainDecimal(std::string_view s, double& f, Currency& c);
 // Exact decimal text rounded to a whole number, ties to even; false outside 32 bits.
 bool DecimalToInt(std::string_view s, int& out);
 // Exact decimal text in the locale's form, without trailing zeros ("12,5", "100").

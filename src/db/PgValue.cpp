@@ -135,6 +135,38 @@ bool ParseDouble(std::string_view s, double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
+  // The same digits and division as the first path of ParseDouble; the count is exact.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
+  const bool negative = !s.empty() && s[0] == '-';
+  std::size_t i = negative ? 1 : 0;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  for (; i < s.size(); ++i) {
+    const char ch = s[i];
+    if (ch >= '0' && ch <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<unsigned>(ch - '0');
+      if (decimals >= 0 && ++decimals > 4) return false;
+    } else if (ch == '.' && decimals < 0 && count > 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || decimals == 0) return false;  // no digit, or none after the point
+  const int places = decimals < 0 ? 0 : decimals;
+  // Fifteen digits times 10^4 stay below 2^64; beyond Currency the reader refuses.
+  const std::uint64_t units = digits * kScale[places];
+  if (units > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  const double v = static_cast<double>(digits) / kPow10[places];
+  f = negative ? -v : v;
+  c = Currency::FromCount(negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units));
+  return true;
+}
+
 bool DecimalToCurrency(std::string_view s, Currency& out) {
   Decimal d;
   if (!SplitDecimal(s, d)) return false;
@@ -344,6 +376,19 @@ Currency TFieldRef::AsCurrency() const {
     }
     case Kind::Bool: return Currency(raw == "t" ? 1 : 0);
     default: return StrToCurr(AsString());
+  }
+}
+
+bool TFieldRef::PlainNumber(double& f, Currency& c) const {
+  std::string_view raw;
+  if (!Value(raw)) {
+    f = 0.0;
+    c = {};
+    return true;
+  }
+  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+    case Kind::Int: case Kind::Int8: case Kind::Numeric: return pgdb::ParsePlainDecimal(raw, f, c);
+    default: return false;
   }
 }
 

@@ -160,6 +160,8 @@ struct Vorlage {
   // Only texts, characters and plain whole numbers in fields padded with blanks: the
   // line can be measured first and written in place.
   bool einfach = false;
+  // The format's own text in the line of a simple format: its texts and percent signs.
+  std::size_t textLaenge = 0;
 };
 
 constexpr std::size_t kEinfachSchritte = 32;
@@ -253,6 +255,8 @@ const Vorlage& Gelesen(std::string_view format) {
     Lies(format, e.vorlage.schritte);
     e.vorlage.format.assign(format);
     e.vorlage.einfach = Einfach(e.vorlage.schritte);
+    e.vorlage.textLaenge = 0;
+    for (const Schritt& s : e.vorlage.schritte) e.vorlage.textLaenge += s.textLaenge + (s.conv == '%' ? 1 : 0);
     e.daten = format.data();
   }
   return e.vorlage;
@@ -284,70 +288,70 @@ inline void Kopiere(char* ziel, const char* quelle, std::size_t n) {
 // then the texts copied into it. False, with nothing written, for any other format.
 bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
   if (!v.einfach) return false;
-  // Plain members, set step by step below, so that the array costs nothing to make.
-  struct Stueck {
-    const char* vor;  // the format's text before the field
-    std::size_t vorLaenge;
-    const char* wert;
-    std::size_t wertLaenge;
-    std::size_t breite;
-    bool links;
+  // The value of each step; plain members, set below, so that the array costs nothing.
+  struct Wert {
+    const char* daten;
+    std::size_t laenge;
     char zahl[24];
   };
-  Stueck stuecke[kEinfachSchritte];
-  std::size_t laenge = 0;
+  Wert werte[kEinfachSchritte];
+  const std::size_t schritte = v.schritte.size();
+  std::size_t laenge = v.textLaenge;
   std::size_t next = 0;
-  for (std::size_t i = 0; i < v.schritte.size(); ++i) {
+  for (std::size_t i = 0; i < schritte; ++i) {
     const Schritt& s = v.schritte[i];
-    Stueck& st = stuecke[i];
-    st.vor = format.data() + s.textAnfang;
-    st.vorLaenge = s.textLaenge;
-    st.wert = "";
-    st.wertLaenge = 0;
-    st.links = s.dir.left;
-    st.breite = s.conv == 0 || s.conv == '%' ? 0 : s.dir.width;
-    if (s.conv == '%') {
-      st.wert = "%";
-      st.wertLaenge = 1;
-    } else if (s.conv != 0) {
-      if (next >= args.size()) Bad(format);
-      const SprintfArg& a = args[next++];
-      if (s.conv == 's') {
-        const auto* t = std::get_if<std::string_view>(&a);
-        if (!t) Bad(format);
-        st.wert = t->data();
-        st.wertLaenge = t->size();
-        if (s.dir.precision >= 0 && st.wertLaenge > static_cast<std::size_t>(s.dir.precision))
-          st.wertLaenge = static_cast<std::size_t>(s.dir.precision);
-      } else {
-        const auto* n = std::get_if<long long>(&a);
-        if (!n) Bad(format);
-        if (s.conv == 'c') {
-          st.zahl[0] = static_cast<char>(static_cast<unsigned char>(*n & 0xFF));
-          st.wertLaenge = 1;
-        } else {
-          char* p = st.zahl;
-          if (*n < 0) *p++ = '-';
-          const auto mag = static_cast<unsigned long long>(*n);
-          p = std::to_chars(p, st.zahl + sizeof st.zahl, *n < 0 ? 0 - mag : mag).ptr;
-          st.wertLaenge = static_cast<std::size_t>(p - st.zahl);
-        }
-        st.wert = st.zahl;
-      }
+    Wert& w = werte[i];
+    switch (s.conv) {
+      case 0:
+        w.daten = "";
+        w.laenge = 0;
+        continue;
+      case '%':
+        w.daten = "%";
+        w.laenge = 1;
+        continue;
+      default:
+        break;
     }
-    laenge += st.vorLaenge + std::max(st.breite, st.wertLaenge);
+    if (next >= args.size()) Bad(format);
+    const SprintfArg& a = args[next++];
+    if (s.conv == 's') {
+      const auto* t = std::get_if<std::string_view>(&a);
+      if (!t) Bad(format);
+      w.daten = t->data();
+      w.laenge = t->size();
+      if (s.dir.precision >= 0 && w.laenge > static_cast<std::size_t>(s.dir.precision))
+        w.laenge = static_cast<std::size_t>(s.dir.precision);
+    } else {
+      const auto* n = std::get_if<long long>(&a);
+      if (!n) Bad(format);
+      if (s.conv == 'c') {
+        w.zahl[0] = static_cast<char>(static_cast<unsigned char>(*n & 0xFF));
+        w.laenge = 1;
+      } else {
+        char* p = w.zahl;
+        if (*n < 0) *p++ = '-';
+        const auto mag = static_cast<unsigned long long>(*n);
+        p = std::to_chars(p, w.zahl + sizeof w.zahl, *n < 0 ? 0 - mag : mag).ptr;
+        w.laenge = static_cast<std::size_t>(p - w.zahl);
+      }
+      w.daten = w.zahl;
+    }
+    laenge += std::max(s.dir.width, w.laenge);
   }
   const std::size_t anfang = text.size();
   text.append(laenge, ' ');
   char* ziel = text.data() + anfang;
-  for (std::size_t i = 0; i < v.schritte.size(); ++i) {
-    const Stueck& st = stuecke[i];
+  for (std::size_t i = 0; i < schritte; ++i) {
+    const Schritt& s = v.schritte[i];
+    const Wert& w = werte[i];
     // The line is blanks already: blanks of the format need no copy.
-    if (!v.schritte[i].textBlank) Kopiere(ziel, st.vor, st.vorLaenge);
-    ziel += st.vorLaenge;
-    const std::size_t fill = st.breite > st.wertLaenge ? st.breite - st.wertLaenge : 0;
-    Kopiere(ziel + (st.links ? 0 : fill), st.wert, st.wertLaenge);
-    ziel += fill + st.wertLaenge;
+    if (!s.textBlank) Kopiere(ziel, format.data() + s.textAnfang, s.textLaenge);
+    ziel += s.textLaenge;
+    const std::size_t breite = s.conv == 0 || s.conv == '%' ? 0 : s.dir.width;
+    const std::size_t fill = breite > w.laenge ? breite - w.laenge : 0;
+    Kopiere(ziel + (s.dir.left ? 0 : fill), w.daten, w.laenge);
+    ziel += fill + w.laenge;
   }
   return true;
 }

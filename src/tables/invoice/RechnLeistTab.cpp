@@ -106,22 +106,31 @@ struct Position {
   explicit Position(const TSpalten& s)
       : art(s[kArt].AsInteger()),
         ziffer(s[kZiffer].AsString()),
-        katalog(s[kKatalog].AsString()),
-        einfachF(s[kEinfach].AsFloat()),
-        einfachC(s[kEinfach].AsCurrency()),
-        faktorF(s[kFaktor].AsFloat()),
-        faktorC(s[kFaktor].AsCurrency()),
-        anzahl(s[kAnzahl].AsInteger()),
-        anzahlText(s[kAnzahl].AsString()),
-        zuschlagC(s[kZuschlag].AsCurrency()),
-        zuschlagF(s[kZuschlag].AsFloat()),
-        zahn(s[kZahn].AsString()),
-        datum(s[kDatum].AsDateTime()),
-        beschrId(s[kBeschrId].AsInteger()),
-        bemerkId(s[kBemerkId].AsInteger()),
-        bemerk(s[kBemerk].AsString()),
-        flaeche(s[kFlaeche].AsString()),
-        begrId(s[kBegrId].AsInteger()) {}
+        katalog(s[kKatalog].AsString()) {
+    // The reads in the order they always had; a value of the server's plain numeric form
+    // is read once for both its double and its Currency.
+    if (const TFieldRef f = s[kEinfach]; !f.PlainNumber(einfachF, einfachC)) {
+      einfachF = f.AsFloat();
+      einfachC = f.AsCurrency();
+    }
+    if (const TFieldRef f = s[kFaktor]; !f.PlainNumber(faktorF, faktorC)) {
+      faktorF = f.AsFloat();
+      faktorC = f.AsCurrency();
+    }
+    anzahl = s[kAnzahl].AsInteger();
+    anzahlText = s[kAnzahl].AsString();
+    if (const TFieldRef f = s[kZuschlag]; !f.PlainNumber(zuschlagF, zuschlagC)) {
+      zuschlagC = f.AsCurrency();
+      zuschlagF = f.AsFloat();
+    }
+    zahn = s[kZahn].AsString();
+    datum = s[kDatum].AsDateTime();
+    beschrId = s[kBeschrId].AsInteger();
+    bemerkId = s[kBemerkId].AsInteger();
+    bemerk = s[kBemerk].AsString();
+    flaeche = s[kFlaeche].AsString();
+    begrId = s[kBegrId].AsInteger();
+  }
 
   // A BEMA position may carry its single value negative; it prints and sums as positive.
   bool bemaNegativ() const { return einfachC < Currency() && katalog == "0"; }

@@ -261,8 +261,12 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     if (!variante) TextUmbruchListe(Begruendung(*this, d, gelesenSchluessel.begruendung), &begr, kBegrBreite);
 
     const double pnktSatz = p[kPnktSatz].AsFloat();
-    const double faktor = p[kFaktor].AsFloat();
-    const Currency faktorGeld = p[kFaktor].AsCurrency();
+    double faktor = 0;
+    Currency faktorGeld;
+    if (const TFieldRef f = p[kFaktor]; !f.PlainNumber(faktor, faktorGeld)) {
+      faktor = f.AsFloat();
+      faktorGeld = f.AsCurrency();
+    }
     const double anzahl = p[kAnzahl].AsFloat();
     const float u = static_cast<float>(pnktSatz * faktor);
 
