@@ -23,6 +23,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 #include "support/DataFixture.h"
+#include "support/SignatureBitmap.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 
@@ -236,22 +237,6 @@ void Stroke(HWND pad, const std::vector<POINT>& points, std::vector<POINT>* take
   ri_left_up();
 }
 
-double DistanceToSegment(double px, double py, POINT a, POINT b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double len2 = dx * dx + dy * dy;
-  const double t = len2 == 0 ? 0 : std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0);
-  return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
-}
-
-void ExpectWhite(const AnsiString& path) {
-  TBitmap bmp;
-  bmp.LoadFromFile(path);
-  ASSERT_EQ(bmp.Width(), 313);
-  ASSERT_EQ(bmp.Height(), 105);
-  for (int y = 0; y < 105; ++y)
-    for (int x = 0; x < 313; ++x) ASSERT_EQ(bmp.Pixel(x, y), clWhite) << x << "," << y;
-}
-
 TEST_F(SignaturePadWindow, ShowsItsControlsInTheirPlaces) {
   const AnsiString saved = Sign([&](HWND pad) {
     char caption[64] = "";
@@ -305,8 +290,7 @@ TEST_F(SignaturePadWindow, OkSavesTheStrokeBlackAlongItsPathWhiteElsewhere) {
   for (int y = 0; y < 105; ++y)
     for (int x = 0; x < 313; ++x) {
       const TColor c = bmp.Pixel(x, y);
-      double d = 1e9;
-      for (std::size_t s = 1; s < path.size(); ++s) d = std::min(d, DistanceToSegment(x, y, path[s - 1], path[s]));
+      const double d = DistanceToPath(x, y, path);
       // The pen is 2 pixels wide, and the pointer's positions lie within a pixel of the path.
       if (d > 3.0) ASSERT_EQ(c, clWhite) << x << "," << y;
       black += c == clBlack;
@@ -333,7 +317,7 @@ TEST_F(SignaturePadWindow, OkWithoutAStrokeOrAfterClearingSavesWhite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Sign(c.user), bmpPath());
-    ExpectWhite(bmpPath());
+    ExpectWhiteSignature(bmpPath());
   }
 }
 

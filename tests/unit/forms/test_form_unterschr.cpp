@@ -14,6 +14,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DialogDriver.h"
 #include "platform/Files.h"
+#include "support/SignatureBitmap.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -53,22 +54,6 @@ void Stroke(TFormUnterschrift& pad, const std::vector<TPoint>& points) {
   pad.Image1.MouseDown(TMouseButton::mbLeft, ssLeft, points.front().x, points.front().y);
   for (std::size_t i = 1; i < points.size(); ++i) pad.Image1.MouseMove(ssLeft, points[i].x, points[i].y);
   pad.Image1.MouseUp(TMouseButton::mbLeft, 0, points.back().x, points.back().y);
-}
-
-double DistanceToSegment(double px, double py, TPoint a, TPoint b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double len2 = dx * dx + dy * dy;
-  const double t = len2 == 0 ? 0 : std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0);
-  return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
-}
-
-void ExpectWhiteSurface(const AnsiString& path) {
-  TBitmap bmp;
-  bmp.LoadFromFile(path);
-  ASSERT_EQ(bmp.Width(), 313);
-  ASSERT_EQ(bmp.Height(), 105);
-  for (int y = 0; y < 105; ++y)
-    for (int x = 0; x < 313; ++x) ASSERT_EQ(bmp.Pixel(x, y), clWhite) << x << "," << y;
 }
 
 }  // namespace
@@ -112,8 +97,7 @@ TEST_F(SignaturePad, OkSavesTheStrokeBlackAlongItsPath) {
   }
   for (int y = 0; y < 105; ++y)
     for (int x = 0; x < 313; ++x) {
-      double d = 1e9;
-      for (std::size_t s = 1; s < path.size(); ++s) d = std::min(d, DistanceToSegment(x, y, path[s - 1], path[s]));
+      const double d = DistanceToPath(x, y, path);
       if (d > 2.0) ASSERT_EQ(bmp.Pixel(x, y), clWhite) << x << "," << y;
       else ASSERT_TRUE(bmp.Pixel(x, y) == clWhite || bmp.Pixel(x, y) == clBlack) << x << "," << y;
     }
@@ -148,7 +132,7 @@ TEST_F(SignaturePad, OkWithoutAStrokeSavesAWhiteSurface) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(bmpPath(), "an earlier signature");
     EXPECT_EQ(Sign(c.script), bmpPath());
-    ExpectWhiteSurface(bmpPath());
+    ExpectWhiteSignature(bmpPath());
   }
 }
 
