@@ -50,41 +50,99 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
+std::string_view TStringList::Zeile(std::size_t i) const {
+  if (!gepackt_) return lines_[i];
+  const std::size_t anfang = i == 0 ? 0 : enden_[i - 1] + 2;
+  return std::string_view(text_).substr(anfang, enden_[i] - anfang);
+}
+
+void TStringList::Einzeln() const {
+  if (!gepackt_) return;
+  std::vector<AnsiString> lines;
+  lines.reserve(enden_.size());
+  for (std::size_t i = 0; i < enden_.size(); ++i) lines.emplace_back(Zeile(i));
+  lines_ = std::move(lines);
+  AnsiString().swap(text_);
+  std::vector<std::size_t>().swap(enden_);
+  gepackt_ = false;
+}
+
+int TStringList::Add(std::string_view s) {
+  if (!gepackt_) {
+    // The string first: `s` may lie in one of the lines.
+    AnsiString line(s);
+    lines_.push_back(std::move(line));
+  } else {
+    text_ += s;
+    Beende();
+  }
+  return Count() - 1;
+}
+
 int TStringList::Add(const AnsiString& s) {
+  if (gepackt_) return Add(std::string_view(s));
   lines_.push_back(s);
   return Count() - 1;
 }
 
 int TStringList::Add(AnsiString&& s) {
+  if (gepackt_) return Add(std::string_view(s));
   lines_.push_back(std::move(s));
+  return Count() - 1;
+}
+
+int TStringList::AddFormatted(std::string_view format, std::span<const SprintfArg> args) {
+  if (!gepackt_) {
+    lines_.push_back(SprintfV(format, args));
+    return Count() - 1;
+  }
+  const std::size_t vorher = text_.size();
+  const std::size_t zeilen = enden_.size();
+  try {
+    SprintfAppend(text_, format, args);
+    Beende();
+  } catch (...) {
+    // A line that could not be formatted adds nothing, as with Add(Sprintf(...)).
+    text_.resize(vorher);
+    enden_.resize(zeilen);
+    throw;
+  }
   return Count() - 1;
 }
 
 void TStringList::Insert(int index, const AnsiString& s) {
   if (index < 0 || index > Count()) OutOfBounds(index);
+  Einzeln();
   lines_.insert(lines_.begin() + index, s);
 }
 
 void TStringList::Delete(int index) {
   if (index < 0 || index >= Count()) OutOfBounds(index);
+  Einzeln();
   lines_.erase(lines_.begin() + index);
 }
 
-void TStringList::Clear() { lines_.clear(); }
+void TStringList::Clear() {
+  lines_.clear();
+  text_.clear();
+  enden_.clear();
+}
 
 const AnsiString& TStringList::Strings(int index) const {
   if (index < 0 || index >= Count()) OutOfBounds(index);
+  Einzeln();
   return lines_[static_cast<std::size_t>(index)];
 }
 
 void TStringList::SetStrings(int index, const AnsiString& s) {
   if (index < 0 || index >= Count()) OutOfBounds(index);
+  Einzeln();
   lines_[static_cast<std::size_t>(index)] = s;
 }
 
 int TStringList::IndexOf(std::string_view s) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameText(lines_[static_cast<std::size_t>(i)], s)) return i;
+    if (SameText(Zeile(static_cast<std::size_t>(i)), s)) return i;
   return -1;
 }
 
@@ -93,27 +151,53 @@ void TStringList::AddStrings(TStringList&& other) {
     AddStrings(static_cast<const TStringList&>(other));
     return;
   }
-  lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
-                std::make_move_iterator(other.lines_.end()));
-  other.lines_.clear();
+  if (gepackt_ && other.gepackt_ && enden_.empty()) {
+    text_.swap(other.text_);
+    enden_.swap(other.enden_);
+  } else if (!gepackt_ && !other.gepackt_) {
+    lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
+                  std::make_move_iterator(other.lines_.end()));
+  } else {
+    AddStrings(static_cast<const TStringList&>(other));
+  }
+  other.Clear();
 }
 
 void TStringList::AddStrings(const TStringList& other) {
   if (&other == this) {
-    const std::vector<AnsiString> copy = other.lines_;
-    lines_.insert(lines_.end(), copy.begin(), copy.end());
+    const TStringList copy = other;
+    AddStrings(copy);
     return;
   }
-  lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+  const std::size_t n = static_cast<std::size_t>(other.Count());
+  if (gepackt_ && other.gepackt_) {
+    const std::size_t versatz = text_.size();
+    text_ += other.text_;
+    enden_.reserve(enden_.size() + n);
+    for (const std::size_t e : other.enden_) enden_.push_back(versatz + e);
+  } else if (gepackt_) {
+    for (const AnsiString& l : other.lines_) {
+      text_ += l;
+      Beende();
+    }
+  } else {
+    lines_.reserve(lines_.size() + n);
+    for (std::size_t i = 0; i < n; ++i) lines_.emplace_back(other.Zeile(i));
+  }
 }
 
 AnsiString TStringList::Text() const {
+  if (gepackt_) return text_;
   AnsiString out;
   AppendText(out);
   return out;
 }
 
 void TStringList::AppendText(AnsiString& out) const {
+  if (gepackt_) {
+    out += text_;
+    return;
+  }
   std::size_t size = out.size();
   for (const auto& l : lines_) size += l.size() + 2;
   out.reserve(size);
@@ -138,7 +222,11 @@ void TStringList::SetText(std::string_view text) {
     }
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
+  // The text may be a view into this list's own buffer: it is read completely above.
   lines_ = std::move(lines);
+  AnsiString().swap(text_);
+  std::vector<std::size_t>().swap(enden_);
+  gepackt_ = false;
 }
 
 void TStringList::LoadFromFile(const AnsiString& path) {

@@ -1,9 +1,20 @@
 // TStringList: an ordered list of 8-bit lines, as the class library's string list.
+//
+// A list that is only added to and then taken as a whole (Text, AppendText, AddStrings)
+// keeps its lines in one buffer, each followed by CR LF: adding a line allocates nothing
+// of its own and the text is one copy. The first call that needs the lines as strings
+// (Strings, operator[], Lines, Insert, Delete, SetStrings, SetText) turns the list into one
+// string per line, and the list stays so. Such a call changes the list's inside even on a
+// const list: a list is used by one thread at a time, as every object of the library.
 #pragma once
 
+#include <array>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
+#include "Sprintf.h"
 
 class TStringList {
  public:
@@ -14,11 +25,22 @@ class TStringList {
 
   int Add(const AnsiString& s);
   int Add(AnsiString&& s);
-  int Add(const char* s) { return Add(AnsiString(s)); }
+  int Add(const char* s) { return Add(std::string_view(s)); }
+  int Add(std::string_view s);
+  // Adds the line Sprintf(format, args...) would give, written straight into the list:
+  // `list.AddF("%-10s %9s", text, betrag)` does what `list.Add(Sprintf("%-10s %9s", text,
+  // betrag))` does (same text, same EConvertError, and nothing added when it raises),
+  // without a string of its own.
+  template <typename... Args>
+  int AddF(std::string_view format, const Args&... args) {
+    const std::array<SprintfArg, sizeof...(Args)> a{sprintf_detail::Arg(args)...};
+    return AddFormatted(format, a);
+  }
+  int AddFormatted(std::string_view format, std::span<const SprintfArg> args);
   void Insert(int index, const AnsiString& s);
   void Delete(int index);
   void Clear();
-  int Count() const { return static_cast<int>(lines_.size()); }
+  int Count() const { return static_cast<int>(gepackt_ ? enden_.size() : lines_.size()); }
   // ERangeError ("List index out of bounds (<i>)") outside 0 .. Count-1.
   const AnsiString& Strings(int index) const;
   void SetStrings(int index, const AnsiString& s);
@@ -41,10 +63,28 @@ class TStringList {
   // CR LF after every line, no byte-order mark. EInOutError when it cannot be written.
   void SaveToFile(const AnsiString& path) const;
 
-  const std::vector<AnsiString>& Lines() const { return lines_; }
+  const std::vector<AnsiString>& Lines() const {
+    Einzeln();
+    return lines_;
+  }
 
  private:
-  std::vector<AnsiString> lines_;
+  // The line `i` (0 .. Count-1) as it stands, in either form.
+  std::string_view Zeile(std::size_t i) const;
+  // The lines of the buffer as strings; the list keeps this form from now on.
+  void Einzeln() const;
+  // A line of the buffer ends here; CR LF follows.
+  void Beende() {
+    enden_.push_back(text_.size());
+    text_ += "\r\n";
+  }
+
+  // One string per line, once the list is no longer kept in its buffer.
+  mutable std::vector<AnsiString> lines_;
+  // While gepackt_: all lines, each followed by CR LF, and where each line ends.
+  mutable AnsiString text_;
+  mutable std::vector<std::size_t> enden_;
+  mutable bool gepackt_ = true;
 };
 
 // The class library passes lists as TStrings; here one class serves for both.
