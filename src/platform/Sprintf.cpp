@@ -284,27 +284,48 @@ void Lies(std::string_view format, std::vector<Schritt>& schritte) {
 // The formats of the tables are few and used for line after line: each is read once,
 // found again by where its text lies and what it says (the text is compared on every call,
 // so a format built in a buffer that is used again is never mistaken for an earlier one).
+// A format's address chooses a set of four places; a new format takes the place in its set
+// that was used least recently, so that two formats in turn never read each other out.
 // The library runs on its host's thread, one call at a time, so its formats share one table.
 const Vorlage& Gelesen(std::string_view format) {
   struct Eintrag {
     const char* daten = nullptr;
+    std::uint64_t benutzt = 0;  // the call that used it last
     Vorlage vorlage;
   };
-  static std::array<Eintrag, 128> cache;
-  // The address spread over the table by a multiplicative hash: formats that lie close
-  // together in the program's data do not take each other's place.
+  constexpr std::size_t kWege = 4;
+  static std::array<Eintrag, 256> cache;
+  static std::uint64_t aufrufe = 0;
+  ++aufrufe;
+  // The address spread over the sets by a multiplicative hash: formats that lie close
+  // together in the program's data fall into different sets.
   const auto adresse = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data()));
-  Eintrag& e = cache[static_cast<std::size_t>((adresse * 0x9E3779B97F4A7C15ull) >> 57)];
-  const std::string& bekannt = e.vorlage.format;
-  if (e.daten != format.data() || bekannt.size() != format.size() ||
-      (!format.empty() && std::memcmp(bekannt.data(), format.data(), format.size()) != 0)) {
-    e.daten = nullptr;
-    Lies(format, e.vorlage.schritte);
-    e.vorlage.format.assign(format);
-    e.vorlage.einfach = Einfach(e.vorlage.schritte);
-    if (e.vorlage.einfach) Felder(format, e.vorlage);
-    e.daten = format.data();
+  Eintrag* const satz = &cache[static_cast<std::size_t>((adresse * 0x9E3779B97F4A7C15ull) >> 58) * kWege];
+  Eintrag* alt = satz;
+  for (std::size_t w = 0; w < kWege; ++w) {
+    Eintrag& e = satz[w];
+    if (e.daten == format.data()) {
+      const std::string& bekannt = e.vorlage.format;
+      if (bekannt.size() == format.size() &&
+          (format.empty() || std::memcmp(bekannt.data(), format.data(), format.size()) == 0)) {
+        e.benutzt = aufrufe;
+        return e.vorlage;
+      }
+      // The same place with another text: this entry is out of date.
+      alt = &e;
+      break;
+    }
+    if (e.benutzt < alt->benutzt) alt = &e;
   }
+  Eintrag& e = *alt;
+  e.daten = nullptr;
+  e.benutzt = 0;
+  Lies(format, e.vorlage.schritte);
+  e.vorlage.format.assign(format);
+  e.vorlage.einfach = Einfach(e.vorlage.schritte);
+  if (e.vorlage.einfach) Felder(format, e.vorlage);
+  e.daten = format.data();
+  e.benutzt = aufrufe;
   return e.vorlage;
 }
 

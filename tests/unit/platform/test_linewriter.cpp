@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -132,6 +133,19 @@ TEST(LineWriter, FormatBufferUsedAgainIsReadAgain) {
   EXPECT_EQ(Sprintf(mit("%d%%"), 50), "50%");
   EXPECT_THROW(Sprintf(mit("%d %s"), 50), EConvertError);
   EXPECT_EQ(Sprintf(mit("%s"), "ok"), "ok");
+}
+
+TEST(LineWriter, ManyFormatsInTurn) {
+  // More formats than the table of read formats holds, each at an address of its own,
+  // used in turn and again: every line as its own format says.
+  std::vector<std::string> formats;
+  for (int i = 0; i < 600; ++i) formats.push_back("%" + std::to_string(i % 50) + "s|" + std::to_string(i));
+  for (int runde = 0; runde < 3; ++runde)
+    for (int i = 0; i < 600; ++i) {
+      const std::string line = Sprintf(formats[static_cast<std::size_t>(i)], "x");
+      const std::size_t breite = std::max<std::size_t>(1, static_cast<std::size_t>(i % 50));
+      ASSERT_EQ(line, std::string(breite - 1, ' ') + "x|" + std::to_string(i)) << i;
+    }
 }
 
 TEST(LineWriter, ErrorsOfTheMeasuredFormats) {
