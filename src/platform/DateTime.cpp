@@ -276,27 +276,34 @@ inline void ZweiZiffern(char* p, int v) {
   p[1] = static_cast<char>('0' + v % 10);
 }
 
-// "dd.mm.yy" and "dd.mm.yyyy", the day forms of the tables' lines, written without reading
-// the pattern: the same text as the general way below. False for another pattern and for
-// a year outside 0 .. 9999 (left to the general way).
+// "dd.mm.yy", "dd.mm.yyyy" and the same with "/" (the locale's date separator), the day
+// forms of the tables' lines, written without reading the pattern: the same text as the
+// general way below. False for another pattern and for a year outside 0 .. 9999 (left to
+// the general way).
 bool Tagesform(std::string_view pattern, TDateTime dt, AnsiString& out) {
-  const bool kurz = pattern == "dd.mm.yy";
-  if (!kurz && pattern != "dd.mm.yyyy") return false;
+  const std::size_t n = pattern.size();
+  if ((n != 8 && n != 10) || pattern[0] != 'd' || pattern[1] != 'd' || pattern[3] != 'm' || pattern[4] != 'm' ||
+      pattern[6] != 'y' || pattern[7] != 'y' || (n == 10 && (pattern[8] != 'y' || pattern[9] != 'y')))
+    return false;
+  const char trenner = pattern[2];
+  if ((trenner != '.' && trenner != '/') || pattern[5] != trenner) return false;
+  const bool kurz = n == 8;
   int y = 0, mo = 0, d = 0;
   DecodeDate(dt, y, mo, d);
   if (y < 0 || y > 9999) return false;
+  const char sep = trenner == '/' ? FormatSettings().DateSeparator : '.';
   char buf[10];
   ZweiZiffern(buf, d);
-  buf[2] = '.';
+  buf[2] = sep;
   ZweiZiffern(buf + 3, mo);
-  buf[5] = '.';
+  buf[5] = sep;
   if (kurz) {
     ZweiZiffern(buf + 6, y % 100);
   } else {
     ZweiZiffern(buf + 6, y / 100);
     ZweiZiffern(buf + 8, y % 100);
   }
-  out.assign(buf, kurz ? 8 : 10);
+  out.assign(buf, n);
   return true;
 }
 
