@@ -2,6 +2,7 @@
 #include "platform/AnsiString.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -61,7 +62,12 @@ inline std::size_t AsciiRun(std::string_view s) {
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, s.data() + i, sizeof w);
-    if ((w & 0x8080808080808080ull) != 0) break;
+    if (const std::uint64_t hoch = w & 0x8080808080808080ull; hoch != 0) {
+      // The first byte of the word lies in its lowest bits on a little-endian machine.
+      if constexpr (std::endian::native == std::endian::little)
+        return i + static_cast<std::size_t>(std::countr_zero(hoch)) / 8;
+      break;
+    }
   }
   while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;

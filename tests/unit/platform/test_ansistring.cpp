@@ -101,10 +101,12 @@ TEST(Utf8ToCp1252, AsciiTestOfEveryLengthAndPlace) {
     AnsiString out = "alt";
     Utf8ToCp1252(ascii, out);
     EXPECT_EQ(out, ascii);
+    EXPECT_EQ(Cp1252ToUtf8(ascii), ascii);
     for (std::size_t i = 0; i <= n; ++i) {
       const std::string utf8 = ascii.substr(0, i) + "\xC3\xA4" + ascii.substr(i);
       const std::string cp = ascii.substr(0, i) + "\xE4" + ascii.substr(i);
       ASSERT_EQ(Utf8ToCp1252(utf8), cp) << n << " " << i;
+      ASSERT_EQ(Cp1252ToUtf8(cp), utf8) << n << " " << i;
       const std::string lone = ascii.substr(0, i) + "\x80" + ascii.substr(i);
       ASSERT_EQ(Utf8ToCp1252(lone), ascii.substr(0, i) + "?" + ascii.substr(i)) << n << " " << i;
     }
