@@ -211,7 +211,7 @@ TEST(CurrToStrF, MoneyFormsAsTheGeneralWay) {
     x ^= x >> 7;
     x ^= x << 17;
     counts.push_back(static_cast<std::int64_t>(x >> (i % 64)));
-    counts.push_back(-static_cast<std::int64_t>(x >> (i % 64 + 1)));
+    counts.push_back(-static_cast<std::int64_t>(x >> (i % 63 + 1)));
   }
   for (const std::int64_t c : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1,
                                std::numeric_limits<std::int64_t>::max(), std::int64_t{-5000}, std::int64_t{-4999},
