@@ -177,6 +177,7 @@ struct Vorlage {
   std::string texte;
   std::vector<Feld> felder;
   bool textBlank = false;  // all texts are blanks
+  bool nurTexte = false;   // every field a "%s" without precision
 };
 
 constexpr std::size_t kEinfachSchritte = 32;
@@ -220,6 +221,9 @@ void Felder(std::string_view format, Vorlage& v) {
     f.textAnfang = static_cast<std::uint32_t>(v.texte.size());
   }
   v.textBlank = v.texte.find_first_not_of(' ') == std::string::npos;
+  v.nurTexte = std::all_of(v.felder.begin(), v.felder.end() - 1, [](const Feld& f) {
+    return f.art == 's' && f.hoechstens == std::numeric_limits<std::size_t>::max();
+  });
 }
 
 void Lies(std::string_view format, std::vector<Schritt>& schritte) {
@@ -356,8 +360,42 @@ inline void Kopiere(char* ziel, const char* quelle, std::size_t n) {
 
 // A simple format: every field measured, the line made of blanks at its full length,
 // then the texts copied into it. False, with nothing written, for any other format.
+// A simple format of texts only ("%-10s %8s %s"): the values are read from the arguments
+// twice, to measure the line and to write it, and need no copy of their own.
+void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
+  const Feld* const felder = v.felder.data();
+  const std::size_t n = v.felder.size() - 1;
+  if (args.size() < n) Bad(format);
+  std::size_t laenge = v.texte.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* t = std::get_if<std::string_view>(&args[i]);
+    if (!t) Bad(format);
+    laenge += std::max(felder[i].breite, t->size());
+  }
+  const std::size_t anfang = text.size();
+  text.append(laenge, ' ');
+  char* ziel = text.data() + anfang;
+  const char* const texte = v.texte.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Feld& f = felder[i];
+    // Checked above: every argument is a text.
+    const std::string_view t = *std::get_if<std::string_view>(&args[i]);
+    if (!f.textBlank) Kopiere(ziel, texte + f.textAnfang, f.textLaenge);
+    ziel += f.textLaenge;
+    const std::size_t fill = f.breite > t.size() ? f.breite - t.size() : 0;
+    Kopiere(f.links ? ziel : ziel + fill, t.data(), t.size());
+    ziel += fill + t.size();
+  }
+  const Feld& schluss = felder[n];
+  if (!schluss.textBlank) Kopiere(ziel, texte + schluss.textAnfang, schluss.textLaenge);
+}
+
 bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
   if (!v.einfach) return false;
+  if (v.nurTexte) {
+    SchreibeTexte(text, format, v, args);
+    return true;
+  }
   // The value of each field and where it and the text before it go in the line; plain
   // members, set below, so that the array costs nothing.
   struct Wert {
