@@ -50,10 +50,25 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
+namespace {
+
+// A list's buffer grows as one string up to this size; then it goes on in pieces of
+// kStueck reserved at once, so that a long list is never copied to grow. A new piece is
+// begun when less than kZeile is left in the last one (a longer line grows its piece).
+constexpr std::size_t kErstes = 16 * 1024;
+constexpr std::size_t kStueck = 64 * 1024;
+constexpr std::size_t kZeile = 1024;
+
+}  // namespace
+
 std::string_view TStringList::Zeile(std::size_t i) const {
   if (!gepackt_) return lines_[i];
-  const std::size_t anfang = i == 0 ? 0 : enden_[i - 1] + 2;
-  return std::string_view(text_).substr(anfang, enden_[i] - anfang);
+  const std::uint64_t e = enden_[i];
+  const std::size_t stueck = static_cast<std::size_t>(e >> kStueckBits);
+  const std::size_t ende = static_cast<std::size_t>(e & kEndeMaske);
+  std::size_t anfang = 0;
+  if (i > 0 && (enden_[i - 1] >> kStueckBits) == stueck) anfang = static_cast<std::size_t>(enden_[i - 1] & kEndeMaske) + 2;
+  return std::string_view(stuecke_[stueck]).substr(anfang, ende - anfang);
 }
 
 void TStringList::Einzeln() const {
@@ -62,9 +77,35 @@ void TStringList::Einzeln() const {
   lines.reserve(enden_.size());
   for (std::size_t i = 0; i < enden_.size(); ++i) lines.emplace_back(Zeile(i));
   lines_ = std::move(lines);
-  AnsiString().swap(text_);
-  std::vector<std::size_t>().swap(enden_);
+  std::vector<AnsiString>().swap(stuecke_);
+  std::vector<std::uint64_t>().swap(enden_);
   gepackt_ = false;
+}
+
+AnsiString& TStringList::Stueck() {
+  if (stuecke_.empty()) return stuecke_.emplace_back();
+  AnsiString& letztes = stuecke_.back();
+  if (letztes.capacity() < kErstes || letztes.capacity() - letztes.size() >= kZeile) return letztes;
+  AnsiString& neu = stuecke_.emplace_back();
+  neu.reserve(kStueck);
+  return neu;
+}
+
+void TStringList::Anhaengen(std::vector<AnsiString>& stuecke, const std::vector<std::uint64_t>& enden, bool nehmen) {
+  const std::uint64_t basis = stuecke_.size();
+  stuecke_.reserve(stuecke_.size() + stuecke.size());
+  for (AnsiString& st : stuecke) {
+    if (nehmen) stuecke_.push_back(std::move(st));
+    else stuecke_.push_back(st);
+  }
+  enden_.reserve(enden_.size() + enden.size());
+  for (const std::uint64_t e : enden) enden_.push_back(e + (basis << kStueckBits));
+}
+
+std::size_t TStringList::TextLaenge() const {
+  std::size_t n = 0;
+  for (const AnsiString& st : stuecke_) n += st.size();
+  return n;
 }
 
 int TStringList::Add(std::string_view s) {
@@ -73,8 +114,9 @@ int TStringList::Add(std::string_view s) {
     AnsiString line(s);
     lines_.push_back(std::move(line));
   } else {
-    text_ += s;
-    Beende();
+    AnsiString& stueck = Stueck();
+    stueck += s;
+    Beende(stueck);
   }
   return Count() - 1;
 }
@@ -96,14 +138,15 @@ int TStringList::AddFormatted(std::string_view format, std::span<const SprintfAr
     lines_.push_back(SprintfV(format, args));
     return Count() - 1;
   }
-  const std::size_t vorher = text_.size();
+  AnsiString& stueck = Stueck();
+  const std::size_t vorher = stueck.size();
   const std::size_t zeilen = enden_.size();
   try {
-    SprintfAppend(text_, format, args);
-    Beende();
+    SprintfAppend(stueck, format, args);
+    Beende(stueck);
   } catch (...) {
     // A line that could not be formatted adds nothing, as with Add(Sprintf(...)).
-    text_.resize(vorher);
+    stueck.resize(vorher);
     enden_.resize(zeilen);
     throw;
   }
@@ -124,7 +167,9 @@ void TStringList::Delete(int index) {
 
 void TStringList::Clear() {
   lines_.clear();
-  text_.clear();
+  // The first piece keeps its room for the lines that follow.
+  if (stuecke_.size() > 1) stuecke_.resize(1);
+  if (!stuecke_.empty()) stuecke_.front().clear();
   enden_.clear();
 }
 
@@ -152,8 +197,10 @@ void TStringList::AddStrings(TStringList&& other) {
     return;
   }
   if (gepackt_ && other.gepackt_ && enden_.empty()) {
-    text_.swap(other.text_);
+    stuecke_.swap(other.stuecke_);
     enden_.swap(other.enden_);
+  } else if (gepackt_ && other.gepackt_) {
+    Anhaengen(other.stuecke_, other.enden_, true);
   } else if (!gepackt_ && !other.gepackt_) {
     lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
                   std::make_move_iterator(other.lines_.end()));
@@ -171,14 +218,12 @@ void TStringList::AddStrings(const TStringList& other) {
   }
   const std::size_t n = static_cast<std::size_t>(other.Count());
   if (gepackt_ && other.gepackt_) {
-    const std::size_t versatz = text_.size();
-    text_ += other.text_;
-    enden_.reserve(enden_.size() + n);
-    for (const std::size_t e : other.enden_) enden_.push_back(versatz + e);
+    Anhaengen(other.stuecke_, other.enden_, false);
   } else if (gepackt_) {
     for (const AnsiString& l : other.lines_) {
-      text_ += l;
-      Beende();
+      AnsiString& stueck = Stueck();
+      stueck += l;
+      Beende(stueck);
     }
   } else {
     lines_.reserve(lines_.size() + n);
@@ -187,7 +232,7 @@ void TStringList::AddStrings(const TStringList& other) {
 }
 
 AnsiString TStringList::Text() const {
-  if (gepackt_) return text_;
+  if (gepackt_ && stuecke_.size() == 1) return stuecke_.front();
   AnsiString out;
   AppendText(out);
   return out;
@@ -195,7 +240,8 @@ AnsiString TStringList::Text() const {
 
 void TStringList::AppendText(AnsiString& out) const {
   if (gepackt_) {
-    out += text_;
+    out.reserve(out.size() + TextLaenge());
+    for (const AnsiString& st : stuecke_) out += st;
     return;
   }
   std::size_t size = out.size();
@@ -224,8 +270,8 @@ void TStringList::SetText(std::string_view text) {
   if (start < text.size()) lines.emplace_back(text.substr(start));
   // The text may be a view into this list's own buffer: it is read completely above.
   lines_ = std::move(lines);
-  AnsiString().swap(text_);
-  std::vector<std::size_t>().swap(enden_);
+  std::vector<AnsiString>().swap(stuecke_);
+  std::vector<std::uint64_t>().swap(enden_);
   gepackt_ = false;
 }
 

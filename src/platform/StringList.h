@@ -1,14 +1,16 @@
 // TStringList: an ordered list of 8-bit lines, as the class library's string list.
 //
 // A list that is only added to and then taken as a whole (Text, AppendText, AddStrings)
-// keeps its lines in one buffer, each followed by CR LF: adding a line allocates nothing
-// of its own and the text is one copy. The first call that needs the lines as strings
+// keeps its lines in a buffer, each followed by CR LF: adding a line allocates nothing of
+// its own, a long list goes on in large pieces instead of being copied to grow, and the
+// text is a copy of the pieces. The first call that needs the lines as strings
 // (Strings, operator[], Lines, Insert, Delete, SetStrings, SetText) turns the list into one
 // string per line, and the list stays so. Such a call changes the list's inside even on a
 // const list: a list is used by one thread at a time, as every object of the library.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -73,17 +75,26 @@ class TStringList {
   std::string_view Zeile(std::size_t i) const;
   // The lines of the buffer as strings; the list keeps this form from now on.
   void Einzeln() const;
-  // A line of the buffer ends here; CR LF follows.
-  void Beende() {
-    enden_.push_back(text_.size());
-    text_ += "\r\n";
+  // The piece of the buffer the next line goes into.
+  AnsiString& Stueck();
+  // A line of the buffer ends here, in the last piece; CR LF follows.
+  void Beende(AnsiString& stueck) {
+    enden_.push_back((static_cast<std::uint64_t>(stuecke_.size() - 1) << kStueckBits) | stueck.size());
+    stueck += "\r\n";
   }
+  // The pieces and lines of another list in its buffer, after this list's.
+  void Anhaengen(std::vector<AnsiString>& stuecke, const std::vector<std::uint64_t>& enden, bool nehmen);
+  std::size_t TextLaenge() const;
+
+  static constexpr int kStueckBits = 40;
+  static constexpr std::uint64_t kEndeMaske = (std::uint64_t{1} << kStueckBits) - 1;
 
   // One string per line, once the list is no longer kept in its buffer.
   mutable std::vector<AnsiString> lines_;
-  // While gepackt_: all lines, each followed by CR LF, and where each line ends.
-  mutable AnsiString text_;
-  mutable std::vector<std::size_t> enden_;
+  // While gepackt_: all lines, each followed by CR LF, in pieces of the buffer (a line
+  // never spans two), and for each line its piece and where it ends there.
+  mutable std::vector<AnsiString> stuecke_;
+  mutable std::vector<std::uint64_t> enden_;
   mutable bool gepackt_ = true;
 };
 

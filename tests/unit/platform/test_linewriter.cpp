@@ -174,7 +174,9 @@ namespace {
 
 // The same lines added both ways.
 void BeideWege(TStringList& a, TStringList& b, int i) {
-  const std::string text(static_cast<std::size_t>(i % 50), static_cast<char>('a' + i % 26));
+  // Lines of many lengths, now and then one longer than is left in a piece of the buffer.
+  const std::size_t laenge = i % 97 == 5 ? 3000 : static_cast<std::size_t>(i * 37 % 300);
+  const std::string text(laenge, static_cast<char>('a' + i % 26));
   a.AddF("%-10s %5d|%s", text, i, i % 3 == 0 ? "\r\n" : "");
   b.Add(Sprintf("%-10s %5d|%s", text, i, i % 3 == 0 ? "\r\n" : ""));
 }
@@ -187,6 +189,34 @@ std::vector<AnsiString> Zeilen(const TStringList& l) {
 
 }  // namespace
 
+TEST(LineWriter, LongListsInPieces) {
+  // Lists far longer than one piece of the buffer, joined and cleared and filled again.
+  TStringList a, b;
+  for (int i = 0; i < 4000; ++i) BeideWege(a, b, i);
+  ASSERT_EQ(a.Text(), b.Text());
+  TStringList c, d;
+  c.AddF("%s", "vorne");
+  d.Add("vorne");
+  c.AddStrings(a);
+  d.AddStrings(b);
+  EXPECT_EQ(c.Text(), d.Text());
+  c.AddStrings(std::move(a));
+  d.AddStrings(std::move(b));
+  EXPECT_EQ(a.Count(), 0);
+  for (int i = 0; i < 500; ++i) BeideWege(c, d, i);
+  EXPECT_EQ(c.Count(), 8501);
+  EXPECT_EQ(c.Text(), d.Text());
+  EXPECT_EQ(c.IndexOf(d.Strings(7777)), d.IndexOf(d.Strings(7777)));
+  const TStringList kopie = c;
+  EXPECT_EQ(kopie.Lines(), d.Lines());
+  c.Clear();
+  a.Clear();
+  b.Clear();
+  for (int i = 0; i < 3000; ++i) BeideWege(c, b, i);
+  EXPECT_EQ(c.Text(), b.Text());
+  EXPECT_EQ(c.Lines(), b.Lines());
+}
+
 TEST(LineWriter, AddFAsAddOfSprintf) {
   TStringList a, b;
   for (int i = 0; i < 300; ++i) BeideWege(a, b, i);
@@ -195,7 +225,7 @@ TEST(LineWriter, AddFAsAddOfSprintf) {
   AnsiString vorne = "<x>";
   a.AppendText(vorne);
   EXPECT_EQ(vorne, "<x>" + b.Text());
-  EXPECT_EQ(a.IndexOf("BBBBBBBBBB          1|"), -1);
+  EXPECT_EQ(a.IndexOf("nicht darin"), -1);
   EXPECT_EQ(a.IndexOf(b.Strings(27)), 27);
   // Taken line by line, then added to again.
   EXPECT_EQ(Zeilen(a), Zeilen(b));
