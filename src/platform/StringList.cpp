@@ -50,17 +50,6 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-namespace {
-
-// A list's buffer grows as one string up to this size; then it goes on in pieces of
-// kStueck reserved at once, so that a long list is never copied to grow. A new piece is
-// begun when less than kZeile is left in the last one (a longer line grows its piece).
-constexpr std::size_t kErstes = 16 * 1024;
-constexpr std::size_t kStueck = 64 * 1024;
-constexpr std::size_t kZeile = 1024;
-
-}  // namespace
-
 std::string_view TStringList::Zeile(std::size_t i) const {
   if (!gepackt_) return lines_[i];
   const std::uint64_t e = enden_[i];
@@ -68,7 +57,7 @@ std::string_view TStringList::Zeile(std::size_t i) const {
   const std::size_t ende = static_cast<std::size_t>(e & kEndeMaske);
   std::size_t anfang = 0;
   if (i > 0 && (enden_[i - 1] >> kStueckBits) == stueck) anfang = static_cast<std::size_t>(enden_[i - 1] & kEndeMaske) + 2;
-  return std::string_view(stuecke_[stueck]).substr(anfang, ende - anfang);
+  return std::string_view(StueckNr(stueck)).substr(anfang, ende - anfang);
 }
 
 void TStringList::Einzeln() const {
@@ -77,34 +66,35 @@ void TStringList::Einzeln() const {
   lines.reserve(enden_.size());
   for (std::size_t i = 0; i < enden_.size(); ++i) lines.emplace_back(Zeile(i));
   lines_ = std::move(lines);
-  std::vector<AnsiString>().swap(stuecke_);
+  AnsiString().swap(text_);
+  std::vector<AnsiString>().swap(weitere_);
   std::vector<std::uint64_t>().swap(enden_);
   gepackt_ = false;
 }
 
-AnsiString& TStringList::Stueck() {
-  if (stuecke_.empty()) return stuecke_.emplace_back();
-  AnsiString& letztes = stuecke_.back();
-  if (letztes.capacity() < kErstes || letztes.capacity() - letztes.size() >= kZeile) return letztes;
-  AnsiString& neu = stuecke_.emplace_back();
+AnsiString& TStringList::NeuesStueck() {
+  AnsiString& neu = weitere_.emplace_back();
   neu.reserve(kStueck);
   return neu;
 }
 
-void TStringList::Anhaengen(std::vector<AnsiString>& stuecke, const std::vector<std::uint64_t>& enden, bool nehmen) {
-  const std::uint64_t basis = stuecke_.size();
-  stuecke_.reserve(stuecke_.size() + stuecke.size());
-  for (AnsiString& st : stuecke) {
-    if (nehmen) stuecke_.push_back(std::move(st));
-    else stuecke_.push_back(st);
+void TStringList::Anhaengen(const TStringList& other, TStringList* nehmen) {
+  const std::uint64_t basis = 1 + weitere_.size();
+  weitere_.reserve(weitere_.size() + 1 + other.weitere_.size());
+  if (nehmen != nullptr) {
+    weitere_.push_back(std::move(nehmen->text_));
+    for (AnsiString& st : nehmen->weitere_) weitere_.push_back(std::move(st));
+  } else {
+    weitere_.push_back(other.text_);
+    for (const AnsiString& st : other.weitere_) weitere_.push_back(st);
   }
-  enden_.reserve(enden_.size() + enden.size());
-  for (const std::uint64_t e : enden) enden_.push_back(e + (basis << kStueckBits));
+  enden_.reserve(enden_.size() + other.enden_.size());
+  for (const std::uint64_t e : other.enden_) enden_.push_back(e + (basis << kStueckBits));
 }
 
 std::size_t TStringList::TextLaenge() const {
-  std::size_t n = 0;
-  for (const AnsiString& st : stuecke_) n += st.size();
+  std::size_t n = text_.size();
+  for (const AnsiString& st : weitere_) n += st.size();
   return n;
 }
 
@@ -168,8 +158,8 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   lines_.clear();
   // The first piece keeps its room for the lines that follow.
-  if (stuecke_.size() > 1) stuecke_.resize(1);
-  if (!stuecke_.empty()) stuecke_.front().clear();
+  text_.clear();
+  weitere_.clear();
   enden_.clear();
 }
 
@@ -197,10 +187,11 @@ void TStringList::AddStrings(TStringList&& other) {
     return;
   }
   if (gepackt_ && other.gepackt_ && enden_.empty()) {
-    stuecke_.swap(other.stuecke_);
+    text_.swap(other.text_);
+    weitere_.swap(other.weitere_);
     enden_.swap(other.enden_);
   } else if (gepackt_ && other.gepackt_) {
-    Anhaengen(other.stuecke_, other.enden_, true);
+    Anhaengen(other, &other);
   } else if (!gepackt_ && !other.gepackt_) {
     lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
                   std::make_move_iterator(other.lines_.end()));
@@ -218,7 +209,7 @@ void TStringList::AddStrings(const TStringList& other) {
   }
   const std::size_t n = static_cast<std::size_t>(other.Count());
   if (gepackt_ && other.gepackt_) {
-    Anhaengen(other.stuecke_, other.enden_, false);
+    Anhaengen(other, nullptr);
   } else if (gepackt_) {
     for (const AnsiString& l : other.lines_) {
       AnsiString& stueck = Stueck();
@@ -232,7 +223,7 @@ void TStringList::AddStrings(const TStringList& other) {
 }
 
 AnsiString TStringList::Text() const {
-  if (gepackt_ && stuecke_.size() == 1) return stuecke_.front();
+  if (gepackt_ && weitere_.empty()) return text_;
   AnsiString out;
   AppendText(out);
   return out;
@@ -240,8 +231,13 @@ AnsiString TStringList::Text() const {
 
 void TStringList::AppendText(AnsiString& out) const {
   if (gepackt_) {
+    if (weitere_.empty()) {
+      out += text_;
+      return;
+    }
     out.reserve(out.size() + TextLaenge());
-    for (const AnsiString& st : stuecke_) out += st;
+    out += text_;
+    for (const AnsiString& st : weitere_) out += st;
     return;
   }
   std::size_t size = out.size();
@@ -270,7 +266,8 @@ void TStringList::SetText(std::string_view text) {
   if (start < text.size()) lines.emplace_back(text.substr(start));
   // The text may be a view into this list's own buffer: it is read completely above.
   lines_ = std::move(lines);
-  std::vector<AnsiString>().swap(stuecke_);
+  AnsiString().swap(text_);
+  std::vector<AnsiString>().swap(weitere_);
   std::vector<std::uint64_t>().swap(enden_);
   gepackt_ = false;
 }

@@ -75,17 +75,30 @@ class TStringList {
   std::string_view Zeile(std::size_t i) const;
   // The lines of the buffer as strings; the list keeps this form from now on.
   void Einzeln() const;
-  // The piece of the buffer the next line goes into.
-  AnsiString& Stueck();
+  // The piece of the buffer the next line goes into: the last one while it has room.
+  AnsiString& Stueck() {
+    AnsiString& letztes = weitere_.empty() ? text_ : weitere_.back();
+    if (letztes.capacity() < kErstes || letztes.capacity() - letztes.size() >= kZeile) return letztes;
+    return NeuesStueck();
+  }
+  AnsiString& NeuesStueck();
+  const AnsiString& StueckNr(std::size_t i) const { return i == 0 ? text_ : weitere_[i - 1]; }
   // A line of the buffer ends here, in the last piece; CR LF follows.
   void Beende(AnsiString& stueck) {
-    enden_.push_back((static_cast<std::uint64_t>(stuecke_.size() - 1) << kStueckBits) | stueck.size());
+    enden_.push_back((static_cast<std::uint64_t>(weitere_.size()) << kStueckBits) | stueck.size());
     stueck += "\r\n";
   }
-  // The pieces and lines of another list in its buffer, after this list's.
-  void Anhaengen(std::vector<AnsiString>& stuecke, const std::vector<std::uint64_t>& enden, bool nehmen);
+  // The pieces and lines of another list's buffer after this list's: copied, or taken
+  // from `nehmen` (the same list as `other`) when it is not needed any more.
+  void Anhaengen(const TStringList& other, TStringList* nehmen);
   std::size_t TextLaenge() const;
 
+  // The buffer grows as one string up to kErstes; then it goes on in pieces of kStueck
+  // reserved at once, so that a long list is never copied to grow. A new piece is begun
+  // when less than kZeile is left in the last one (a longer line grows its piece).
+  static constexpr std::size_t kErstes = 16 * 1024;
+  static constexpr std::size_t kStueck = 64 * 1024;
+  static constexpr std::size_t kZeile = 1024;
   static constexpr int kStueckBits = 40;
   static constexpr std::uint64_t kEndeMaske = (std::uint64_t{1} << kStueckBits) - 1;
 
@@ -93,7 +106,8 @@ class TStringList {
   mutable std::vector<AnsiString> lines_;
   // While gepackt_: all lines, each followed by CR LF, in pieces of the buffer (a line
   // never spans two), and for each line its piece and where it ends there.
-  mutable std::vector<AnsiString> stuecke_;
+  mutable AnsiString text_;                 // the first piece
+  mutable std::vector<AnsiString> weitere_;  // the pieces after it
   mutable std::vector<std::uint64_t> enden_;
   mutable bool gepackt_ = true;
 };
