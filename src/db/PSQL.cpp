@@ -456,16 +456,20 @@ struct TPSQLQuery::State {
   std::string stmtName;
 
   std::shared_ptr<const Supply> supply;
-  // The rows the open result was served from (a supply's or the kept ones): a filter set
-  // later keeps to them.
-  std::shared_ptr<const RowSet> served;
+  // The rows the open query holds: the result of its run, or the rows of a result that a
+  // supply or the kept rows served it; a filter set later keeps to them. Null when closed.
+  std::shared_ptr<const RowSet> rows;
   // The kept runs of this statement, found once per generation of the kept rows.
   KeptRuns* keptRuns = nullptr;
   std::uint64_t keptGeneration = 0;
 
-  std::shared_ptr<const QueryResult> result;
-  std::vector<int> visible;  // rows of the result that pass the filter
-  int pos = -1;              // index into visible
+  // The rows of the result that pass the filter: `count` of them, listed at `visible`, or
+  // the rows 0 ... count-1 when it is nullptr (all rows of the result, no filter). The
+  // list is the served rows' own, or `filtered` when a filter chose them.
+  const int* visible = nullptr;
+  int count = 0;
+  std::vector<int> filtered;
+  int pos = -1;  // index into the visible rows
   bool eof = true;
   bool bof = true;
   int rowsAffected = 0;
@@ -643,22 +647,33 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
 }
 
 // Which rows of the result (those it was served with) pass the filter; the cursor goes to
-// the first of them.
+// the first of them. Without a filter the served rows are the visible ones as they are.
 void TPSQLQuery::ApplyFilter() {
   State& st = *st_;
-  st.visible.clear();
-  const std::shared_ptr<const QueryResult>& r = st.result;
-  const auto pass = [&](int row) {
-    if (!filtered_ || !filter_ || filter_(TRecord(r, row))) st.visible.push_back(row);
-  };
-  if (st.served && !st.served->all) {
-    for (const int row : st.served->rows) pass(row);
+  const RowSet& set = *st.rows;
+  const bool some = !set.all;
+  const int n = some ? static_cast<int>(set.rows.size()) : set.result->rows;
+  if (!filtered_ || !filter_) {
+    st.visible = some ? set.rows.data() : nullptr;
+    st.count = n;
   } else {
-    for (int row = 0; row < r->rows; ++row) pass(row);
+    st.filtered.clear();
+    for (int k = 0; k < n; ++k) {
+      const int row = some ? set.rows[static_cast<std::size_t>(k)] : k;
+      if (filter_(TRecord(set.result, row))) st.filtered.push_back(row);
+    }
+    st.visible = st.filtered.data();
+    st.count = static_cast<int>(st.filtered.size());
   }
-  st.pos = st.visible.empty() ? -1 : 0;
   st.bof = true;
-  st.eof = st.visible.empty();
+  st.eof = st.count == 0;
+  SetPos(st.count == 0 ? -1 : 0);
+}
+
+void TPSQLQuery::SetPos(int pos) {
+  State& st = *st_;
+  st.pos = pos;
+  curRow_ = pos < 0 ? -1 : st.visible != nullptr ? st.visible[pos] : pos;
 }
 
 void TPSQLQuery::Open() {
@@ -669,25 +684,23 @@ void TPSQLQuery::Open() {
     EnsureParsed();
     if (st.params.size() == 1 && !st.params[0]->IsNull()) {
       const auto it = s->rows.find(std::string_view(st.params[0]->Wire()));
-      if (it != s->rows.end()) st.served = it->second;
+      if (it != s->rows.end()) st.rows = it->second;
     }
   }
-  KeptRuns* kept = st.served ? nullptr : KeptRunsOf();
+  KeptRuns* kept = st.rows ? nullptr : KeptRunsOf();
   std::string buf;
   if (kept != nullptr) {
     const auto it = kept->runs.find(RunKey(st.params, buf));
-    if (it != kept->runs.end()) st.served = it->second;
+    if (it != kept->runs.end()) st.rows = it->second;
   }
-  if (st.served) {
-    st.result = st.served->result;
-  } else {
-    st.result = Run();
-    if (kept != nullptr) {
-      auto rows = std::make_shared<RowSet>();
-      rows->result = st.result;
-      kept->runs.insert_or_assign(std::string(RunKey(st.params, buf)), std::move(rows));
-    }
+  if (!st.rows) {
+    auto rows = std::make_shared<RowSet>();
+    rows->result = Run();
+    if (kept != nullptr) kept->runs.insert_or_assign(std::string(RunKey(st.params, buf)), rows);
+    st.rows = std::move(rows);
   }
+  curResult_ = st.rows->result.get();
+  curId_ = curResult_->id;
   try {
     ApplyFilter();
   } catch (...) {
@@ -710,14 +723,18 @@ KeptRuns* TPSQLQuery::KeptRunsOf() {
 }
 
 void TPSQLQuery::Close() {
-  st_->result.reset();
-  st_->served.reset();
-  st_->visible.clear();
-  st_->pos = -1;
-  st_->eof = st_->bof = true;
+  State& st = *st_;
+  st.rows.reset();
+  st.visible = nullptr;
+  st.count = 0;
+  st.pos = -1;
+  st.eof = st.bof = true;
+  curResult_ = nullptr;
+  curId_ = 0;
+  curRow_ = -1;
 }
 
-bool TPSQLQuery::Active() const { return st_->result != nullptr; }
+bool TPSQLQuery::Active() const { return curResult_ != nullptr; }
 
 void TPSQLQuery::ExecSQL() {
   Close();
@@ -741,7 +758,7 @@ namespace {
 
 void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
   if (!rows.Active()) ThrowClosed(rows.Name);
-  const std::shared_ptr<const QueryResult>& result = rows.st_->result;
+  const std::shared_ptr<const QueryResult>& result = rows.st_->rows->result;
   const int c = result->Find(column);
   if (c < 0) result->ThrowNotFound(column);
   // The rows of each key, found by the key as on the wire.
@@ -789,15 +806,15 @@ bool TPSQLQuery::HasKeptRows(const TParam& key) {
 
 void TPSQLQuery::First() {
   if (!Active()) ThrowClosed(Name);
-  st_->pos = st_->visible.empty() ? -1 : 0;
+  SetPos(st_->count == 0 ? -1 : 0);
   st_->bof = true;
-  st_->eof = st_->visible.empty();
+  st_->eof = st_->count == 0;
 }
 
 void TPSQLQuery::Next() {
   if (!Active()) ThrowClosed(Name);
-  if (st_->pos + 1 < static_cast<int>(st_->visible.size())) {
-    ++st_->pos;
+  if (st_->pos + 1 < st_->count) {
+    SetPos(st_->pos + 1);
     st_->bof = false;
     st_->eof = false;
   } else {
@@ -809,7 +826,7 @@ void TPSQLQuery::Next() {
 void TPSQLQuery::Prior() {
   if (!Active()) ThrowClosed(Name);
   if (st_->pos > 0) {
-    --st_->pos;
+    SetPos(st_->pos - 1);
     st_->bof = false;
     st_->eof = false;
   } else {
@@ -819,55 +836,54 @@ void TPSQLQuery::Prior() {
 
 void TPSQLQuery::Last() {
   if (!Active()) ThrowClosed(Name);
-  st_->pos = static_cast<int>(st_->visible.size()) - 1;
+  SetPos(st_->count - 1);
   st_->eof = true;
-  st_->bof = st_->visible.empty();
+  st_->bof = st_->count == 0;
 }
 
 bool TPSQLQuery::Eof() const { return !Active() || st_->eof; }
 bool TPSQLQuery::Bof() const { return !Active() || st_->bof; }
 
-int TPSQLQuery::RecordCount() const { return Active() ? static_cast<int>(st_->visible.size()) : 0; }
+int TPSQLQuery::RecordCount() const { return Active() ? st_->count : 0; }
 
 TField TPSQLQuery::FieldByName(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);
-  const std::shared_ptr<const QueryResult>& r = st_->result;
+  const std::shared_ptr<const QueryResult>& r = st_->rows->result;
   const int c = r->Find(name);
   if (c < 0) r->ThrowNotFound(name);
-  return TField(r, c, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+  return TField(r, c, curRow_);
 }
 
 TField TPSQLQuery::Fields(int index) const {
   if (!Active()) ThrowClosed(Name);
-  const std::shared_ptr<const QueryResult>& r = st_->result;
+  const std::shared_ptr<const QueryResult>& r = st_->rows->result;
   if (index < 0 || index >= r->cols) throw ERangeError();
-  return TField(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+  return TField(r, index, curRow_);
 }
 
-int TPSQLQuery::FieldCount() const { return Active() ? st_->result->cols : 0; }
+int TPSQLQuery::FieldCount() const { return Active() ? curResult_->cols : 0; }
 
 int TPSQLQuery::FieldIndex(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);
-  const int c = st_->result->Find(name);
-  if (c < 0) st_->result->ThrowNotFound(name);
+  const int c = curResult_->Find(name);
+  if (c < 0) curResult_->ThrowNotFound(name);
   return c;
 }
 
 TFieldRef TPSQLQuery::FieldRef(int index) const {
   if (!Active()) ThrowClosed(Name);
-  const QueryResult* r = st_->result.get();
+  const QueryResult* r = curResult_;
   if (index < 0 || index >= r->cols) throw ERangeError();
-  return TFieldRef(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+  return TFieldRef(r, index, curRow_);
 }
 
-std::uint64_t TPSQLQuery::ResultId() const { return Active() ? st_->result->id : 0; }
+std::uint64_t TPSQLQuery::ResultId() const { return curId_; }
 
 TSpalten::TSpalten(const TPSQLQuery& query, std::initializer_list<std::string_view> names)
     : query_(query), names_(names), columns_(names.size(), -1) {}
 
-TFieldRef TSpalten::operator[](std::size_t i) const {
-  const TPSQLQuery::State& st = *query_.st_;
-  const QueryResult* r = st.result.get();
+TFieldRef TSpalten::Resolve(std::size_t i) const {
+  const QueryResult* r = query_.curResult_;
   if (r == nullptr) ThrowClosed(query_.Name);
   if (r->id != resultId_) {
     // Another result: each number is looked up again when it is first read, so that a
@@ -877,7 +893,7 @@ TFieldRef TSpalten::operator[](std::size_t i) const {
   }
   int& c = columns_.at(i);
   if (c < 0) c = query_.FieldIndex(names_[i]);
-  return TFieldRef(r, c, st.pos < 0 ? -1 : st.visible[static_cast<std::size_t>(st.pos)]);
+  return TFieldRef(r, c, query_.curRow_);
 }
 
 void TPSQLQuery::SetFilter(AnsiString text, TRowFilter predicate) {

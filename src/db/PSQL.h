@@ -181,10 +181,14 @@ class TSpalten {
   TSpalten(const TSpalten&) = delete;
   TSpalten& operator=(const TSpalten&) = delete;
   // Column `i` of the list in the query's current row; EDatabaseError as FieldByName when
-  // the result lacks the name.
-  TFieldRef operator[](std::size_t i) const;
+  // the result lacks the name. A column already looked up in the result the query holds
+  // is read inline.
+  inline TFieldRef operator[](std::size_t i) const;
 
  private:
+  // The first read of a column in a result, and every read on a closed query.
+  TFieldRef Resolve(std::size_t i) const;
+
   const TPSQLQuery& query_;
   std::vector<std::string_view> names_;
   mutable std::vector<int> columns_;
@@ -321,6 +325,14 @@ class TPSQLQuery {
 
  private:
   friend class TSpalten;
+  // Where the query stands, kept apart from its state so that a column list reads it
+  // inline: the result it holds (nullptr when closed), that result's number (0 when
+  // closed) and the current row of the result (-1 without one).
+  const QueryResult* curResult_ = nullptr;
+  std::uint64_t curId_ = 0;
+  int curRow_ = -1;
+  // The cursor at the row `pos` of those that pass the filter (-1: none).
+  void SetPos(int pos);
   struct State;
   struct Supply;
   void EnsureParsed() const;
@@ -334,3 +346,11 @@ class TPSQLQuery {
   TRowFilter filter_;
   bool filtered_ = false;
 };
+
+TFieldRef TSpalten::operator[](std::size_t i) const {
+  if (query_.curId_ == resultId_ && i < columns_.size()) {
+    const int c = columns_[i];
+    if (c >= 0) return TFieldRef(query_.curResult_, c, query_.curRow_);
+  }
+  return Resolve(i);
+}
