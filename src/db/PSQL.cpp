@@ -354,7 +354,8 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
     types.push_back(PQftype(res.get(), c));
     index.emplace(AnsiLowerCase(names.back()), c);  // the first column of a name wins
   }
-  cells_.resize(static_cast<std::size_t>(cols));
+  columns_.resize(static_cast<std::size_t>(cols));
+  for (int c = 0; c < cols; ++c) columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(types[static_cast<std::size_t>(c)]);
 }
 
 int QueryResult::Find(std::string_view name) const {
@@ -367,21 +368,23 @@ void QueryResult::ThrowNotFound(std::string_view name) const {
   throw EDatabaseError(DbMessage(queryName, "Field '" + AnsiString(name) + "' not found"));
 }
 
-// From the cells the reads take anyway, not from the result again.
-bool QueryResult::IsNull(int row, int col) const { return Column(col)[static_cast<std::size_t>(row)].length < 0; }
-
-const std::vector<QueryResult::Cell>& QueryResult::TakeColumn(int col) const {
-  std::vector<Cell>& c = cells_[static_cast<std::size_t>(col)];
-  c.resize(static_cast<std::size_t>(rows));
-  for (int row = 0; row < rows; ++row) {
-    const int length = PQgetlength(res.get(), row, col);
-    const char* text = PQgetvalue(res.get(), row, col);
+const QueryResult::Cell* QueryResult::TakeColumn(int col) const {
+  // At least one cell, so that a column once taken is never taken again.
+  std::unique_ptr<Cell[]>& cells = columns_[static_cast<std::size_t>(col)].cells;
+  cells.reset(new Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
+  PGresult* r = res.get();
+  Cell* c = cells.get();
+  for (int row = 0; row < rows; ++row, ++c) {
+    const int length = PQgetlength(r, row, col);
+    const char* text = PQgetvalue(r, row, col);
     // The walk that follows reads the values row by row; asked for here, all at once,
     // they arrive from memory side by side instead of one miss after the other.
     __builtin_prefetch(text);
-    c[static_cast<std::size_t>(row)] = {text, length == 0 && PQgetisnull(res.get(), row, col) ? -1 : length};
+    c->text = text;
+    // A NULL has the length 0, as the empty text has.
+    c->length = length == 0 && PQgetisnull(r, row, col) ? -1 : length;
   }
-  return c;
+  return cells.get();
 }
 
 std::string_view QueryResult::Raw(int row, int col) const {
@@ -417,11 +420,7 @@ void TQuerySQL::SetText(const AnsiString& text) {
 
 // The rows of a batch of keys: the key as on the wire -> its rows in the batch's result.
 struct TPSQLQuery::Supply {
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, std::shared_ptr<RowSet>, KeyHash, std::equal_to<>> rows;
+  std::unordered_map<std::string, std::shared_ptr<RowSet>, pgdb::TextHash, std::equal_to<>> rows;
 };
 
 namespace {

@@ -58,6 +58,11 @@ bool SplitDecimal(std::string_view s, Decimal& d) {
 }  // namespace
 
 bool ParseIsoDate(std::string_view s, TDateTime& out) {
+  // The usual text, a year of four digits, read in place; any other goes the long way.
+  if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
+    int y = 0, m = 0, d = 0;
+    if (Digits(s, 0, 4, y) && Digits(s, 5, 2, m) && Digits(s, 8, 2, d)) return TryEncodeDate(y, m, d, out);
+  }
   // The year may have more than four digits; EncodeDate refuses those.
   const std::size_t dash = s.find('-', 1);
   if (dash == std::string_view::npos || dash < 4 || dash > 6) return false;
@@ -103,6 +108,20 @@ bool ParseIsoTimestamp(std::string_view s, TDateTime& out) {
   return true;
 }
 
+bool ParseShortInt(std::string_view s, int& out) {
+  const bool negative = !s.empty() && s[0] == '-';
+  const std::size_t n = s.size() - (negative ? 1 : 0);
+  if (n == 0 || n > 9) return false;
+  int v = 0;
+  for (std::size_t i = negative ? 1 : 0; i < s.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (d > 9) return false;
+    v = v * 10 + static_cast<int>(d);
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
 bool ParseDouble(std::string_view s, double& out) {
   // The server's usual text, a sign, at most fifteen digits and a point: the digits as a
   // whole number are exact in a double, and so is the power of ten, so that the one
@@ -139,25 +158,31 @@ bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
   // The same digits and division as the first path of ParseDouble; the count is exact.
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
   static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
-  const bool negative = !s.empty() && s[0] == '-';
-  std::size_t i = negative ? 1 : 0;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  // The digits before the point (at least one), then after it (one to four), fifteen in
+  // all at most. Beyond that the text is refused before the sum could overflow.
   std::uint64_t digits = 0;
-  int count = 0;
-  int decimals = -1;
-  for (; i < s.size(); ++i) {
-    const char ch = s[i];
-    if (ch >= '0' && ch <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<unsigned>(ch - '0');
-      if (decimals >= 0 && ++decimals > 4) return false;
-    } else if (ch == '.' && decimals < 0 && count > 0) {
-      decimals = 0;
-    } else {
-      return false;
-    }
+  const char* const whole = p;
+  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+    if (p - whole == 15) return false;
+    digits = digits * 10 + static_cast<unsigned>(*p - '0');
   }
-  if (count == 0 || decimals == 0) return false;  // no digit, or none after the point
-  const int places = decimals < 0 ? 0 : decimals;
+  const int wholeDigits = static_cast<int>(p - whole);
+  if (wholeDigits == 0) return false;
+  int places = 0;
+  if (p != end) {
+    if (*p != '.') return false;
+    const char* const frac = ++p;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      if (p - frac == 4) return false;
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    places = static_cast<int>(p - frac);
+    if (p != end || places == 0 || wholeDigits + places > 15) return false;
+  }
   // Fifteen digits times 10^4 stay below 2^64; beyond Currency the reader refuses.
   const std::uint64_t units = digits * kScale[places];
   if (units > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
@@ -235,22 +260,7 @@ AnsiString DecimalToText(std::string_view s, char decimalSeparator) {
 
 namespace {
 
-enum class Kind { Bool, Int, Int8, Numeric, Float, Date, Time, Timestamp, Text };
-
-Kind KindOf(Oid type) {
-  namespace o = pgdb::oid;
-  switch (type) {
-    case o::Bool: return Kind::Bool;
-    case o::Int2: case o::Int4: return Kind::Int;
-    case o::Int8: return Kind::Int8;
-    case o::Numeric: return Kind::Numeric;
-    case o::Float4: case o::Float8: return Kind::Float;
-    case o::Date: return Kind::Date;
-    case o::Time: return Kind::Time;
-    case o::Timestamp: case o::TimestampTz: return Kind::Timestamp;
-    default: return Kind::Text;
-  }
-}
+using pgdb::Kind;
 
 bool ParseInt64(std::string_view s, long long& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -301,7 +311,7 @@ bool TFieldRef::Value(std::string_view& raw) const {
 AnsiString TFieldRef::AsString() const {
   std::string_view raw;
   if (!Value(raw)) return {};
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
     case Kind::Int: case Kind::Int8: return AnsiString(raw);
     case Kind::Numeric: return pgdb::DecimalToText(raw, FormatSettings().DecimalSeparator);
@@ -330,7 +340,7 @@ AnsiString TFieldRef::AsString() const {
 
 void TFieldRef::AsString(AnsiString& out) const {
   std::string_view raw;
-  if (Value(raw) && KindOf(result_->types[static_cast<std::size_t>(column_)]) == Kind::Text)
+  if (Value(raw) && result_->KindOf(column_) == Kind::Text)
     Utf8ToCp1252(raw, out);
   else
     out = AsString();
@@ -340,9 +350,10 @@ int TFieldRef::AsInteger() const {
   std::string_view raw;
   if (!Value(raw)) return 0;
   int v = 0;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Bool: return raw == "t" ? 1 : 0;
     case Kind::Int: case Kind::Int8: {
+      if (pgdb::ParseShortInt(raw, v)) return v;
       long long w = 0;
       if (!ParseInt64(raw, w) || w < std::numeric_limits<int>::min() || w > std::numeric_limits<int>::max())
         BadValue(raw, "integer value");
@@ -363,7 +374,7 @@ int TFieldRef::AsInteger() const {
 Currency TFieldRef::AsCurrency() const {
   std::string_view raw;
   if (!Value(raw)) return {};
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: {
       Currency c;
       if (!pgdb::DecimalToCurrency(raw, c)) BadValue(raw, "floating point value");
@@ -386,7 +397,7 @@ bool TFieldRef::PlainNumber(double& f, Currency& c) const {
     c = {};
     return true;
   }
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: return pgdb::ParsePlainDecimal(raw, f, c);
     default: return false;
   }
@@ -395,7 +406,7 @@ bool TFieldRef::PlainNumber(double& f, Currency& c) const {
 double TFieldRef::AsFloat() const {
   std::string_view raw;
   if (!Value(raw)) return 0.0;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: {
       double d = 0;
       if (!pgdb::ParseDouble(raw, d)) BadValue(raw, "floating point value");
@@ -412,7 +423,7 @@ TDateTime TFieldRef::AsDateTime() const {
   std::string_view raw;
   if (!Value(raw)) return {};
   TDateTime dt;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Date:
       if (!pgdb::ParseIsoDate(raw, dt)) BadValue(raw, "date");
       return dt;
@@ -431,7 +442,7 @@ TDateTime TFieldRef::AsDateTime() const {
 bool TFieldRef::AsBoolean() const {
   std::string_view raw;
   if (!Value(raw)) return false;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Bool: return raw == "t";
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: return AsFloat() != 0.0;
     default: break;
