@@ -420,8 +420,35 @@ void TQuerySQL::SetText(const AnsiString& text) {
 
 // The rows of a batch of keys: the key as on the wire -> its rows in the batch's result.
 struct TPSQLQuery::Supply {
-  std::unordered_map<std::string, std::shared_ptr<RowSet>, pgdb::TextHash, std::equal_to<>> rows;
+  RunTable rows;
 };
+
+void RunTable::Set(std::string_view key, std::shared_ptr<const RowSet> rows) {
+  // At most half full, so that a probe soon meets a free entry.
+  if ((used_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_ = std::vector<Slot>(old.empty() ? 16 : old.size() * 2);
+    mask_ = slots_.size() - 1;
+    for (Slot& o : old) {
+      if (!o.rows) continue;
+      std::size_t i = o.hash & mask_;
+      while (slots_[i].rows) i = (i + 1) & mask_;
+      slots_[i] = std::move(o);
+    }
+  }
+  const std::size_t h = pgdb::TextHash()(key);
+  std::size_t i = h & mask_;
+  for (; slots_[i].rows; i = (i + 1) & mask_) {
+    if (slots_[i].hash == h && std::string_view(slots_[i].key) == key) {
+      slots_[i].rows = std::move(rows);
+      return;
+    }
+  }
+  slots_[i].hash = h;
+  slots_[i].key.assign(key);
+  slots_[i].rows = std::move(rows);
+  ++used_;
+}
 
 namespace {
 
@@ -651,14 +678,14 @@ void TPSQLQuery::ApplyFilter() {
   State& st = *st_;
   const RowSet& set = *st.rows;
   const bool some = !set.all;
-  const int n = some ? static_cast<int>(set.rows.size()) : set.result->rows;
+  const int n = some ? set.count : set.result->rows;
   if (!filtered_ || !filter_) {
-    st.visible = some ? set.rows.data() : nullptr;
+    st.visible = some ? set.rows : nullptr;
     st.count = n;
   } else {
     st.filtered.clear();
     for (int k = 0; k < n; ++k) {
-      const int row = some ? set.rows[static_cast<std::size_t>(k)] : k;
+      const int row = some ? set.rows[k] : k;
       if (filter_(TRecord(set.result, row))) st.filtered.push_back(row);
     }
     st.visible = st.filtered.data();
@@ -682,20 +709,18 @@ void TPSQLQuery::Open() {
   if (const std::shared_ptr<const Supply>& s = st.supply) {
     EnsureParsed();
     if (st.params.size() == 1 && !st.params[0]->IsNull()) {
-      const auto it = s->rows.find(std::string_view(st.params[0]->Wire()));
-      if (it != s->rows.end()) st.rows = it->second;
+      if (const auto* set = s->rows.Find(st.params[0]->Wire())) st.rows = *set;
     }
   }
   KeptRuns* kept = st.rows ? nullptr : KeptRunsOf();
   std::string buf;
   if (kept != nullptr) {
-    const auto it = kept->runs.find(RunKey(st.params, buf));
-    if (it != kept->runs.end()) st.rows = it->second;
+    if (const auto* set = kept->runs.Find(RunKey(st.params, buf))) st.rows = *set;
   }
   if (!st.rows) {
     auto rows = std::make_shared<RowSet>();
     rows->result = Run();
-    if (kept != nullptr) kept->runs.insert_or_assign(std::string(RunKey(st.params, buf)), rows);
+    if (kept != nullptr) kept->runs.Set(RunKey(st.params, buf), rows);
     st.rows = std::move(rows);
   }
   curResult_ = st.rows->result.get();
@@ -755,43 +780,105 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The distinct texts of a list, numbered in the order they first appear and found by one
+// hash: open addressing over a table of at least twice their number.
+class TextIndex {
+ public:
+  explicit TextIndex(std::size_t n) {
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+    texts_.reserve(n);
+    hashes_.reserve(n);
+  }
+  void Add(std::string_view t) {
+    const std::size_t h = pgdb::TextHash()(t);
+    std::size_t i = h & mask_;
+    for (; slots_[i] >= 0; i = (i + 1) & mask_)
+      if (Is(slots_[i], h, t)) return;
+    slots_[i] = static_cast<int>(texts_.size());
+    texts_.push_back(t);
+    hashes_.push_back(h);
+  }
+  // The number of `t`, -1 when it is none of the texts.
+  int Find(std::string_view t) const {
+    const std::size_t h = pgdb::TextHash()(t);
+    for (std::size_t i = h & mask_; slots_[i] >= 0; i = (i + 1) & mask_)
+      if (Is(slots_[i], h, t)) return slots_[i];
+    return -1;
+  }
+  const std::vector<std::string_view>& Texts() const { return texts_; }
+
+ private:
+  bool Is(int k, std::size_t h, std::string_view t) const {
+    return hashes_[static_cast<std::size_t>(k)] == h && texts_[static_cast<std::size_t>(k)] == t;
+  }
+  std::vector<int> slots_;
+  std::vector<std::string_view> texts_;
+  std::vector<std::size_t> hashes_;
+  std::size_t mask_ = 0;
+};
+
+}  // namespace
+
 void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
   if (!rows.Active()) ThrowClosed(rows.Name);
   const std::shared_ptr<const QueryResult>& result = rows.st_->rows->result;
   const int c = result->Find(column);
   if (c < 0) result->ThrowNotFound(column);
-  // The rows of each key, found by the key as on the wire.
-  std::unordered_map<std::string_view, std::shared_ptr<RowSet>> saetze;
-  for (const TParam& k : keys) {
-    if (k.IsNull()) continue;
-    auto& set = saetze[k.Wire()];
-    if (set) continue;
-    set = std::make_shared<RowSet>();
-    set->result = result;
-    set->all = false;
-  }
+  // Each key once, as on the wire.
+  TextIndex index(keys.size());
+  for (const TParam& k : keys)
+    if (!k.IsNull()) index.Add(k.Wire());
+  const std::vector<std::string_view>& texts = index.Texts();
+  // The key of every row, and how many rows each key has.
+  const std::size_t n = texts.size();
+  std::vector<int> keyOf(static_cast<std::size_t>(result->rows));
+  std::vector<int> start(n + 1, 0);
   for (int row = 0; row < result->rows; ++row) {
     std::string_view raw;
-    const auto it = result->Value(row, c, raw) ? saetze.find(raw) : saetze.end();
+    const int k = result->Value(row, c, raw) ? index.Find(raw) : -1;
     // A row whose key is not written as one of the keys (the server compared it another
     // way) could belong to any of them: then no key is served, each asks the server.
-    if (it == saetze.end()) {
+    if (k < 0) {
       st_->supply.reset();
       return;
     }
-    it->second->rows.push_back(row);
+    keyOf[static_cast<std::size_t>(row)] = k;
+    ++start[static_cast<std::size_t>(k) + 1];
   }
+  for (std::size_t k = 0; k < n; ++k) start[k + 1] += start[k];
+  // The rows of each key in the order of the result, one key after the other.
+  auto batch = std::make_shared<RowBatch>();
+  batch->rows.resize(static_cast<std::size_t>(result->rows));
+  std::vector<int> next(start.begin(), start.end() - 1);
+  for (int row = 0; row < result->rows; ++row)
+    batch->rows[static_cast<std::size_t>(next[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(row)])]++)] = row;
+  batch->sets.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    RowSet& set = batch->sets[k];
+    set.result = result;
+    set.all = false;
+    set.rows = batch->rows.data() + start[k];
+    set.count = start[k + 1] - start[k];
+  }
+  const auto setOf = [&](std::size_t k) { return std::shared_ptr<const RowSet>(batch, &batch->sets[k]); };
   // The rows of the keys are this statement's answers to them: while the connection keeps
   // rows, they are kept for the context and served from there.
   if (KeptRuns* kept = KeptRunsOf()) {
-    for (auto& [key, set] : saetze) kept->runs.insert_or_assign(std::string(key), std::move(set));
+    for (std::size_t k = 0; k < n; ++k) kept->runs.Set(texts[k], setOf(k));
     return;
   }
   auto s = std::make_shared<Supply>();
-  for (auto& [key, set] : saetze) s->rows.emplace(std::string(key), std::move(set));
+  for (std::size_t k = 0; k < n; ++k) s->rows.Set(texts[k], setOf(k));
   // The keys of a supply set before are still served.
   if (st_->supply)
-    for (const auto& [key, set] : st_->supply->rows) s->rows.emplace(key, set);
+    st_->supply->rows.ForEach([&](std::string_view key, const std::shared_ptr<const RowSet>& set) {
+      if (s->rows.Find(key) == nullptr) s->rows.Set(key, set);
+    });
   st_->supply = std::move(s);
 }
 
@@ -800,7 +887,7 @@ void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
 bool TPSQLQuery::HasKeptRows(const TParam& key) {
   if (key.IsNull()) return false;
   const KeptRuns* kept = KeptRunsOf();
-  return kept != nullptr && ParamCount() == 1 && kept->runs.find(std::string_view(key.Wire())) != kept->runs.end();
+  return kept != nullptr && ParamCount() == 1 && kept->runs.Find(key.Wire()) != nullptr;
 }
 
 void TPSQLQuery::First() {

@@ -172,13 +172,56 @@ struct QueryResult {
 struct RowSet {
   std::shared_ptr<const QueryResult> result;
   bool all = true;
-  std::vector<int> rows;  // when not all
+  // When not all: `count` rows of the result, listed at `rows` (in the batch the set
+  // belongs to, which lives as long as the set).
+  const int* rows = nullptr;
+  int count = 0;
+};
+
+// The row sets of the keys of one batch, one owner for all: the rows of each key are
+// listed one key after the other in `rows`.
+struct RowBatch {
+  std::vector<int> rows;
+  std::vector<RowSet> sets;
+};
+
+// Row sets by the parameter values they answer: open addressing over a table of a power
+// of two, each entry with its hash, so that a lookup hashes the value once and compares
+// the texts only of an entry with the same hash.
+class RunTable {
+ public:
+  const std::shared_ptr<const RowSet>* Find(std::string_view key) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t h = pgdb::TextHash()(key);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.rows) return nullptr;
+      if (s.hash == h && std::string_view(s.key) == key) return &s.rows;
+    }
+  }
+  // Enters `rows` (not null) for `key`, in place of any before.
+  void Set(std::string_view key, std::shared_ptr<const RowSet> rows);
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (const Slot& s : slots_)
+      if (s.rows) f(std::string_view(s.key), s.rows);
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::string key;
+    std::shared_ptr<const RowSet> rows;  // null: free
+  };
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
 };
 
 // The rows kept of one statement: its parameter values (one value as it is sent,
 // several each with its length) -> rows.
 struct KeptRuns {
-  std::unordered_map<std::string, std::shared_ptr<const RowSet>, pgdb::TextHash, std::equal_to<>> runs;
+  RunTable runs;
 };
 
 struct TPSQLDatabase::Impl {

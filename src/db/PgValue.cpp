@@ -489,15 +489,28 @@ void TParam::Clear() {
 }
 
 void TParam::SetAsInteger(int v) {
-  wire_.clear();
-  AppendInt(wire_, v);
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  wire_.assign(buf, r.ptr);
   null_ = false;
 }
 
 void TParam::SetAsSmallInt(int v) { SetAsInteger(v); }
 
 void TParam::SetAsString(const AnsiString& v) {
-  wire_ = Cp1252ToUtf8(v);
+  // A text of ASCII alone (nearly every key) is its own UTF-8, copied into the room the
+  // value had.
+  std::size_t i = 0;
+  for (; i + 8 <= v.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, v.data() + i, sizeof w);
+    if ((w & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < v.size() && static_cast<unsigned char>(v[i]) < 0x80) ++i;
+  if (i == v.size())
+    wire_.assign(v);
+  else
+    wire_ = Cp1252ToUtf8(v);
   null_ = false;
 }
 
