@@ -454,8 +454,7 @@ namespace {
 
 // The parameter values of a run as the kept rows know it: one value as it is sent, else
 // each value (NULL apart from every text) with its length, so that no two runs share it.
-std::string_view RunKey(const std::vector<std::unique_ptr<TParam>>& params, std::string& buf) {
-  if (params.size() == 1 && !params[0]->IsNull()) return params[0]->Wire();
+std::string_view JoinedRunKey(const std::vector<std::unique_ptr<TParam>>& params, std::string& buf) {
   buf.clear();
   for (const auto& p : params) {
     if (p->IsNull()) {
@@ -467,6 +466,11 @@ std::string_view RunKey(const std::vector<std::unique_ptr<TParam>>& params, std:
     buf += p->Wire();
   }
   return buf;
+}
+
+inline std::string_view RunKey(const std::vector<std::unique_ptr<TParam>>& params, std::string& buf) {
+  if (params.size() == 1 && !params[0]->IsNull()) return params[0]->Wire();
+  return JoinedRunKey(params, buf);
 }
 
 }  // namespace
@@ -672,9 +676,28 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   return std::make_shared<const QueryResult>(std::move(r), Name);
 }
 
+inline KeptRuns* TPSQLQuery::KeptRunsOf() {
+  if (!KeepsRows || Database == nullptr) return nullptr;
+  TPSQLDatabase::Impl& db = Database->impl();
+  if (!db.keeping) return nullptr;
+  State& st = *st_;
+  if (st.keptRuns == nullptr || st.keptGeneration != db.keptGeneration) {
+    EnsureParsed();
+    st.keptRuns = &db.kept[st.wireSql];
+    st.keptGeneration = db.keptGeneration;
+  }
+  return st.keptRuns;
+}
+
+inline void TPSQLQuery::SetPos(int pos) {
+  State& st = *st_;
+  st.pos = pos;
+  curRow_ = pos < 0 ? -1 : st.visible != nullptr ? st.visible[pos] : pos;
+}
+
 // Which rows of the result (those it was served with) pass the filter; the cursor goes to
 // the first of them. Without a filter the served rows are the visible ones as they are.
-void TPSQLQuery::ApplyFilter() {
+inline void TPSQLQuery::ApplyFilter() {
   State& st = *st_;
   const RowSet& set = *st.rows;
   const bool some = !set.all;
@@ -694,12 +717,6 @@ void TPSQLQuery::ApplyFilter() {
   st.bof = true;
   st.eof = st.count == 0;
   SetPos(st.count == 0 ? -1 : 0);
-}
-
-void TPSQLQuery::SetPos(int pos) {
-  State& st = *st_;
-  st.pos = pos;
-  curRow_ = pos < 0 ? -1 : st.visible != nullptr ? st.visible[pos] : pos;
 }
 
 void TPSQLQuery::Open() {
@@ -731,19 +748,6 @@ void TPSQLQuery::Open() {
     Close();
     throw;
   }
-}
-
-KeptRuns* TPSQLQuery::KeptRunsOf() {
-  if (!KeepsRows || Database == nullptr) return nullptr;
-  TPSQLDatabase::Impl& db = Database->impl();
-  if (!db.keeping) return nullptr;
-  State& st = *st_;
-  if (st.keptRuns == nullptr || st.keptGeneration != db.keptGeneration) {
-    EnsureParsed();
-    st.keptRuns = &db.kept[st.wireSql];
-    st.keptGeneration = db.keptGeneration;
-  }
-  return st.keptRuns;
 }
 
 void TPSQLQuery::Close() {

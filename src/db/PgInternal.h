@@ -48,28 +48,7 @@ constexpr Kind KindOf(Oid type) {
   }
 }
 
-// A hash of a short text (a key as on the wire, a column name), eight bytes at a time.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const {
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = s.size() * kMul;
-    const char* p = s.data();
-    std::size_t n = s.size();
-    for (; n >= 8; p += 8, n -= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, sizeof w);
-      h = (h ^ w) * kMul;
-      h ^= h >> 29;
-    }
-    if (n > 0) {
-      std::uint64_t w = 0;
-      for (std::size_t k = 0; k < n; ++k) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
-      h = (h ^ w) * kMul;
-    }
-    return static_cast<std::size_t>(h ^ (h >> 32));
-  }
-};
+using TextHash = TTextHash;
 
 // The SQL of a query with ":name" parameters replaced by "$1 ...".
 struct RewrittenSql {

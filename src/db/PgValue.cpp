@@ -173,7 +173,19 @@ bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
   const int wholeDigits = static_cast<int>(p - whole);
   if (wholeDigits == 0) return false;
   int places = 0;
-  if (p != end) {
+  if (end - p == 5 && *p == '.') {
+    // Four decimals, as a numeric of scale 4 writes every value: checked and read as one
+    // word, each byte a digit when its high half is 3 both before and after adding 6.
+    std::uint32_t w;
+    std::memcpy(&w, p + 1, sizeof w);
+    if (((w & 0xF0F0F0F0u) | (((w + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return false;
+    if (wholeDigits > 11) return false;
+    // Little-endian: the first digit in the lowest byte. Pairs first, then the two pairs.
+    const std::uint32_t d = w - 0x30303030u;
+    const std::uint32_t pairs = d * 10 + (d >> 8);
+    digits = digits * 10000 + (pairs & 0xFF) * 100 + ((pairs >> 16) & 0xFF);
+    places = 4;
+  } else if (p != end) {
     if (*p != '.') return false;
     const char* const frac = ++p;
     for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {

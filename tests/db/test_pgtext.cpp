@@ -162,6 +162,20 @@ TEST(QuickReaders, AgreeOnTheEdgesOfTheirForms) {
   }
 }
 
+TEST(QuickReaders, ReadFourDecimalsOfEveryByteAsTheCharwiseReader) {
+  // Bytes beside the digits, at the ends of the byte range and where adding 6 carries.
+  const unsigned char bytes[] = {0x00, 0x06, '/', '0', '5', '9', ':', '?', 'a', 0x7F, 0x80, 0xB0, 0xBA, 0xF0, 0xFA, 0xFF};
+  for (const char* whole : {"0", "-7", "12345678901", "123456789012"})
+    for (const unsigned char a : bytes)
+      for (const unsigned char b : bytes)
+        for (const unsigned char c : bytes)
+          for (const unsigned char d : bytes) {
+            std::string s = std::string(whole) + '.';
+            for (const unsigned char x : {a, b, c, d}) s += static_cast<char>(x);
+            CheckPlain(s);
+          }
+}
+
 TEST(QuickReaders, ReadEveryDateAsTheLongWayDoes) {
   char buf[32];
   // Every day of every month number 0 to 13 in years around the calendar's edges and
