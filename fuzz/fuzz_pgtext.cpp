@@ -60,6 +60,11 @@ void Zahlen(std::string_view s) {
     FUZZ_CHECK(lesbar && geld && fc == c);
     FUZZ_CHECK(std::memcmp(&f, &soll, sizeof f) == 0 && std::memcmp(&f, &d, sizeof f) == 0);
   }
+  // Each alone from the plain form: the same count, the same double to the bit.
+  Currency pc;
+  if (pgdb::PlainToCurrency(s, pc)) FUZZ_CHECK(geld && pc == c);
+  double pf = 0;
+  if (pgdb::PlainToDouble(s, pf)) FUZZ_CHECK(lesbar && std::memcmp(&pf, &soll, sizeof pf) == 0);
   // A short whole number read in place is the one from_chars reads.
   int kurz = 0;
   if (pgdb::ParseShortInt(s, kurz)) {

@@ -45,9 +45,8 @@ TLookupVorrat::~TLookupVorrat() {
 }
 
 TLookupVorrat::Keys& TLookupVorrat::KeysOf(TPSQLQuery& lookup) {
-  if (last_ < keys_.size() && keys_[last_].lookup == &lookup) return keys_[last_];
-  for (last_ = 0; last_ < keys_.size(); ++last_)
-    if (keys_[last_].lookup == &lookup) return keys_[last_];
+  for (Keys& k : keys_)
+    if (k.lookup == &lookup) return k;
   keys_.emplace_back().lookup = &lookup;
   return keys_.back();
 }
@@ -106,5 +105,4 @@ void TLookupVorrat::Hole() {
   }
 #endif
   keys_.clear();
-  last_ = 0;
 }

@@ -39,8 +39,7 @@ class TLookupVorrat {
   Keys& KeysOf(TPSQLQuery& lookup);
 
   TDatModRText& d_;
-  // A few lookups, found by a walk from the one asked for last.
+  // A few lookups, found by a walk.
   std::vector<Keys> keys_;
-  std::size_t last_ = 0;
   std::vector<TPSQLQuery*> supplied_;
 };

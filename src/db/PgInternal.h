@@ -78,6 +78,10 @@ bool ParseDouble(std::string_view s, double& out);
 // DecimalToCurrency gives. False, with nothing set, for any other text (the caller then
 // reads it each way).
 bool ParsePlainDecimal(std::string_view s, double& f, Currency& c);
+// Each of the two alone, for a text of the same form: the Currency DecimalToCurrency
+// gives (false also beyond Currency), the double ParseDouble gives.
+bool PlainToCurrency(std::string_view s, Currency& c);
+bool PlainToDouble(std::string_view s, double& f);
 // A whole number of at most nine digits, with a minus sign or without, read in place: the
 // number from_chars reads. False for any other text (the caller then reads it the long way).
 bool ParseShortInt(std::string_view s, int& out);

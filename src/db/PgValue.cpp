@@ -9,6 +9,23 @@
 #include "platform/FormatSettings.h"
 #include "platform/NumText.h"
 
+namespace {
+
+// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8.
+bool AllAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((w & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 namespace pgdb {
 
 namespace {
@@ -154,16 +171,23 @@ bool ParseDouble(std::string_view s, double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
-  // The same digits and division as the first path of ParseDouble; the count is exact.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-  static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
+namespace {
+
+// The server's plain form of a number, "-?digits[.digits]" with a digit on both sides of
+// the point, at most four decimals and fifteen digits in all: its digits as one whole
+// number and the number of decimals. False for any other text.
+struct Plain {
+  bool negative = false;
+  std::uint64_t digits = 0;
+  int places = 0;
+};
+
+inline bool ReadPlain(std::string_view s, Plain& out) {
   const char* p = s.data();
   const char* const end = p + s.size();
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
-  // The digits before the point (at least one), then after it (one to four), fifteen in
-  // all at most. Beyond that the text is refused before the sum could overflow.
+  // Beyond fifteen digits the text is refused before the sum could overflow.
   std::uint64_t digits = 0;
   const char* const whole = p;
   for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
@@ -195,12 +219,49 @@ bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
     places = static_cast<int>(p - frac);
     if (p != end || places == 0 || wholeDigits + places > 15) return false;
   }
-  // Fifteen digits times 10^4 stay below 2^64; beyond Currency the reader refuses.
-  const std::uint64_t units = digits * kScale[places];
+  out.negative = negative;
+  out.digits = digits;
+  out.places = places;
+  return true;
+}
+
+// The same digits and division as the first path of ParseDouble.
+inline double PlainDouble(const Plain& p) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  const double v = static_cast<double>(p.digits) / kPow10[p.places];
+  return p.negative ? -v : v;
+}
+
+// The exact count; false beyond Currency (the caller then reads the text the long way).
+// Fifteen digits times 10^4 stay below 2^64.
+inline bool PlainCurrency(const Plain& p, Currency& c) {
+  static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
+  const std::uint64_t units = p.digits * kScale[p.places];
   if (units > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
-  const double v = static_cast<double>(digits) / kPow10[places];
-  f = negative ? -v : v;
-  c = Currency::FromCount(negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units));
+  c = Currency::FromCount(p.negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units));
+  return true;
+}
+
+}  // namespace
+
+bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
+  Plain p;
+  Currency count;
+  if (!ReadPlain(s, p) || !PlainCurrency(p, count)) return false;
+  f = PlainDouble(p);
+  c = count;
+  return true;
+}
+
+bool PlainToCurrency(std::string_view s, Currency& c) {
+  Plain p;
+  return ReadPlain(s, p) && PlainCurrency(p, c);
+}
+
+bool PlainToDouble(std::string_view s, double& f) {
+  Plain p;
+  if (!ReadPlain(s, p)) return false;
+  f = PlainDouble(p);
   return true;
 }
 
@@ -347,6 +408,8 @@ AnsiString TFieldRef::AsString() const {
     }
     case Kind::Text: break;
   }
+  // Most texts are ASCII throughout, their own CP1252.
+  if (AllAscii(raw)) return AnsiString(raw);
   return Utf8ToCp1252(raw);
 }
 
@@ -389,7 +452,7 @@ Currency TFieldRef::AsCurrency() const {
   switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: {
       Currency c;
-      if (!pgdb::DecimalToCurrency(raw, c)) BadValue(raw, "floating point value");
+      if (!pgdb::PlainToCurrency(raw, c) && !pgdb::DecimalToCurrency(raw, c)) BadValue(raw, "floating point value");
       return c;
     }
     case Kind::Float: {
@@ -421,7 +484,7 @@ double TFieldRef::AsFloat() const {
   switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: {
       double d = 0;
-      if (!pgdb::ParseDouble(raw, d)) BadValue(raw, "floating point value");
+      if (!pgdb::PlainToDouble(raw, d) && !pgdb::ParseDouble(raw, d)) BadValue(raw, "floating point value");
       return d;
     }
     case Kind::Bool: return raw == "t" ? 1.0 : 0.0;
@@ -512,14 +575,7 @@ void TParam::SetAsSmallInt(int v) { SetAsInteger(v); }
 void TParam::SetAsString(const AnsiString& v) {
   // A text of ASCII alone (nearly every key) is its own UTF-8, copied into the room the
   // value had.
-  std::size_t i = 0;
-  for (; i + 8 <= v.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, v.data() + i, sizeof w);
-    if ((w & 0x8080808080808080ull) != 0) break;
-  }
-  while (i < v.size() && static_cast<unsigned char>(v[i]) < 0x80) ++i;
-  if (i == v.size())
+  if (AllAscii(v))
     wire_.assign(v);
   else
     wire_ = Cp1252ToUtf8(v);

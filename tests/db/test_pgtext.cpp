@@ -128,6 +128,21 @@ void CheckPlain(std::string_view s) {
     ASSERT_EQ(std::memcmp(&f1, &f2, sizeof f1), 0) << s;
     ASSERT_EQ(c1, c2) << s;
   }
+  // Each value alone: where the plain reader answers, the general one gives the same.
+  Currency c3, c4;
+  const bool geld = pgdb::PlainToCurrency(s, c3);
+  ASSERT_EQ(geld, a) << s;
+  if (geld) {
+    ASSERT_TRUE(pgdb::DecimalToCurrency(s, c4)) << s;
+    ASSERT_EQ(c3, c4) << s;
+  }
+  double f3 = 0, f4 = 0;
+  const bool zahl = pgdb::PlainToDouble(s, f3);
+  if (a) ASSERT_TRUE(zahl) << s;
+  if (zahl) {
+    ASSERT_TRUE(pgdb::ParseDouble(s, f4)) << s;
+    ASSERT_EQ(std::memcmp(&f3, &f4, sizeof f3), 0) << s;
+  }
 }
 
 TEST(QuickReaders, AgreeWithTheGeneralReadersOnEveryShortText) {
