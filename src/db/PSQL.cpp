@@ -519,10 +519,13 @@ void TPSQLQuery::SQLChanged() {
   st_->stmtName.clear();
 }
 
+inline void TPSQLQuery::EnsureParsed() const {
+  if (!st_->parsed) ParseSql();
+}
+
 // Parameters that keep their name across a change of the SQL keep their value.
-void TPSQLQuery::EnsureParsed() const {
+void TPSQLQuery::ParseSql() const {
   State& st = *st_;
-  if (st.parsed) return;
   pgdb::RewrittenSql rw = pgdb::RewriteParams(Cp1252ToUtf8(SQL.Text()));
   std::vector<std::unique_ptr<TParam>> params;
   for (const AnsiString& n : rw.names) {

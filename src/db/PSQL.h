@@ -361,6 +361,7 @@ class TPSQLQuery {
   struct State;
   struct Supply;
   void EnsureParsed() const;
+  void ParseSql() const;
   std::shared_ptr<const QueryResult> Run();
   void ApplyFilter();
   // The runs its statement keeps, when the query keeps rows and the connection keeps them.

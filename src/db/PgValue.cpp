@@ -384,13 +384,17 @@ bool TFieldRef::Value(std::string_view& raw) const {
 AnsiString TFieldRef::AsString() const {
   std::string_view raw;
   if (!Value(raw)) return {};
-  switch (result_->KindOf(column_)) {
+  const Kind kind = result_->KindOf(column_);
+  // Most texts are ASCII throughout, their own CP1252.
+  if (kind == Kind::Text) [[likely]]
+    return AllAscii(raw) ? AnsiString(raw) : Utf8ToCp1252(raw);
+  switch (kind) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
     case Kind::Int: case Kind::Int8: return AnsiString(raw);
     case Kind::Numeric: return pgdb::DecimalToText(raw, FormatSettings().DecimalSeparator);
     case Kind::Float: {
       double v = 0;
-      return pgdb::ParseDouble(raw, v) ? FloatToStr(v) : AnsiString(raw);
+      return pgdb::PlainToDouble(raw, v) || pgdb::ParseDouble(raw, v) ? FloatToStr(v) : AnsiString(raw);
     }
     // A value the class library cannot hold (infinity, a year past 9999) shows as the
     // server writes it.
@@ -408,8 +412,6 @@ AnsiString TFieldRef::AsString() const {
     }
     case Kind::Text: break;
   }
-  // Most texts are ASCII throughout, their own CP1252.
-  if (AllAscii(raw)) return AnsiString(raw);
   return Utf8ToCp1252(raw);
 }
 
