@@ -423,19 +423,27 @@ struct TPSQLQuery::Supply {
   RunTable rows;
 };
 
+void RunTable::Grow(std::size_t size) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_ = std::vector<Slot>(size);
+  mask_ = size - 1;
+  for (Slot& o : old) {
+    if (!o.rows) continue;
+    std::size_t i = o.hash & mask_;
+    while (slots_[i].rows) i = (i + 1) & mask_;
+    slots_[i] = std::move(o);
+  }
+}
+
+void RunTable::Reserve(std::size_t more) {
+  std::size_t size = slots_.empty() ? 16 : slots_.size();
+  while ((used_ + more) * 2 > size) size *= 2;
+  if (size != slots_.size()) Grow(size);
+}
+
 void RunTable::Set(std::string_view key, std::shared_ptr<const RowSet> rows) {
   // At most half full, so that a probe soon meets a free entry.
-  if ((used_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_ = std::vector<Slot>(old.empty() ? 16 : old.size() * 2);
-    mask_ = slots_.size() - 1;
-    for (Slot& o : old) {
-      if (!o.rows) continue;
-      std::size_t i = o.hash & mask_;
-      while (slots_[i].rows) i = (i + 1) & mask_;
-      slots_[i] = std::move(o);
-    }
-  }
+  if ((used_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
   const std::size_t h = pgdb::TextHash()(key);
   std::size_t i = h & mask_;
   for (; slots_[i].rows; i = (i + 1) & mask_) {
@@ -492,6 +500,7 @@ struct TPSQLQuery::State {
   // The kept runs of this statement, found once per generation of the kept rows.
   KeptRuns* keptRuns = nullptr;
   std::uint64_t keptGeneration = 0;
+  std::string keyBuffer;  // the key of several parameter values
 
   // The rows of the result that pass the filter: `count` of them, listed at `visible`, or
   // the rows 0 ... count-1 when it is nullptr (all rows of the result, no filter). The
@@ -702,24 +711,29 @@ inline void TPSQLQuery::SetPos(int pos) {
 // the first of them. Without a filter the served rows are the visible ones as they are.
 inline void TPSQLQuery::ApplyFilter() {
   State& st = *st_;
-  const RowSet& set = *st.rows;
-  const bool some = !set.all;
-  const int n = some ? set.count : set.result->rows;
-  if (!filtered_ || !filter_) {
-    st.visible = some ? set.rows : nullptr;
-    st.count = n;
+  if (filtered_ && filter_) {
+    FilterRows();
   } else {
-    st.filtered.clear();
-    for (int k = 0; k < n; ++k) {
-      const int row = some ? set.rows[k] : k;
-      if (filter_(TRecord(set.result, row))) st.filtered.push_back(row);
-    }
-    st.visible = st.filtered.data();
-    st.count = static_cast<int>(st.filtered.size());
+    const RowSet& set = *st.rows;
+    st.visible = set.all ? nullptr : set.rows;
+    st.count = set.all ? set.result->rows : set.count;
   }
   st.bof = true;
   st.eof = st.count == 0;
   SetPos(st.count == 0 ? -1 : 0);
+}
+
+void TPSQLQuery::FilterRows() {
+  State& st = *st_;
+  const RowSet& set = *st.rows;
+  const int n = set.all ? set.result->rows : set.count;
+  st.filtered.clear();
+  for (int k = 0; k < n; ++k) {
+    const int row = set.all ? k : set.rows[k];
+    if (filter_(TRecord(set.result, row))) st.filtered.push_back(row);
+  }
+  st.visible = st.filtered.data();
+  st.count = static_cast<int>(st.filtered.size());
 }
 
 void TPSQLQuery::Open() {
@@ -733,14 +747,13 @@ void TPSQLQuery::Open() {
     }
   }
   KeptRuns* kept = st.rows ? nullptr : KeptRunsOf();
-  std::string buf;
   if (kept != nullptr) {
-    if (const auto* set = kept->runs.Find(RunKey(st.params, buf))) st.rows = *set;
+    if (const auto* set = kept->runs.Find(RunKey(st.params, st.keyBuffer))) st.rows = *set;
   }
   if (!st.rows) {
     auto rows = std::make_shared<RowSet>();
     rows->result = Run();
-    if (kept != nullptr) kept->runs.Set(RunKey(st.params, buf), rows);
+    if (kept != nullptr) kept->runs.Set(RunKey(st.params, st.keyBuffer), rows);
     st.rows = std::move(rows);
   }
   curResult_ = st.rows->result.get();
@@ -876,10 +889,12 @@ void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, cons
   // The rows of the keys are this statement's answers to them: while the connection keeps
   // rows, they are kept for the context and served from there.
   if (KeptRuns* kept = KeptRunsOf()) {
+    kept->runs.Reserve(n);
     for (std::size_t k = 0; k < n; ++k) kept->runs.Set(texts[k], setOf(k));
     return;
   }
   auto s = std::make_shared<Supply>();
+  s->rows.Reserve(n);
   for (std::size_t k = 0; k < n; ++k) s->rows.Set(texts[k], setOf(k));
   // The keys of a supply set before are still served.
   if (st_->supply)

@@ -121,10 +121,16 @@ struct TTextHash {
       h = (h ^ w) * kMul;
       h ^= h >> 29;
     }
-    if (n > 0) {
-      std::uint64_t w = 0;
-      for (std::size_t k = 0; k < n; ++k) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
-      h = (h ^ w) * kMul;
+    // The last bytes: two four-byte words that may overlap, or the first, middle and
+    // last byte of a shorter rest (the length is in the hash already).
+    if (n >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, p, sizeof a);
+      std::memcpy(&b, p + n - 4, sizeof b);
+      h = (h ^ ((static_cast<std::uint64_t>(a) << 32) | b)) * kMul;
+    } else if (n > 0) {
+      const auto byte = [p](std::size_t k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])); };
+      h = (h ^ ((byte(0) << 16) | (byte(n >> 1) << 8) | byte(n - 1))) * kMul;
     }
     return static_cast<std::size_t>(h ^ (h >> 32));
   }
@@ -364,6 +370,7 @@ class TPSQLQuery {
   void ParseSql() const;
   std::shared_ptr<const QueryResult> Run();
   void ApplyFilter();
+  void FilterRows();
   // The runs its statement keeps, when the query keeps rows and the connection keeps them.
   KeptRuns* KeptRunsOf();
 

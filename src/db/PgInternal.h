@@ -184,6 +184,8 @@ class RunTable {
   }
   // Enters `rows` (not null) for `key`, in place of any before.
   void Set(std::string_view key, std::shared_ptr<const RowSet> rows);
+  // Room for `more` entries beyond those it holds, made at once.
+  void Reserve(std::size_t more);
   template <typename F>
   void ForEach(F&& f) const {
     for (const Slot& s : slots_)
@@ -196,6 +198,7 @@ class RunTable {
     std::string key;
     std::shared_ptr<const RowSet> rows;  // null: free
   };
+  void Grow(std::size_t size);
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
