@@ -359,7 +359,9 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
 }
 
 int QueryResult::Find(std::string_view name) const {
-  auto it = index.find(name);
+  // The names are held in lower case: a name with a capital letter is looked up only so.
+  const bool capital = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  auto it = capital ? index.end() : index.find(name);
   if (it == index.end()) it = index.find(std::string_view(AnsiLowerCase(name)));
   return it == index.end() ? -1 : it->second;
 }
