@@ -60,6 +60,18 @@ void Zahlen(std::string_view s) {
     FUZZ_CHECK(lesbar && geld && fc == c);
     FUZZ_CHECK(std::memcmp(&f, &soll, sizeof f) == 0 && std::memcmp(&f, &d, sizeof f) == 0);
   }
+  // Each alone from the plain form: the same count, the same double to the bit.
+  Currency pc;
+  if (pgdb::PlainToCurrency(s, pc)) FUZZ_CHECK(geld && pc == c);
+  double pf = 0;
+  if (pgdb::PlainToDouble(s, pf)) FUZZ_CHECK(lesbar && std::memcmp(&pf, &soll, sizeof pf) == 0);
+  // A short whole number read in place is the one from_chars reads.
+  int kurz = 0;
+  if (pgdb::ParseShortInt(s, kurz)) {
+    long long lang = 0;
+    const auto l = std::from_chars(s.data(), s.data() + s.size(), lang);
+    FUZZ_CHECK(l.ec == std::errc() && l.ptr == s.data() + s.size() && lang == kurz);
+  }
   int i = 0;
   if (pgdb::DecimalToInt(s, i) && geld) {
     const __int128 diff = static_cast<__int128>(i) * Currency::Scale - c.Count();

@@ -3,6 +3,7 @@
 // single lookups, and the lookup query serves those keys from them.
 #include "data/Vorrat.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -27,14 +28,14 @@ constexpr Katalog kKataloge[] = {
     {&TDatModRText::TableBemerk, "bemerk_liste", "id_bemerk", false},
 };
 
-// An element of an array literal: quoted, with quote and backslash escaped.
-AnsiString Element(const AnsiString& wert) {
-  AnsiString e = "\"";
+// An element of an array literal after `liste`: quoted, with quote and backslash escaped.
+void AppendElement(AnsiString& liste, std::string_view wert) {
+  liste += '"';
   for (const char c : wert) {
-    if (c == '"' || c == '\\') e += '\\';
-    e += c;
+    if (c == '"' || c == '\\') liste += '\\';
+    liste += c;
   }
-  return e + "\"";
+  liste += '"';
 }
 
 }  // namespace
@@ -43,15 +44,22 @@ TLookupVorrat::~TLookupVorrat() {
   for (TPSQLQuery* q : supplied_) q->ClearSupply();
 }
 
+TLookupVorrat::Keys& TLookupVorrat::KeysOf(TPSQLQuery& lookup) {
+  for (Keys& k : keys_)
+    if (k.lookup == &lookup) return k;
+  keys_.emplace_back().lookup = &lookup;
+  return keys_.back();
+}
+
 void TLookupVorrat::Text(TPSQLQuery& lookup, const AnsiString& key) {
-  Keys& k = keys_[&lookup];
+  Keys& k = KeysOf(lookup);
   if (!k.texte.insert(key).second) return;
   k.params.emplace_back("key");
   k.params.back().SetAsString(key);
 }
 
 void TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
-  Keys& k = keys_[&lookup];
+  Keys& k = KeysOf(lookup);
   if (!k.zahlen.insert(key).second) return;
   k.params.emplace_back("key");
   k.params.back().SetAsInteger(key);
@@ -59,19 +67,29 @@ void TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
 
 void TLookupVorrat::Hole() {
 #ifndef TPLMERGE_SINGLE_LOOKUPS
-  for (auto& [lookup, keys] : keys_) {
+  // In the order of the lookups' addresses, as they were always fetched.
+  std::sort(keys_.begin(), keys_.end(), [](const Keys& a, const Keys& b) { return std::less<>()(a.lookup, b.lookup); });
+  AnsiString text;
+  for (Keys& keys : keys_) {
+    TPSQLQuery* lookup = keys.lookup;
     const Katalog* k = nullptr;
     for (const Katalog& c : kKataloge)
       if (&(d_.*c.query) == lookup) k = &c;
     if (k == nullptr) continue;
     // The keys whose rows the connection keeps already need no fetch.
     std::vector<TParam> offen;
+    offen.reserve(keys.params.size());
     AnsiString liste;
     for (TParam& p : keys.params) {
       if (lookup->HasKeptRows(p)) continue;
-      if (!liste.empty()) liste += ",";
+      if (!liste.empty()) liste += ',';
       // The wire text is UTF-8; the parameter below converts from CP1252 again.
-      liste += k->text ? Element(Utf8ToCp1252(p.Wire())) : AnsiString(p.Wire());
+      if (k->text) {
+        Utf8ToCp1252(p.Wire(), text);
+        AppendElement(liste, text);
+      } else {
+        liste += p.Wire();
+      }
       offen.push_back(std::move(p));
     }
     if (offen.empty()) continue;

@@ -3,7 +3,7 @@
 // answered from memory while the supply lives.
 #pragma once
 
-#include <map>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,12 +30,16 @@ class TLookupVorrat {
  private:
   // The keys of one lookup, each once, in the order they were first asked for.
   struct Keys {
+    TPSQLQuery* lookup = nullptr;
     std::vector<TParam> params;
-    std::unordered_set<AnsiString> texte;
+    std::unordered_set<AnsiString, TTextHash, std::equal_to<>> texte;
     std::unordered_set<int> zahlen;
   };
+  // The keys of `lookup`, empty when it is first asked for.
+  Keys& KeysOf(TPSQLQuery& lookup);
 
   TDatModRText& d_;
-  std::map<TPSQLQuery*, Keys> keys_;
+  // A few lookups, found by a walk.
+  std::vector<Keys> keys_;
   std::vector<TPSQLQuery*> supplied_;
 };

@@ -354,11 +354,14 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
     types.push_back(PQftype(res.get(), c));
     index.emplace(AnsiLowerCase(names.back()), c);  // the first column of a name wins
   }
-  cells_.resize(static_cast<std::size_t>(cols));
+  columns_.resize(static_cast<std::size_t>(cols));
+  for (int c = 0; c < cols; ++c) columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(types[static_cast<std::size_t>(c)]);
 }
 
 int QueryResult::Find(std::string_view name) const {
-  auto it = index.find(name);
+  // The names are held in lower case: a name with a capital letter is looked up only so.
+  const bool capital = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  auto it = capital ? index.end() : index.find(name);
   if (it == index.end()) it = index.find(std::string_view(AnsiLowerCase(name)));
   return it == index.end() ? -1 : it->second;
 }
@@ -367,21 +370,23 @@ void QueryResult::ThrowNotFound(std::string_view name) const {
   throw EDatabaseError(DbMessage(queryName, "Field '" + AnsiString(name) + "' not found"));
 }
 
-// From the cells the reads take anyway, not from the result again.
-bool QueryResult::IsNull(int row, int col) const { return Column(col)[static_cast<std::size_t>(row)].length < 0; }
-
-const std::vector<QueryResult::Cell>& QueryResult::TakeColumn(int col) const {
-  std::vector<Cell>& c = cells_[static_cast<std::size_t>(col)];
-  c.resize(static_cast<std::size_t>(rows));
-  for (int row = 0; row < rows; ++row) {
-    const int length = PQgetlength(res.get(), row, col);
-    const char* text = PQgetvalue(res.get(), row, col);
+const QueryResult::Cell* QueryResult::TakeColumn(int col) const {
+  // At least one cell, so that a column once taken is never taken again.
+  std::unique_ptr<Cell[]>& cells = columns_[static_cast<std::size_t>(col)].cells;
+  cells.reset(new Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
+  PGresult* r = res.get();
+  Cell* c = cells.get();
+  for (int row = 0; row < rows; ++row, ++c) {
+    const int length = PQgetlength(r, row, col);
+    const char* text = PQgetvalue(r, row, col);
     // The walk that follows reads the values row by row; asked for here, all at once,
     // they arrive from memory side by side instead of one miss after the other.
     __builtin_prefetch(text);
-    c[static_cast<std::size_t>(row)] = {text, length == 0 && PQgetisnull(res.get(), row, col) ? -1 : length};
+    c->text = text;
+    // A NULL has the length 0, as the empty text has.
+    c->length = length == 0 && PQgetisnull(r, row, col) ? -1 : length;
   }
-  return c;
+  return cells.get();
 }
 
 std::string_view QueryResult::Raw(int row, int col) const {
@@ -417,19 +422,49 @@ void TQuerySQL::SetText(const AnsiString& text) {
 
 // The rows of a batch of keys: the key as on the wire -> its rows in the batch's result.
 struct TPSQLQuery::Supply {
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, std::shared_ptr<RowSet>, KeyHash, std::equal_to<>> rows;
+  RunTable rows;
 };
+
+void RunTable::Grow(std::size_t size) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_ = std::vector<Slot>(size);
+  mask_ = size - 1;
+  for (Slot& o : old) {
+    if (!o.rows) continue;
+    std::size_t i = o.hash & mask_;
+    while (slots_[i].rows) i = (i + 1) & mask_;
+    slots_[i] = std::move(o);
+  }
+}
+
+void RunTable::Reserve(std::size_t more) {
+  std::size_t size = slots_.empty() ? 16 : slots_.size();
+  while ((used_ + more) * 2 > size) size *= 2;
+  if (size != slots_.size()) Grow(size);
+}
+
+void RunTable::Set(std::string_view key, std::shared_ptr<const RowSet> rows) {
+  // At most half full, so that a probe soon meets a free entry.
+  if ((used_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
+  const std::size_t h = pgdb::TextHash()(key);
+  std::size_t i = h & mask_;
+  for (; slots_[i].rows; i = (i + 1) & mask_) {
+    if (slots_[i].hash == h && std::string_view(slots_[i].key) == key) {
+      slots_[i].rows = std::move(rows);
+      return;
+    }
+  }
+  slots_[i].hash = h;
+  slots_[i].key.assign(key);
+  slots_[i].rows = std::move(rows);
+  ++used_;
+}
 
 namespace {
 
 // The parameter values of a run as the kept rows know it: one value as it is sent, else
 // each value (NULL apart from every text) with its length, so that no two runs share it.
-std::string_view RunKey(const std::vector<std::unique_ptr<TParam>>& params, std::string& buf) {
-  if (params.size() == 1 && !params[0]->IsNull()) return params[0]->Wire();
+std::string_view JoinedRunKey(const std::vector<std::unique_ptr<TParam>>& params, std::string& buf) {
   buf.clear();
   for (const auto& p : params) {
     if (p->IsNull()) {
@@ -441,6 +476,11 @@ std::string_view RunKey(const std::vector<std::unique_ptr<TParam>>& params, std:
     buf += p->Wire();
   }
   return buf;
+}
+
+inline std::string_view RunKey(const std::vector<std::unique_ptr<TParam>>& params, std::string& buf) {
+  if (params.size() == 1 && !params[0]->IsNull()) return params[0]->Wire();
+  return JoinedRunKey(params, buf);
 }
 
 }  // namespace
@@ -456,16 +496,21 @@ struct TPSQLQuery::State {
   std::string stmtName;
 
   std::shared_ptr<const Supply> supply;
-  // The rows the open result was served from (a supply's or the kept ones): a filter set
-  // later keeps to them.
-  std::shared_ptr<const RowSet> served;
+  // The rows the open query holds: the result of its run, or the rows of a result that a
+  // supply or the kept rows served it; a filter set later keeps to them. Null when closed.
+  std::shared_ptr<const RowSet> rows;
   // The kept runs of this statement, found once per generation of the kept rows.
   KeptRuns* keptRuns = nullptr;
   std::uint64_t keptGeneration = 0;
+  std::string keyBuffer;  // the key of several parameter values
 
-  std::shared_ptr<const QueryResult> result;
-  std::vector<int> visible;  // rows of the result that pass the filter
-  int pos = -1;              // index into visible
+  // The rows of the result that pass the filter: `count` of them, listed at `visible`, or
+  // the rows 0 ... count-1 when it is nullptr (all rows of the result, no filter). The
+  // list is the served rows' own, or `filtered` when a filter chose them.
+  const int* visible = nullptr;
+  int count = 0;
+  std::vector<int> filtered;
+  int pos = -1;  // index into the visible rows
   bool eof = true;
   bool bof = true;
   int rowsAffected = 0;
@@ -485,10 +530,13 @@ void TPSQLQuery::SQLChanged() {
   st_->stmtName.clear();
 }
 
+inline void TPSQLQuery::EnsureParsed() const {
+  if (!st_->parsed) ParseSql();
+}
+
 // Parameters that keep their name across a change of the SQL keep their value.
-void TPSQLQuery::EnsureParsed() const {
+void TPSQLQuery::ParseSql() const {
   State& st = *st_;
-  if (st.parsed) return;
   pgdb::RewrittenSql rw = pgdb::RewriteParams(Cp1252ToUtf8(SQL.Text()));
   std::vector<std::unique_ptr<TParam>> params;
   for (const AnsiString& n : rw.names) {
@@ -642,61 +690,7 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   return std::make_shared<const QueryResult>(std::move(r), Name);
 }
 
-// Which rows of the result (those it was served with) pass the filter; the cursor goes to
-// the first of them.
-void TPSQLQuery::ApplyFilter() {
-  State& st = *st_;
-  st.visible.clear();
-  const std::shared_ptr<const QueryResult>& r = st.result;
-  const auto pass = [&](int row) {
-    if (!filtered_ || !filter_ || filter_(TRecord(r, row))) st.visible.push_back(row);
-  };
-  if (st.served && !st.served->all) {
-    for (const int row : st.served->rows) pass(row);
-  } else {
-    for (int row = 0; row < r->rows; ++row) pass(row);
-  }
-  st.pos = st.visible.empty() ? -1 : 0;
-  st.bof = true;
-  st.eof = st.visible.empty();
-}
-
-void TPSQLQuery::Open() {
-  if (Active()) return;
-  State& st = *st_;
-  // A key of the supply, else the rows kept for the context, else the server.
-  if (const std::shared_ptr<const Supply>& s = st.supply) {
-    EnsureParsed();
-    if (st.params.size() == 1 && !st.params[0]->IsNull()) {
-      const auto it = s->rows.find(std::string_view(st.params[0]->Wire()));
-      if (it != s->rows.end()) st.served = it->second;
-    }
-  }
-  KeptRuns* kept = st.served ? nullptr : KeptRunsOf();
-  std::string buf;
-  if (kept != nullptr) {
-    const auto it = kept->runs.find(RunKey(st.params, buf));
-    if (it != kept->runs.end()) st.served = it->second;
-  }
-  if (st.served) {
-    st.result = st.served->result;
-  } else {
-    st.result = Run();
-    if (kept != nullptr) {
-      auto rows = std::make_shared<RowSet>();
-      rows->result = st.result;
-      kept->runs.insert_or_assign(std::string(RunKey(st.params, buf)), std::move(rows));
-    }
-  }
-  try {
-    ApplyFilter();
-  } catch (...) {
-    Close();
-    throw;
-  }
-}
-
-KeptRuns* TPSQLQuery::KeptRunsOf() {
+inline KeptRuns* TPSQLQuery::KeptRunsOf() {
   if (!KeepsRows || Database == nullptr) return nullptr;
   TPSQLDatabase::Impl& db = Database->impl();
   if (!db.keeping) return nullptr;
@@ -709,15 +703,84 @@ KeptRuns* TPSQLQuery::KeptRunsOf() {
   return st.keptRuns;
 }
 
-void TPSQLQuery::Close() {
-  st_->result.reset();
-  st_->served.reset();
-  st_->visible.clear();
-  st_->pos = -1;
-  st_->eof = st_->bof = true;
+inline void TPSQLQuery::SetPos(int pos) {
+  State& st = *st_;
+  st.pos = pos;
+  curRow_ = pos < 0 ? -1 : st.visible != nullptr ? st.visible[pos] : pos;
 }
 
-bool TPSQLQuery::Active() const { return st_->result != nullptr; }
+// Which rows of the result (those it was served with) pass the filter; the cursor goes to
+// the first of them. Without a filter the served rows are the visible ones as they are.
+inline void TPSQLQuery::ApplyFilter() {
+  State& st = *st_;
+  if (filtered_ && filter_) {
+    FilterRows();
+  } else {
+    const RowSet& set = *st.rows;
+    st.visible = set.all ? nullptr : set.rows;
+    st.count = set.all ? set.result->rows : set.count;
+  }
+  st.bof = true;
+  st.eof = st.count == 0;
+  SetPos(st.count == 0 ? -1 : 0);
+}
+
+void TPSQLQuery::FilterRows() {
+  State& st = *st_;
+  const RowSet& set = *st.rows;
+  const int n = set.all ? set.result->rows : set.count;
+  st.filtered.clear();
+  for (int k = 0; k < n; ++k) {
+    const int row = set.all ? k : set.rows[k];
+    if (filter_(TRecord(set.result, row))) st.filtered.push_back(row);
+  }
+  st.visible = st.filtered.data();
+  st.count = static_cast<int>(st.filtered.size());
+}
+
+void TPSQLQuery::Open() {
+  if (Active()) return;
+  State& st = *st_;
+  // A key of the supply, else the rows kept for the context, else the server.
+  if (const std::shared_ptr<const Supply>& s = st.supply) {
+    EnsureParsed();
+    if (st.params.size() == 1 && !st.params[0]->IsNull()) {
+      if (const auto* set = s->rows.Find(st.params[0]->Wire())) st.rows = *set;
+    }
+  }
+  KeptRuns* kept = st.rows ? nullptr : KeptRunsOf();
+  if (kept != nullptr) {
+    if (const auto* set = kept->runs.Find(RunKey(st.params, st.keyBuffer))) st.rows = *set;
+  }
+  if (!st.rows) {
+    auto rows = std::make_shared<RowSet>();
+    rows->result = Run();
+    if (kept != nullptr) kept->runs.Set(RunKey(st.params, st.keyBuffer), rows);
+    st.rows = std::move(rows);
+  }
+  curResult_ = st.rows->result.get();
+  curId_ = curResult_->id;
+  try {
+    ApplyFilter();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TPSQLQuery::Close() {
+  State& st = *st_;
+  st.rows.reset();
+  st.visible = nullptr;
+  st.count = 0;
+  st.pos = -1;
+  st.eof = st.bof = true;
+  curResult_ = nullptr;
+  curId_ = 0;
+  curRow_ = -1;
+}
+
+bool TPSQLQuery::Active() const { return curResult_ != nullptr; }
 
 void TPSQLQuery::ExecSQL() {
   Close();
@@ -739,43 +802,107 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The distinct texts of a list, numbered in the order they first appear and found by one
+// hash: open addressing over a table of at least twice their number.
+class TextIndex {
+ public:
+  explicit TextIndex(std::size_t n) {
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+    texts_.reserve(n);
+    hashes_.reserve(n);
+  }
+  void Add(std::string_view t) {
+    const std::size_t h = pgdb::TextHash()(t);
+    std::size_t i = h & mask_;
+    for (; slots_[i] >= 0; i = (i + 1) & mask_)
+      if (Is(slots_[i], h, t)) return;
+    slots_[i] = static_cast<int>(texts_.size());
+    texts_.push_back(t);
+    hashes_.push_back(h);
+  }
+  // The number of `t`, -1 when it is none of the texts.
+  int Find(std::string_view t) const {
+    const std::size_t h = pgdb::TextHash()(t);
+    for (std::size_t i = h & mask_; slots_[i] >= 0; i = (i + 1) & mask_)
+      if (Is(slots_[i], h, t)) return slots_[i];
+    return -1;
+  }
+  const std::vector<std::string_view>& Texts() const { return texts_; }
+
+ private:
+  bool Is(int k, std::size_t h, std::string_view t) const {
+    return hashes_[static_cast<std::size_t>(k)] == h && texts_[static_cast<std::size_t>(k)] == t;
+  }
+  std::vector<int> slots_;
+  std::vector<std::string_view> texts_;
+  std::vector<std::size_t> hashes_;
+  std::size_t mask_ = 0;
+};
+
+}  // namespace
+
 void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
   if (!rows.Active()) ThrowClosed(rows.Name);
-  const std::shared_ptr<const QueryResult>& result = rows.st_->result;
+  const std::shared_ptr<const QueryResult>& result = rows.st_->rows->result;
   const int c = result->Find(column);
   if (c < 0) result->ThrowNotFound(column);
-  // The rows of each key, found by the key as on the wire.
-  std::unordered_map<std::string_view, std::shared_ptr<RowSet>> saetze;
-  for (const TParam& k : keys) {
-    if (k.IsNull()) continue;
-    auto& set = saetze[k.Wire()];
-    if (set) continue;
-    set = std::make_shared<RowSet>();
-    set->result = result;
-    set->all = false;
-  }
+  // Each key once, as on the wire.
+  TextIndex index(keys.size());
+  for (const TParam& k : keys)
+    if (!k.IsNull()) index.Add(k.Wire());
+  const std::vector<std::string_view>& texts = index.Texts();
+  // The key of every row, and how many rows each key has.
+  const std::size_t n = texts.size();
+  std::vector<int> keyOf(static_cast<std::size_t>(result->rows));
+  std::vector<int> start(n + 1, 0);
   for (int row = 0; row < result->rows; ++row) {
     std::string_view raw;
-    const auto it = result->Value(row, c, raw) ? saetze.find(raw) : saetze.end();
+    const int k = result->Value(row, c, raw) ? index.Find(raw) : -1;
     // A row whose key is not written as one of the keys (the server compared it another
     // way) could belong to any of them: then no key is served, each asks the server.
-    if (it == saetze.end()) {
+    if (k < 0) {
       st_->supply.reset();
       return;
     }
-    it->second->rows.push_back(row);
+    keyOf[static_cast<std::size_t>(row)] = k;
+    ++start[static_cast<std::size_t>(k) + 1];
   }
+  for (std::size_t k = 0; k < n; ++k) start[k + 1] += start[k];
+  // The rows of each key in the order of the result, one key after the other.
+  auto batch = std::make_shared<RowBatch>();
+  batch->rows.resize(static_cast<std::size_t>(result->rows));
+  std::vector<int> next(start.begin(), start.end() - 1);
+  for (int row = 0; row < result->rows; ++row)
+    batch->rows[static_cast<std::size_t>(next[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(row)])]++)] = row;
+  batch->sets.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    RowSet& set = batch->sets[k];
+    set.result = result;
+    set.all = false;
+    set.rows = batch->rows.data() + start[k];
+    set.count = start[k + 1] - start[k];
+  }
+  const auto setOf = [&](std::size_t k) { return std::shared_ptr<const RowSet>(batch, &batch->sets[k]); };
   // The rows of the keys are this statement's answers to them: while the connection keeps
   // rows, they are kept for the context and served from there.
   if (KeptRuns* kept = KeptRunsOf()) {
-    for (auto& [key, set] : saetze) kept->runs.insert_or_assign(std::string(key), std::move(set));
+    kept->runs.Reserve(n);
+    for (std::size_t k = 0; k < n; ++k) kept->runs.Set(texts[k], setOf(k));
     return;
   }
   auto s = std::make_shared<Supply>();
-  for (auto& [key, set] : saetze) s->rows.emplace(std::string(key), std::move(set));
+  s->rows.Reserve(n);
+  for (std::size_t k = 0; k < n; ++k) s->rows.Set(texts[k], setOf(k));
   // The keys of a supply set before are still served.
   if (st_->supply)
-    for (const auto& [key, set] : st_->supply->rows) s->rows.emplace(key, set);
+    st_->supply->rows.ForEach([&](std::string_view key, const std::shared_ptr<const RowSet>& set) {
+      if (s->rows.Find(key) == nullptr) s->rows.Set(key, set);
+    });
   st_->supply = std::move(s);
 }
 
@@ -784,20 +911,20 @@ void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
 bool TPSQLQuery::HasKeptRows(const TParam& key) {
   if (key.IsNull()) return false;
   const KeptRuns* kept = KeptRunsOf();
-  return kept != nullptr && ParamCount() == 1 && kept->runs.find(std::string_view(key.Wire())) != kept->runs.end();
+  return kept != nullptr && ParamCount() == 1 && kept->runs.Find(key.Wire()) != nullptr;
 }
 
 void TPSQLQuery::First() {
   if (!Active()) ThrowClosed(Name);
-  st_->pos = st_->visible.empty() ? -1 : 0;
+  SetPos(st_->count == 0 ? -1 : 0);
   st_->bof = true;
-  st_->eof = st_->visible.empty();
+  st_->eof = st_->count == 0;
 }
 
 void TPSQLQuery::Next() {
   if (!Active()) ThrowClosed(Name);
-  if (st_->pos + 1 < static_cast<int>(st_->visible.size())) {
-    ++st_->pos;
+  if (st_->pos + 1 < st_->count) {
+    SetPos(st_->pos + 1);
     st_->bof = false;
     st_->eof = false;
   } else {
@@ -809,7 +936,7 @@ void TPSQLQuery::Next() {
 void TPSQLQuery::Prior() {
   if (!Active()) ThrowClosed(Name);
   if (st_->pos > 0) {
-    --st_->pos;
+    SetPos(st_->pos - 1);
     st_->bof = false;
     st_->eof = false;
   } else {
@@ -819,55 +946,54 @@ void TPSQLQuery::Prior() {
 
 void TPSQLQuery::Last() {
   if (!Active()) ThrowClosed(Name);
-  st_->pos = static_cast<int>(st_->visible.size()) - 1;
+  SetPos(st_->count - 1);
   st_->eof = true;
-  st_->bof = st_->visible.empty();
+  st_->bof = st_->count == 0;
 }
 
 bool TPSQLQuery::Eof() const { return !Active() || st_->eof; }
 bool TPSQLQuery::Bof() const { return !Active() || st_->bof; }
 
-int TPSQLQuery::RecordCount() const { return Active() ? static_cast<int>(st_->visible.size()) : 0; }
+int TPSQLQuery::RecordCount() const { return Active() ? st_->count : 0; }
 
 TField TPSQLQuery::FieldByName(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);
-  const std::shared_ptr<const QueryResult>& r = st_->result;
+  const std::shared_ptr<const QueryResult>& r = st_->rows->result;
   const int c = r->Find(name);
   if (c < 0) r->ThrowNotFound(name);
-  return TField(r, c, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+  return TField(r, c, curRow_);
 }
 
 TField TPSQLQuery::Fields(int index) const {
   if (!Active()) ThrowClosed(Name);
-  const std::shared_ptr<const QueryResult>& r = st_->result;
+  const std::shared_ptr<const QueryResult>& r = st_->rows->result;
   if (index < 0 || index >= r->cols) throw ERangeError();
-  return TField(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+  return TField(r, index, curRow_);
 }
 
-int TPSQLQuery::FieldCount() const { return Active() ? st_->result->cols : 0; }
+int TPSQLQuery::FieldCount() const { return Active() ? curResult_->cols : 0; }
 
 int TPSQLQuery::FieldIndex(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);
-  const int c = st_->result->Find(name);
-  if (c < 0) st_->result->ThrowNotFound(name);
+  const int c = curResult_->Find(name);
+  if (c < 0) curResult_->ThrowNotFound(name);
   return c;
 }
 
 TFieldRef TPSQLQuery::FieldRef(int index) const {
   if (!Active()) ThrowClosed(Name);
-  const QueryResult* r = st_->result.get();
+  const QueryResult* r = curResult_;
   if (index < 0 || index >= r->cols) throw ERangeError();
-  return TFieldRef(r, index, st_->pos < 0 ? -1 : st_->visible[static_cast<std::size_t>(st_->pos)]);
+  return TFieldRef(r, index, curRow_);
 }
 
-std::uint64_t TPSQLQuery::ResultId() const { return Active() ? st_->result->id : 0; }
+std::uint64_t TPSQLQuery::ResultId() const { return curId_; }
 
 TSpalten::TSpalten(const TPSQLQuery& query, std::initializer_list<std::string_view> names)
     : query_(query), names_(names), columns_(names.size(), -1) {}
 
-TFieldRef TSpalten::operator[](std::size_t i) const {
-  const TPSQLQuery::State& st = *query_.st_;
-  const QueryResult* r = st.result.get();
+TFieldRef TSpalten::Resolve(std::size_t i) const {
+  const QueryResult* r = query_.curResult_;
   if (r == nullptr) ThrowClosed(query_.Name);
   if (r->id != resultId_) {
     // Another result: each number is looked up again when it is first read, so that a
@@ -877,7 +1003,7 @@ TFieldRef TSpalten::operator[](std::size_t i) const {
   }
   int& c = columns_.at(i);
   if (c < 0) c = query_.FieldIndex(names_[i]);
-  return TFieldRef(r, c, st.pos < 0 ? -1 : st.visible[static_cast<std::size_t>(st.pos)]);
+  return TFieldRef(r, c, query_.curRow_);
 }
 
 void TPSQLQuery::SetFilter(AnsiString text, TRowFilter predicate) {

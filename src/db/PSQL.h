@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -105,6 +106,36 @@ class TPSQLDatabase {
   std::unique_ptr<Impl> impl_;
 };
 
+// A hash of a short text, eight bytes at a time: for keys as a lookup is asked for them
+// or as they go on the wire, and for column names.
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = s.size() * kMul;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      h = (h ^ w) * kMul;
+      h ^= h >> 29;
+    }
+    // The last bytes: two four-byte words that may overlap, or the first, middle and
+    // last byte of a shorter rest (the length is in the hash already).
+    if (n >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, p, sizeof a);
+      std::memcpy(&b, p + n - 4, sizeof b);
+      h = (h ^ ((static_cast<std::uint64_t>(a) << 32) | b)) * kMul;
+    } else if (n > 0) {
+      const auto byte = [p](std::size_t k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])); };
+      h = (h ^ ((byte(0) << 16) | (byte(n >> 1) << 8) | byte(n - 1))) * kMul;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+};
+
 enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
                         ftBCD, ftDate, ftTime, ftDateTime };
 
@@ -181,10 +212,14 @@ class TSpalten {
   TSpalten(const TSpalten&) = delete;
   TSpalten& operator=(const TSpalten&) = delete;
   // Column `i` of the list in the query's current row; EDatabaseError as FieldByName when
-  // the result lacks the name.
-  TFieldRef operator[](std::size_t i) const;
+  // the result lacks the name. A column already looked up in the result the query holds
+  // is read inline.
+  inline TFieldRef operator[](std::size_t i) const;
 
  private:
+  // The first read of a column in a result, and every read on a closed query.
+  TFieldRef Resolve(std::size_t i) const;
+
   const TPSQLQuery& query_;
   std::vector<std::string_view> names_;
   mutable std::vector<int> columns_;
@@ -321,11 +356,21 @@ class TPSQLQuery {
 
  private:
   friend class TSpalten;
+  // Where the query stands, kept apart from its state so that a column list reads it
+  // inline: the result it holds (nullptr when closed), that result's number (0 when
+  // closed) and the current row of the result (-1 without one).
+  const QueryResult* curResult_ = nullptr;
+  std::uint64_t curId_ = 0;
+  int curRow_ = -1;
+  // The cursor at the row `pos` of those that pass the filter (-1: none).
+  void SetPos(int pos);
   struct State;
   struct Supply;
   void EnsureParsed() const;
+  void ParseSql() const;
   std::shared_ptr<const QueryResult> Run();
   void ApplyFilter();
+  void FilterRows();
   // The runs its statement keeps, when the query keeps rows and the connection keeps them.
   KeptRuns* KeptRunsOf();
 
@@ -334,3 +379,11 @@ class TPSQLQuery {
   TRowFilter filter_;
   bool filtered_ = false;
 };
+
+TFieldRef TSpalten::operator[](std::size_t i) const {
+  if (query_.curId_ == resultId_ && i < columns_.size()) {
+    const int c = columns_[i];
+    if (c >= 0) return TFieldRef(query_.curResult_, c, query_.curRow_);
+  }
+  return Resolve(i);
+}

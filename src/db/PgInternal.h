@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,24 @@ constexpr Oid Bool = 16, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Float4 = 70
               BpChar = 1042, VarChar = 1043, Date = 1082, Time = 1083, Timestamp = 1114,
               TimestampTz = 1184, Numeric = 1700;
 }
+
+// How the fields read the values of a column, by its type.
+enum class Kind : unsigned char { Bool, Int, Int8, Numeric, Float, Date, Time, Timestamp, Text };
+constexpr Kind KindOf(Oid type) {
+  switch (type) {
+    case oid::Bool: return Kind::Bool;
+    case oid::Int2: case oid::Int4: return Kind::Int;
+    case oid::Int8: return Kind::Int8;
+    case oid::Numeric: return Kind::Numeric;
+    case oid::Float4: case oid::Float8: return Kind::Float;
+    case oid::Date: return Kind::Date;
+    case oid::Time: return Kind::Time;
+    case oid::Timestamp: case oid::TimestampTz: return Kind::Timestamp;
+    default: return Kind::Text;
+  }
+}
+
+using TextHash = TTextHash;
 
 // The SQL of a query with ":name" parameters replaced by "$1 ...".
 struct RewrittenSql {
@@ -59,6 +78,13 @@ bool ParseDouble(std::string_view s, double& out);
 // DecimalToCurrency gives. False, with nothing set, for any other text (the caller then
 // reads it each way).
 bool ParsePlainDecimal(std::string_view s, double& f, Currency& c);
+// Each of the two alone, for a text of the same form: the Currency DecimalToCurrency
+// gives (false also beyond Currency), the double ParseDouble gives.
+bool PlainToCurrency(std::string_view s, Currency& c);
+bool PlainToDouble(std::string_view s, double& f);
+// A whole number of at most nine digits, with a minus sign or without, read in place: the
+// number from_chars reads. False for any other text (the caller then reads it the long way).
+bool ParseShortInt(std::string_view s, int& out);
 // Exact decimal text rounded to a whole number, ties to even; false outside 32 bits.
 bool DecimalToInt(std::string_view s, int& out);
 // Exact decimal text in the locale's form, without trailing zeros ("12,5", "100").
@@ -85,11 +111,7 @@ struct QueryResult {
   std::vector<Oid> types;
   // Lower-case name -> first column of that name. Looked up by string_view: a name asked
   // for in lower case, as nearly every read asks, is found without a copy.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
+  std::unordered_map<std::string, int, pgdb::TextHash, std::equal_to<>> index;
   // A number of its own for every result, so that a list of column numbers knows which
   // result it was resolved for.
   std::uint64_t id = 0;
@@ -98,29 +120,34 @@ struct QueryResult {
   int Find(std::string_view name) const;  // -1 when there is no such column
   // EDatabaseError "<query>: Field '<name>' not found".
   [[noreturn]] void ThrowNotFound(std::string_view name) const;
-  bool IsNull(int row, int col) const;
+  bool IsNull(int row, int col) const { return Cells(col)[row].length < 0; }
   std::string_view Raw(int row, int col) const;
   // The text of a value as the server sent it; false for NULL. The texts of a column are
   // taken out of the result once, when the column is first read, since a walk reads each
   // column of every row, many of them more than once.
   bool Value(int row, int col, std::string_view& raw) const {
-    const Cell& c = Column(col)[static_cast<std::size_t>(row)];
+    const Cell& c = Cells(col)[row];
     if (c.length < 0) return false;
     raw = std::string_view(c.text, static_cast<std::size_t>(c.length));
     return true;
   }
+  pgdb::Kind KindOf(int col) const { return columns_[static_cast<std::size_t>(col)].kind; }
 
  private:
   struct Cell {
     const char* text;
     int length;  // -1: NULL
   };
-  const std::vector<Cell>& Column(int col) const {
-    const std::vector<Cell>& c = cells_[static_cast<std::size_t>(col)];
-    return c.empty() && rows > 0 ? TakeColumn(col) : c;
+  struct Column {
+    mutable std::unique_ptr<Cell[]> cells;  // null until first read
+    pgdb::Kind kind;
+  };
+  const Cell* Cells(int col) const {
+    const Cell* c = columns_[static_cast<std::size_t>(col)].cells.get();
+    return c != nullptr ? c : TakeColumn(col);
   }
-  const std::vector<Cell>& TakeColumn(int col) const;
-  mutable std::vector<std::vector<Cell>> cells_;
+  const Cell* TakeColumn(int col) const;
+  std::vector<Column> columns_;
 };
 
 // Some rows of a result, as a supply or the kept rows serve them to an Open: all of its
@@ -128,17 +155,59 @@ struct QueryResult {
 struct RowSet {
   std::shared_ptr<const QueryResult> result;
   bool all = true;
-  std::vector<int> rows;  // when not all
+  // When not all: `count` rows of the result, listed at `rows` (in the batch the set
+  // belongs to, which lives as long as the set).
+  const int* rows = nullptr;
+  int count = 0;
+};
+
+// The row sets of the keys of one batch, one owner for all: the rows of each key are
+// listed one key after the other in `rows`.
+struct RowBatch {
+  std::vector<int> rows;
+  std::vector<RowSet> sets;
+};
+
+// Row sets by the parameter values they answer: open addressing over a table of a power
+// of two, each entry with its hash, so that a lookup hashes the value once and compares
+// the texts only of an entry with the same hash.
+class RunTable {
+ public:
+  const std::shared_ptr<const RowSet>* Find(std::string_view key) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t h = pgdb::TextHash()(key);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.rows) return nullptr;
+      if (s.hash == h && std::string_view(s.key) == key) return &s.rows;
+    }
+  }
+  // Enters `rows` (not null) for `key`, in place of any before.
+  void Set(std::string_view key, std::shared_ptr<const RowSet> rows);
+  // Room for `more` entries beyond those it holds, made at once.
+  void Reserve(std::size_t more);
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (const Slot& s : slots_)
+      if (s.rows) f(std::string_view(s.key), s.rows);
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::string key;
+    std::shared_ptr<const RowSet> rows;  // null: free
+  };
+  void Grow(std::size_t size);
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
 };
 
 // The rows kept of one statement: its parameter values (one value as it is sent,
 // several each with its length) -> rows.
 struct KeptRuns {
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, std::shared_ptr<const RowSet>, Hash, std::equal_to<>> runs;
+  RunTable runs;
 };
 
 struct TPSQLDatabase::Impl {

@@ -9,6 +9,23 @@
 #include "platform/FormatSettings.h"
 #include "platform/NumText.h"
 
+namespace {
+
+// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8.
+bool AllAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((w & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 namespace pgdb {
 
 namespace {
@@ -58,6 +75,11 @@ bool SplitDecimal(std::string_view s, Decimal& d) {
 }  // namespace
 
 bool ParseIsoDate(std::string_view s, TDateTime& out) {
+  // The usual text, a year of four digits, read in place; any other goes the long way.
+  if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
+    int y = 0, m = 0, d = 0;
+    if (Digits(s, 0, 4, y) && Digits(s, 5, 2, m) && Digits(s, 8, 2, d)) return TryEncodeDate(y, m, d, out);
+  }
   // The year may have more than four digits; EncodeDate refuses those.
   const std::size_t dash = s.find('-', 1);
   if (dash == std::string_view::npos || dash < 4 || dash > 6) return false;
@@ -103,6 +125,20 @@ bool ParseIsoTimestamp(std::string_view s, TDateTime& out) {
   return true;
 }
 
+bool ParseShortInt(std::string_view s, int& out) {
+  const bool negative = !s.empty() && s[0] == '-';
+  const std::size_t n = s.size() - (negative ? 1 : 0);
+  if (n == 0 || n > 9) return false;
+  int v = 0;
+  for (std::size_t i = negative ? 1 : 0; i < s.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (d > 9) return false;
+    v = v * 10 + static_cast<int>(d);
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
 bool ParseDouble(std::string_view s, double& out) {
   // The server's usual text, a sign, at most fifteen digits and a point: the digits as a
   // whole number are exact in a double, and so is the power of ten, so that the one
@@ -135,35 +171,97 @@ bool ParseDouble(std::string_view s, double& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
-  // The same digits and division as the first path of ParseDouble; the count is exact.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-  static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
-  const bool negative = !s.empty() && s[0] == '-';
-  std::size_t i = negative ? 1 : 0;
+namespace {
+
+// The server's plain form of a number, "-?digits[.digits]" with a digit on both sides of
+// the point, at most four decimals and fifteen digits in all: its digits as one whole
+// number and the number of decimals. False for any other text.
+struct Plain {
+  bool negative = false;
   std::uint64_t digits = 0;
-  int count = 0;
-  int decimals = -1;
-  for (; i < s.size(); ++i) {
-    const char ch = s[i];
-    if (ch >= '0' && ch <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<unsigned>(ch - '0');
-      if (decimals >= 0 && ++decimals > 4) return false;
-    } else if (ch == '.' && decimals < 0 && count > 0) {
-      decimals = 0;
-    } else {
-      return false;
-    }
+  int places = 0;
+};
+
+inline bool ReadPlain(std::string_view s, Plain& out) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  // Beyond fifteen digits the text is refused before the sum could overflow.
+  std::uint64_t digits = 0;
+  const char* const whole = p;
+  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+    if (p - whole == 15) return false;
+    digits = digits * 10 + static_cast<unsigned>(*p - '0');
   }
-  if (count == 0 || decimals == 0) return false;  // no digit, or none after the point
-  const int places = decimals < 0 ? 0 : decimals;
-  // Fifteen digits times 10^4 stay below 2^64; beyond Currency the reader refuses.
-  const std::uint64_t units = digits * kScale[places];
+  const int wholeDigits = static_cast<int>(p - whole);
+  if (wholeDigits == 0) return false;
+  int places = 0;
+  if (end - p == 5 && *p == '.') {
+    // Four decimals, as a numeric of scale 4 writes every value: checked and read as one
+    // word, each byte a digit when its high half is 3 both before and after adding 6.
+    std::uint32_t w;
+    std::memcpy(&w, p + 1, sizeof w);
+    if (((w & 0xF0F0F0F0u) | (((w + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return false;
+    if (wholeDigits > 11) return false;
+    // Little-endian: the first digit in the lowest byte. Pairs first, then the two pairs.
+    const std::uint32_t d = w - 0x30303030u;
+    const std::uint32_t pairs = d * 10 + (d >> 8);
+    digits = digits * 10000 + (pairs & 0xFF) * 100 + ((pairs >> 16) & 0xFF);
+    places = 4;
+  } else if (p != end) {
+    if (*p != '.') return false;
+    const char* const frac = ++p;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      if (p - frac == 4) return false;
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    places = static_cast<int>(p - frac);
+    if (p != end || places == 0 || wholeDigits + places > 15) return false;
+  }
+  out.negative = negative;
+  out.digits = digits;
+  out.places = places;
+  return true;
+}
+
+// The same digits and division as the first path of ParseDouble.
+inline double PlainDouble(const Plain& p) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  const double v = static_cast<double>(p.digits) / kPow10[p.places];
+  return p.negative ? -v : v;
+}
+
+// The exact count; false beyond Currency (the caller then reads the text the long way).
+// Fifteen digits times 10^4 stay below 2^64.
+inline bool PlainCurrency(const Plain& p, Currency& c) {
+  static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
+  const std::uint64_t units = p.digits * kScale[p.places];
   if (units > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
-  const double v = static_cast<double>(digits) / kPow10[places];
-  f = negative ? -v : v;
-  c = Currency::FromCount(negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units));
+  c = Currency::FromCount(p.negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units));
+  return true;
+}
+
+}  // namespace
+
+bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
+  Plain p;
+  Currency count;
+  if (!ReadPlain(s, p) || !PlainCurrency(p, count)) return false;
+  f = PlainDouble(p);
+  c = count;
+  return true;
+}
+
+bool PlainToCurrency(std::string_view s, Currency& c) {
+  Plain p;
+  return ReadPlain(s, p) && PlainCurrency(p, c);
+}
+
+bool PlainToDouble(std::string_view s, double& f) {
+  Plain p;
+  if (!ReadPlain(s, p)) return false;
+  f = PlainDouble(p);
   return true;
 }
 
@@ -235,22 +333,7 @@ AnsiString DecimalToText(std::string_view s, char decimalSeparator) {
 
 namespace {
 
-enum class Kind { Bool, Int, Int8, Numeric, Float, Date, Time, Timestamp, Text };
-
-Kind KindOf(Oid type) {
-  namespace o = pgdb::oid;
-  switch (type) {
-    case o::Bool: return Kind::Bool;
-    case o::Int2: case o::Int4: return Kind::Int;
-    case o::Int8: return Kind::Int8;
-    case o::Numeric: return Kind::Numeric;
-    case o::Float4: case o::Float8: return Kind::Float;
-    case o::Date: return Kind::Date;
-    case o::Time: return Kind::Time;
-    case o::Timestamp: case o::TimestampTz: return Kind::Timestamp;
-    default: return Kind::Text;
-  }
-}
+using pgdb::Kind;
 
 bool ParseInt64(std::string_view s, long long& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -301,13 +384,17 @@ bool TFieldRef::Value(std::string_view& raw) const {
 AnsiString TFieldRef::AsString() const {
   std::string_view raw;
   if (!Value(raw)) return {};
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  const Kind kind = result_->KindOf(column_);
+  // Most texts are ASCII throughout, their own CP1252.
+  if (kind == Kind::Text) [[likely]]
+    return AllAscii(raw) ? AnsiString(raw) : Utf8ToCp1252(raw);
+  switch (kind) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
     case Kind::Int: case Kind::Int8: return AnsiString(raw);
     case Kind::Numeric: return pgdb::DecimalToText(raw, FormatSettings().DecimalSeparator);
     case Kind::Float: {
       double v = 0;
-      return pgdb::ParseDouble(raw, v) ? FloatToStr(v) : AnsiString(raw);
+      return pgdb::PlainToDouble(raw, v) || pgdb::ParseDouble(raw, v) ? FloatToStr(v) : AnsiString(raw);
     }
     // A value the class library cannot hold (infinity, a year past 9999) shows as the
     // server writes it.
@@ -330,7 +417,7 @@ AnsiString TFieldRef::AsString() const {
 
 void TFieldRef::AsString(AnsiString& out) const {
   std::string_view raw;
-  if (Value(raw) && KindOf(result_->types[static_cast<std::size_t>(column_)]) == Kind::Text)
+  if (Value(raw) && result_->KindOf(column_) == Kind::Text)
     Utf8ToCp1252(raw, out);
   else
     out = AsString();
@@ -340,9 +427,10 @@ int TFieldRef::AsInteger() const {
   std::string_view raw;
   if (!Value(raw)) return 0;
   int v = 0;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Bool: return raw == "t" ? 1 : 0;
     case Kind::Int: case Kind::Int8: {
+      if (pgdb::ParseShortInt(raw, v)) return v;
       long long w = 0;
       if (!ParseInt64(raw, w) || w < std::numeric_limits<int>::min() || w > std::numeric_limits<int>::max())
         BadValue(raw, "integer value");
@@ -363,10 +451,10 @@ int TFieldRef::AsInteger() const {
 Currency TFieldRef::AsCurrency() const {
   std::string_view raw;
   if (!Value(raw)) return {};
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: {
       Currency c;
-      if (!pgdb::DecimalToCurrency(raw, c)) BadValue(raw, "floating point value");
+      if (!pgdb::PlainToCurrency(raw, c) && !pgdb::DecimalToCurrency(raw, c)) BadValue(raw, "floating point value");
       return c;
     }
     case Kind::Float: {
@@ -386,7 +474,7 @@ bool TFieldRef::PlainNumber(double& f, Currency& c) const {
     c = {};
     return true;
   }
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: return pgdb::ParsePlainDecimal(raw, f, c);
     default: return false;
   }
@@ -395,10 +483,10 @@ bool TFieldRef::PlainNumber(double& f, Currency& c) const {
 double TFieldRef::AsFloat() const {
   std::string_view raw;
   if (!Value(raw)) return 0.0;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: {
       double d = 0;
-      if (!pgdb::ParseDouble(raw, d)) BadValue(raw, "floating point value");
+      if (!pgdb::PlainToDouble(raw, d) && !pgdb::ParseDouble(raw, d)) BadValue(raw, "floating point value");
       return d;
     }
     case Kind::Bool: return raw == "t" ? 1.0 : 0.0;
@@ -412,7 +500,7 @@ TDateTime TFieldRef::AsDateTime() const {
   std::string_view raw;
   if (!Value(raw)) return {};
   TDateTime dt;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Date:
       if (!pgdb::ParseIsoDate(raw, dt)) BadValue(raw, "date");
       return dt;
@@ -431,7 +519,7 @@ TDateTime TFieldRef::AsDateTime() const {
 bool TFieldRef::AsBoolean() const {
   std::string_view raw;
   if (!Value(raw)) return false;
-  switch (KindOf(result_->types[static_cast<std::size_t>(column_)])) {
+  switch (result_->KindOf(column_)) {
     case Kind::Bool: return raw == "t";
     case Kind::Int: case Kind::Int8: case Kind::Numeric: case Kind::Float: return AsFloat() != 0.0;
     default: break;
@@ -478,15 +566,21 @@ void TParam::Clear() {
 }
 
 void TParam::SetAsInteger(int v) {
-  wire_.clear();
-  AppendInt(wire_, v);
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  wire_.assign(buf, r.ptr);
   null_ = false;
 }
 
 void TParam::SetAsSmallInt(int v) { SetAsInteger(v); }
 
 void TParam::SetAsString(const AnsiString& v) {
-  wire_ = Cp1252ToUtf8(v);
+  // A text of ASCII alone (nearly every key) is its own UTF-8, copied into the room the
+  // value had.
+  if (AllAscii(v))
+    wire_.assign(v);
+  else
+    wire_ = Cp1252ToUtf8(v);
   null_ = false;
 }
 

@@ -1,0 +1,223 @@
+// The quick readers of the server's usual texts (a short whole number, a date of a
+// four-digit year, a plain numeric) against the general readers they stand in for, over
+// every text of a small alphabet and over tables of edge cases.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "db/PgInternal.h"
+#include "platform/DateTime.h"
+
+namespace {
+
+// Every text of up to `length` characters of `alphabet`.
+template <typename F>
+void EveryText(std::string_view alphabet, std::size_t length, F&& f) {
+  std::string s;
+  std::vector<std::size_t> at;
+  for (std::size_t n = 0; n <= length; ++n) {
+    at.assign(n, 0);
+    s.assign(n, alphabet[0]);
+    for (;;) {
+      f(std::string_view(s));
+      std::size_t k = 0;
+      while (k < n && ++at[k] == alphabet.size()) {
+        at[k] = 0;
+        s[k] = alphabet[0];
+        ++k;
+      }
+      if (k == n) break;
+      s[k] = alphabet[at[k]];
+    }
+  }
+}
+
+// The number from_chars reads, within 32 bits.
+bool FromChars(std::string_view s, int& out) {
+  long long v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// The date reader as it read every text before it read the usual one in place.
+bool Digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
+  if (pos + n > s.size()) return false;
+  int v = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const char c = s[pos + k];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+bool LongIsoDate(std::string_view s, TDateTime& out) {
+  const std::size_t dash = s.find('-', 1);
+  if (dash == std::string_view::npos || dash < 4 || dash > 6) return false;
+  int y = 0, m = 0, d = 0;
+  if (!Digits(s, 0, dash, y) || s.size() != dash + 6 || s[dash + 3] != '-' || !Digits(s, dash + 1, 2, m) ||
+      !Digits(s, dash + 4, 2, d))
+    return false;
+  return TryEncodeDate(y, m, d, out);
+}
+
+// The plain numeric reader as it read the text one character at a time.
+bool CharwisePlainDecimal(std::string_view s, double& f, Currency& c) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
+  const bool negative = !s.empty() && s[0] == '-';
+  std::size_t i = negative ? 1 : 0;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;
+  for (; i < s.size(); ++i) {
+    const char ch = s[i];
+    if (ch >= '0' && ch <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<unsigned>(ch - '0');
+      if (decimals >= 0 && ++decimals > 4) return false;
+    } else if (ch == '.' && decimals < 0 && count > 0) {
+      decimals = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || decimals == 0) return false;
+  const int places = decimals < 0 ? 0 : decimals;
+  const std::uint64_t units = digits * kScale[places];
+  if (units > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  const double v = static_cast<double>(digits) / kPow10[places];
+  f = negative ? -v : v;
+  c = Currency::FromCount(negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units));
+  return true;
+}
+
+// Where the quick reader answers, the general one gives the same number.
+void CheckShortInt(std::string_view s) {
+  int quick = 0, general = 0;
+  if (pgdb::ParseShortInt(s, quick)) {
+    ASSERT_TRUE(FromChars(s, general)) << s;
+    ASSERT_EQ(quick, general) << s;
+  }
+}
+
+void CheckDate(std::string_view s) {
+  TDateTime quick, general;
+  const bool q = pgdb::ParseIsoDate(s, quick);
+  ASSERT_EQ(q, LongIsoDate(s, general)) << s;
+  if (q) ASSERT_EQ(quick.Val, general.Val) << s;
+}
+
+void CheckPlain(std::string_view s) {
+  double f1 = 0, f2 = 0;
+  Currency c1, c2;
+  const bool a = pgdb::ParsePlainDecimal(s, f1, c1);
+  ASSERT_EQ(a, CharwisePlainDecimal(s, f2, c2)) << s;
+  if (a) {
+    ASSERT_EQ(std::memcmp(&f1, &f2, sizeof f1), 0) << s;
+    ASSERT_EQ(c1, c2) << s;
+  }
+  // Each value alone: where the plain reader answers, the general one gives the same.
+  Currency c3, c4;
+  const bool geld = pgdb::PlainToCurrency(s, c3);
+  ASSERT_EQ(geld, a) << s;
+  if (geld) {
+    ASSERT_TRUE(pgdb::DecimalToCurrency(s, c4)) << s;
+    ASSERT_EQ(c3, c4) << s;
+  }
+  double f3 = 0, f4 = 0;
+  const bool zahl = pgdb::PlainToDouble(s, f3);
+  if (a) ASSERT_TRUE(zahl) << s;
+  if (zahl) {
+    ASSERT_TRUE(pgdb::ParseDouble(s, f4)) << s;
+    ASSERT_EQ(std::memcmp(&f3, &f4, sizeof f3), 0) << s;
+  }
+}
+
+TEST(QuickReaders, AgreeWithTheGeneralReadersOnEveryShortText) {
+  EveryText("019-.+ x", 7, [](std::string_view s) {
+    CheckShortInt(s);
+    CheckPlain(s);
+  });
+}
+
+TEST(QuickReaders, AgreeOnTheEdgesOfTheirForms) {
+  const char* const texts[] = {
+      "", "-", "0", "-0", "7", "-7", "007", "+7", " 7", "7 ", "123456789", "-123456789", "999999999", "1000000000",
+      "2147483647", "-2147483648", "2147483648", "0000000001", "12345678901234567890", "1.5", "1e3",
+      "0.0000", "-0.0", "12.3400", "1.", ".5", "-.5", "1.2.3", "1.23456", "123456789012345", "1234567890123456",
+      "12345678901.2345", "123456789012.3456", "99999999999999.9", "-999999999999999", "922337203685477.5807",
+      "NaN", "Infinity", "-Infinity", "1,5", "\xd9\xa3",
+  };
+  for (const char* t : texts) {
+    CheckShortInt(t);
+    CheckPlain(t);
+  }
+  // Long digit runs with a point somewhere, from a fixed seed.
+  std::mt19937 rng(34);
+  for (int k = 0; k < 20000; ++k) {
+    std::string s = rng() % 2 ? "-" : "";
+    const std::size_t whole = rng() % 18, frac = rng() % 7;
+    for (std::size_t i = 0; i < whole; ++i) s += static_cast<char>('0' + rng() % 10);
+    if (frac > 0) s += '.';
+    for (std::size_t i = 1; i < frac; ++i) s += static_cast<char>('0' + rng() % 10);
+    CheckShortInt(s);
+    CheckPlain(s);
+  }
+}
+
+TEST(QuickReaders, ReadFourDecimalsOfEveryByteAsTheCharwiseReader) {
+  // Bytes beside the digits, at the ends of the byte range and where adding 6 carries.
+  const unsigned char bytes[] = {0x00, 0x06, '/', '0', '5', '9', ':', '?', 'a', 0x7F, 0x80, 0xB0, 0xBA, 0xF0, 0xFA, 0xFF};
+  for (const char* whole : {"0", "-7", "12345678901", "123456789012"})
+    for (const unsigned char a : bytes)
+      for (const unsigned char b : bytes)
+        for (const unsigned char c : bytes)
+          for (const unsigned char d : bytes) {
+            std::string s = std::string(whole) + '.';
+            for (const unsigned char x : {a, b, c, d}) s += static_cast<char>(x);
+            CheckPlain(s);
+          }
+}
+
+TEST(QuickReaders, ReadEveryDateAsTheLongWayDoes) {
+  char buf[32];
+  // Every day of every month number 0 to 13 in years around the calendar's edges and
+  // changes, and the 29th of February of every year.
+  for (const int y : {0, 1, 4, 99, 100, 1582, 1600, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 9999}) {
+    for (int m = 0; m <= 13; ++m)
+      for (int d = 0; d <= 32; ++d) {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+        CheckDate(buf);
+      }
+  }
+  for (int y = 0; y <= 9999; ++y) {
+    std::snprintf(buf, sizeof buf, "%04d-02-29", y);
+    CheckDate(buf);
+  }
+  // Longer years, and every character of a date replaced by a digit, a dash, a letter,
+  // a blank or a sign.
+  for (const char* t : {"10000-01-01", "123456-12-31", "1234567-01-01", "99-01-01", "2024-3-01", "2024-03-1",
+                        "2024-03-01 ", "-2024-03-01", "2024/03/01", "infinity", "2024-03-01 BC"})
+    CheckDate(t);
+  const std::string base = "2024-03-01";
+  for (std::size_t i = 0; i < base.size(); ++i)
+    for (const char c : std::string_view("09-x +")) {
+      std::string s = base;
+      s[i] = c;
+      CheckDate(s);
+    }
+}
+
+}  // namespace
