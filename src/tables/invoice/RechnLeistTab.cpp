@@ -19,6 +19,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/DatumText.h"
 #include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
 
@@ -279,6 +280,7 @@ class RechnTabelle {
   Currency eigenlaborSumme_, labor0Summe_, gozListeSumme_;
   TDateTime letztesDatum_;
   AnsiString datumText_;
+  DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
   std::array<AnsiString, kZeilen> zaehne_;
   std::array<AnsiString, kZeilen> beschr_;
   AnsiString text_;  // a description as read, before it is wrapped
@@ -587,7 +589,7 @@ void RechnTabelle::Laborposition(const Position& p) {
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, FormatDateTime("dd.mm.yy", p.datum), zaehne_[0], druckNr, beschr_[0],
+  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr_[0],
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
   for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr_[i].empty()); ++i)
     Folge(ziel, "", zaehne_[i], beschr_[i]);

@@ -13,6 +13,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/DatumText.h"
 #include "tables/lab/LabZeitraum.h"
 #include "tables/lab/LmlSpalten.h"
 
@@ -178,6 +179,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   std::array<Gruppe, 4> gruppen;
   std::map<int, Currency> nettoJeSatz;
   TStringList katalogZeilen;
+  DatumText datumText("dd/mm/yy");
 
   // The lines under a position: below the description, whatever they hold.
   auto folgeZeile = [form](const AnsiString& text) {
@@ -223,10 +225,10 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     nettoJeSatz[static_cast<int>(satz.Count() / Currency::Scale)] += betrag;
 
     AnsiString zahn = p[labor::kZahn].AsString();
-    const TFieldRef datumFeld = p[labor::kDatum];
     // A position without a date prints the zero date, as every date formatted without a
-    // test does.
-    AnsiString datum = FormatDateTime("dd/mm/yy", datumFeld.AsDateTime());
+    // test does. Only the form with dates prints it, but every form reads it.
+    const TDateTime tag = p[labor::kDatum].AsDateTime();
+    AnsiString datum = form == Form::Datum ? datumText(tag) : AnsiString();
     const AnsiString einzelText = Geld(einzel);
     const AnsiString anzahlText = FloatToStrF(anzahl.AsFloat(), TFloatFormat::ffFixed, 7, 2);
     const AnsiString betragText = Geld(betrag);

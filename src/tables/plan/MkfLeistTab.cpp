@@ -13,6 +13,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/DatumText.h"
 #include "tables/plan/FakultFilter.h"
 
 namespace {
@@ -244,6 +245,9 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   TStringList begr;
   std::array<AnsiString, kZeilen> zaehne, texte;
   Katalogzeile k;
+  // "dd/mm/yy" writes the locale's date separator.
+  DatumText tagText("dd/mm/yy");
+  const AnsiString ohneDatum("--.--   ");
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
@@ -252,9 +256,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const AnsiString& ziffer = gelesenSchluessel.ziffer;
+    // Read by every form, printed by the invoice form alone.
     const TDateTime datum = p[kDatum].AsDateTime();
-    // "dd/mm/yy" writes the locale's date separator.
-    const AnsiString datumText = datum.Val == 0.0 ? AnsiString("--.--   ") : FormatDateTime("dd/mm/yy", datum);
 
     // The threshold forms print no justification, so they need not look it up.
     begr.Clear();
@@ -317,6 +320,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       if (kForm) {
         zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
       } else if (rechnForm) {
+        const AnsiString& datumText = datum.Val == 0.0 ? ohneDatum : tagText(datum);
         zeile = tab ? Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ')
                     : Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
       } else {
