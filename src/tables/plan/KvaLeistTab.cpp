@@ -427,22 +427,39 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   const PositionsSpalten p(pos);
   const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
-  SammleVorrat(d, p, vorrat, false);
+  // The catalogue and number of every position, read by the walk that collects the lookups.
+  std::vector<Schluessel> schluessel;
+  SammleVorrat(d, p, vorrat, false, &schluessel);
   vorrat.Hole();
-  for (pos.First(); !pos.Eof(); pos.Next()) {
+  std::size_t zeile = 0;
+  for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
+    const Schluessel& gelesen = schluessel.at(zeile);
+    // A value of the server's plain numeric form is read once for both its Currency and
+    // its double; any other is read each way where it always was.
     const TFieldRef pnktSatz = p[kPnktSatz];
+    double pnktSatzF = 0;
+    Currency pnktSatzC;
+    const bool pnktSatzEinmal = pnktSatz.PlainNumber(pnktSatzF, pnktSatzC);
+    if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
     const TFieldRef faktor = p[kFaktor];
-    const Currency x = pnktSatz.AsCurrency() * faktor.AsCurrency();
+    double faktorF = 0;
+    Currency faktorC;
+    const bool faktorEinmal = faktor.PlainNumber(faktorF, faktorC);
+    if (!faktorEinmal) faktorC = faktor.AsCurrency();
+    const Currency x = pnktSatzC * faktorC;
     // The count as stored and as the table prints it, whole or not.
     const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;
-    const bool goz = p[kKatalog].AsString() == "1";
-    if (goz && d.SucheGoz(p[kZiffer].AsString())) gruppe = kataloge.goz[kGruppe].AsInteger();
+    const bool goz = gelesen.katalog == "1";
+    if (goz && d.SucheGoz(gelesen.ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
     // Only a GOZ fee position keeps the single-precision rounding of the table.
-    if (goz && gruppe < kMaterialAb)
-      summe += GozBetrag(static_cast<float>(pnktSatz.AsFloat() * faktor.AsFloat()), 1) * anzahl;
-    else
+    if (goz && gruppe < kMaterialAb) {
+      if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
+      if (!faktorEinmal) faktorF = faktor.AsFloat();
+      summe += GozBetrag(static_cast<float>(pnktSatzF * faktorF), 1) * anzahl;
+    } else {
       summe += RundeC(x, 2, "") * anzahl;
+    }
   }
   summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
   return Geld(summe);

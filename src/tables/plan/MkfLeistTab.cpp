@@ -400,27 +400,53 @@ AnsiString Vergleich::GetZusKostGesamt() {
     const PositionsSpalten p(pos);
     const Kataloge kataloge(d);
     TLookupVorrat vorrat(d);
+    // The keys the walk that collects the lookups reads, kept for the walk of the total;
+    // the number only of the catalogues it looks up.
+    struct Schluessel {
+      AnsiString katalog, ziffer;
+      bool zifferGelesen = false;
+    };
+    std::vector<Schluessel> schluessel;
+    schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
     for (pos.First(); !pos.Eof(); pos.Next()) {
-      const AnsiString katalog = p[kKatalog].AsString();
+      Schluessel& s = schluessel.emplace_back();
+      s.katalog = p[kKatalog].AsString();
+      const AnsiString& katalog = s.katalog;
       TPSQLQuery* katalogAbfrage = katalog == "1" ? &d.TableGoz : katalog == "2" ? &d.TableBbz
                                    : katalog == "0" ? &d.TableBema : nullptr;
-      if (katalogAbfrage) vorrat.Text(*katalogAbfrage, p[kZiffer].AsString());
+      if (katalogAbfrage) {
+        s.ziffer = p[kZiffer].AsString();
+        s.zifferGelesen = true;
+        vorrat.Text(*katalogAbfrage, s.ziffer);
+      }
     }
     vorrat.Hole();
     pos.First();
-    while (!pos.Eof()) {
-      const AnsiString katalog = p[kKatalog].AsString();
-      const AnsiString ziffer = p[kZiffer].AsString();
+    AnsiString zifferHier;
+    for (std::size_t zeile = 0; !pos.Eof(); ++zeile) {
+      const Schluessel& gelesen = schluessel.at(zeile);
+      const AnsiString& katalog = gelesen.katalog;
+      // The number of the other catalogues is read here, where it always was read.
+      if (!gelesen.zifferGelesen) zifferHier = p[kZiffer].AsString();
+      const AnsiString& ziffer = gelesen.zifferGelesen ? gelesen.ziffer : zifferHier;
       const double faktor = p[kFaktor].AsFloat();
       const Currency anzahl = Currency::FromDouble(p[kAnzahl].AsFloat());
-      const Currency basis = p[kPnktSatz].AsCurrency() * Currency::FromDouble(faktor);
+      // The single value of the server's plain numeric form is read once for its Currency
+      // and its double; any other is read each way where it always was.
+      const TFieldRef pnktSatz = p[kPnktSatz];
+      double pnktSatzF = 0;
+      Currency pnktSatzC;
+      const bool pnktSatzEinmal = pnktSatz.PlainNumber(pnktSatzF, pnktSatzC);
+      if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
+      const Currency basis = pnktSatzC * Currency::FromDouble(faktor);
       int gruppe = 0;
       Currency betrag = RundeC(basis, 2, "") * anzahl;
       if (katalog == "1") {
         if (d.SucheGoz(ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
         Currency einheit;
         if (gruppe < 10) {
-          const float x = static_cast<float>(p[kPnktSatz].AsFloat() * faktor);
+          if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
+          const float x = static_cast<float>(pnktSatzF * faktor);
           // The magnitude is rounded, so that a negative value rounds like its positive twin.
           const long double r = x < 0 ? -RundeF(-x, 2) : RundeF(x, 2);
           einheit = Currency::FromDouble(static_cast<double>(r));
