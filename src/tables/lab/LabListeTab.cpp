@@ -150,6 +150,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   // it from here instead of reading the rows again.
   struct Gelesen {
     bool gelistet = false;
+    bool nurCharge = false;  // a position of a charge alone, which no table lists
     AnsiString ziffer;
     Currency einzel;
     std::optional<int> idBeschr;  // read only for the positions that look it up
@@ -168,9 +169,10 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     Gelesen& g = gelesen.at(zeile);
     if (!g.gelistet) continue;
-    const bool katalog = d.SucheBel(g.ziffer);
     g.einzel = p[labor::kEinzBetr].AsCurrency();
-    if (g.einzel == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean()) continue;
+    // Only a position without a price can be a charge alone; its catalogue row tells.
+    g.nurCharge = g.einzel == Currency() && d.SucheBel(g.ziffer) && kat.bel[labor::kNurCharge].AsBoolean();
+    if (g.nurCharge) continue;
     g.idBeschr = p[labor::kIdBeschr].AsInteger();
     vorrat.Zahl(d.TableLabBeschr, *g.idBeschr);
   }
@@ -194,12 +196,10 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const Gelesen& vorher = gelesen.at(zeile);
-    if (!vorher.gelistet) continue;
+    if (!vorher.gelistet || vorher.nurCharge) continue;
     const AnsiString& ziffer = vorher.ziffer;
     const Currency einzel = vorher.einzel;
-    // One look at the catalogue serves the charge test and the printed fields.
     const bool katalog = d.SucheBel(ziffer);
-    if (einzel == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean()) continue;
 
     AnsiString beschr;
     if (d.SucheLabBeschr(vorher.idBeschr ? *vorher.idBeschr : p[labor::kIdBeschr].AsInteger()))
