@@ -20,6 +20,7 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/DatumText.h"
+#include "tables/Merktexte.h"
 #include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
 
@@ -281,6 +282,7 @@ class RechnTabelle {
   TDateTime letztesDatum_;
   AnsiString datumText_;
   DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
+  Merktexte<Currency> faktorTexte_;
   std::array<AnsiString, kZeilen> zaehne_;
   std::array<AnsiString, kZeilen> beschr_;
   AnsiString text_;  // a description as read, before it is wrapped
@@ -500,7 +502,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
     Haupt(out_, datumText_, zaehne_[0], druckNr, beschr_[0], formE() ? BegruendBezug(p) : Geld(einfach),
-          FaktorText(p.faktorC), p.anzahlText, Geld(betrag));
+          faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
     for (int i = 1; i < kZeilen && !beschr_[static_cast<std::size_t>(i)].empty(); ++i) {

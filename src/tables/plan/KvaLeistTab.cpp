@@ -13,6 +13,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
 
 namespace {
@@ -256,6 +257,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Zeilen zahn;
   Zeilen beschreibung;
   Katalog katalog;
+  Merktexte<double> faktorTexte;
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
@@ -292,7 +294,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
                            : ohneEinfach ? "%-9s %-8s %-47s%1s %3s %-6s %9s %c"
                                          : "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
       zeile = Sprintf(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
-                      FaktorText(faktor), Geld(betrag), kennung);
+                      faktorTexte(faktor, FaktorText), Geld(betrag), kennung);
     } else {
       const Currency faktorGeld = p[kFaktor].AsCurrency();
       const bool gelistet = (goz && faktorGeld > tGeld && schwelle > 0) || formE;
@@ -315,7 +317,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       if (!istMaterial) vollSumme += vollBetrag;
       schreiben = schreiben && (formE || differenzBetrag != Currency());
       zeile = Sprintf(tab ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-9s %-8s %-41s %3s %6s %8s %9s", zahn[0],
-                      katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), FaktorText(faktor), Geld(vollBetrag),
+                      katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), faktorTexte(faktor, FaktorText), Geld(vollBetrag),
                       Geld(differenzBetrag));
     }
     if (!schreiben) continue;

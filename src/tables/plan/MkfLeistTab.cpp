@@ -14,6 +14,7 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/DatumText.h"
+#include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
 
 namespace {
@@ -247,6 +248,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   Katalogzeile k;
   // "dd/mm/yy" writes the locale's date separator.
   DatumText tagText("dd/mm/yy");
+  Merktexte<double> anzahlTexte;
+  Merktexte<Currency> faktorTexte;
   const AnsiString ohneDatum("--.--   ");
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
@@ -280,8 +283,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const bool floatRegel = katalog == "1" && k.gruppe < 10 && k.artPos != 7;
     TStrings* ziel = k.gruppe == 12 ? &zurueck : out;
 
-    const AnsiString anzahlText = FloatToStr(anzahl);
-    const AnsiString faktorText = FaktorText(faktorGeld);
+    const AnsiString& anzahlText = anzahlTexte(anzahl, [](double a) { return FloatToStr(a); });
+    const AnsiString& faktorText = faktorTexte(faktorGeld, FaktorText);
     bool schreiben = true;
     AnsiString zeile;
     if (variante) {
