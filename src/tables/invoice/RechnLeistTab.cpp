@@ -195,6 +195,7 @@ class RechnTabelle {
     if (vorrat_ == nullptr) return;
     vorrat_->Hole();
     vorrat_ = nullptr;
+    begrGesucht_.reset();
   }
   TLookupVorrat* vorrat_ = nullptr;
 
@@ -240,6 +241,18 @@ class RechnTabelle {
 
   // Factor justifications: the lines under a position, the reference of form E, the list.
   void Begruendung(const Position& p);
+  // The justification row of a key. The positions without a justification look up the
+  // same key one after another; the query still holds that key's rows from the position
+  // before, so they are not looked up again. The fetch of the lookups, which sets the
+  // query anew, forgets the key.
+  bool SucheBegruendung(int id) {
+    if (begrGesucht_ && begrGesucht_->first == id) return begrGesucht_->second;
+    begrGesucht_.reset();
+    const bool gefunden = d_.SucheFBegrListe(id);
+    begrGesucht_.emplace(id, gefunden);
+    return gefunden;
+  }
+  std::optional<std::pair<int, bool>> begrGesucht_;  // the key last looked up, found or not
   AnsiString BegruendBezug(const Position& p) const;
   AnsiString Kennzeichentext(int art);
   void BegruendListe();
@@ -647,7 +660,7 @@ AnsiString RechnTabelle::Kennzeichentext(int art) {
 
 void RechnTabelle::Begruendung(const Position& p) {
   begruendung_.Clear();
-  if (!d_.SucheFBegrListe(p.begrId)) return;
+  if (!SucheBegruendung(p.begrId)) return;
   const int art = fbegr_[kBegrArt].AsInteger();
   AnsiString schluessel = art >= 1 && art <= 3 ? "* k" + IntToStr(art) : AnsiString("*");
   AnsiString text = Kennzeichentext(art);
