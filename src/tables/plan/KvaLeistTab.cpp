@@ -101,17 +101,25 @@ void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalo
   }
 }
 
+// The text columns of the two justification tables, their numbers looked up once per result.
+struct BegruendungsSpalten {
+  explicit BegruendungsSpalten(TDatModRText& d)
+      : liste(d.TableFBegrListe, {"fbegr"}), faktor(d.TableFaktorbegr, {"fbegr_text"}) {}
+  TSpalten liste, faktor;
+};
+
 // The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
 // names row 0), any other key a row of faktorbegr. Nothing when the row is missing.
-std::optional<AnsiString> Begruendung(TDatModRText& d, const AnsiString& schluessel) {
+std::optional<AnsiString> Begruendung(TDatModRText& d, const BegruendungsSpalten& spalten,
+                                      const AnsiString& schluessel) {
   if (schluessel.empty()) return std::nullopt;
   if (schluessel.front() == '~') {
     const int nr = StrToIntDef(SubString(schluessel, 2, static_cast<long long>(schluessel.size())), 0);
     if (!d.SucheFBegrListe(nr)) return std::nullopt;
-    return d.TableFBegrListe.FieldByName("fbegr").AsString();
+    return spalten.liste[0].AsString();
   }
   if (!d.SucheFaktorbegr(schluessel)) return std::nullopt;
-  return d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
+  return spalten.faktor[0].AsString();
 }
 
 // The keys of a position that the lookups read, kept from the walk that collects them for
@@ -258,12 +266,13 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Zeilen beschreibung;
   Katalog katalog;
   Merktexte<double> faktorTexte;
+  const BegruendungsSpalten begruendungsSpalten(d);
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     begruendung.Clear();
-    if (const auto text = Begruendung(d, gelesenSchluessel.begruendung))
+    if (const auto text = Begruendung(d, begruendungsSpalten, gelesenSchluessel.begruendung))
       TextUmbruchListe(*text, &begruendung, 66);
 
     const double pnktSatz = p[kPnktSatz].AsFloat();

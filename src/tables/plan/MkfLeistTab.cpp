@@ -37,23 +37,32 @@ AnsiString FaktorText(Currency faktor) {
   return s;
 }
 
+// The columns of the two justification tables, their numbers looked up once per result.
+struct BegruendungsSpalten {
+  explicit BegruendungsSpalten(TDatModRText& d)
+      : liste(d.TableFBegrListe, {"fbegr"}), faktor(d.TableFaktorbegr, {"fbegr_art", "fbegr_text"}) {}
+  enum FaktorSpalte : std::size_t { kArt, kText };
+  TSpalten liste, faktor;
+};
+
 // The text of a justification key: "~n" names a row of fbegr_liste, any other key a row
 // of faktorbegr, whose kind chooses the prefix.
-AnsiString Begruendung(Vergleich& v, TDatModRText& d, const AnsiString& schluessel) {
+AnsiString Begruendung(Vergleich& v, TDatModRText& d, const BegruendungsSpalten& spalten,
+                       const AnsiString& schluessel) {
   if (schluessel.empty()) return {};
   if (schluessel.front() == '~') {
     if (!d.SucheFBegrListe(StrToIntDef(schluessel.substr(1), 0))) return {};
-    return d.TableFBegrListe.FieldByName("fbegr").AsString();
+    return spalten.liste[0].AsString();
   }
   if (!d.SucheFaktorbegr(schluessel)) return {};
   AnsiString vor;
-  switch (d.TableFaktorbegr.FieldByName("fbegr_art").AsInteger()) {
+  switch (spalten.faktor[BegruendungsSpalten::kArt].AsInteger()) {
     case 1: vor = v.GetSprachText("600119") + ": "; break;
     case 2: vor = v.GetSprachText("600120") + ": "; break;
     case 3: vor = v.GetSprachText("600121") + ": "; break;
     default: break;
   }
-  return vor + d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
+  return vor + spalten.faktor[BegruendungsSpalten::kText].AsString();
 }
 
 // The columns of a position row that the table and the total read, in the order of
@@ -250,12 +259,12 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   DatumText tagText("dd/mm/yy");
   Merktexte<double> anzahlTexte;
   Merktexte<Currency> faktorTexte;
+  const BegruendungsSpalten begruendungsSpalten(d);
   const AnsiString ohneDatum("--.--   ");
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
-    for (auto& z : zaehne) z.clear();
-    for (auto& t : texte) t.clear();
+    // The wrap fills all the lines of both arrays, the empty ones included.
     TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const AnsiString& ziffer = gelesenSchluessel.ziffer;
@@ -264,7 +273,11 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
     // The threshold forms print no justification, so they need not look it up.
     begr.Clear();
-    if (!variante) TextUmbruchListe(Begruendung(*this, d, gelesenSchluessel.begruendung), &begr, kBegrBreite);
+    // An empty text has no lines.
+    if (!variante) {
+      const AnsiString text = Begruendung(*this, d, begruendungsSpalten, gelesenSchluessel.begruendung);
+      if (!text.empty()) TextUmbruchListe(text, &begr, kBegrBreite);
+    }
 
     const double pnktSatz = p[kPnktSatz].AsFloat();
     double faktor = 0;
