@@ -1,6 +1,7 @@
 // The prosthetics invoice after a treatment and cost plan: the plan's BEMA positions with
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
 #include <array>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -244,12 +245,17 @@ void HkpTabelle::Positionen(const Plan& plan) {
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
   const TSpalten bema(d_.TableBema, {"ba_beschr"});
   AnsiString beschreibung;
-  // The descriptions of the full form, one request for all positions.
+  // The descriptions of the full form, one request for all positions; the numbers read
+  // for it are kept for the walk of the table.
   TLookupVorrat vorrat(d_);
-  if (voll())
-    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, p[kZiffer].AsString());
+  std::vector<AnsiString> ziffern;
+  if (voll()) {
+    ziffern.reserve(static_cast<std::size_t>(pos.RecordCount()));
+    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, ziffern.emplace_back(p[kZiffer].AsString()));
+  }
   vorrat.Hole();
-  for (pos.First(); !pos.Eof(); pos.Next()) {
+  std::size_t zeile = 0;
+  for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
     const TFieldRef anzahl = p[kAnzahl];
     const Currency punkte = p[kPnktSatz].AsCurrency() * Currency::FromDouble(anzahl.AsFloat());
     const bool regulaer = p[kVn].AsBoolean();
@@ -257,13 +263,14 @@ void HkpTabelle::Positionen(const Plan& plan) {
     // The short form only sums; it needs no description.
     if (!voll()) continue;
 
-    zaehne.fill(AnsiString());
-    texte.fill(AnsiString());
+    // The wrap fills all the lines, the empty ones included.
     v_.TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
-    const AnsiString ziffer = p[kZiffer].AsString();
+    const AnsiString& ziffer = ziffern.at(zeile);
     if (d_.SucheBema(ziffer)) {
       bema[0].AsString(beschreibung);
       v_.TextUmbruch(beschreibung, texte.data(), kZeilen, kTextBreite);
+    } else {
+      texte.fill(AnsiString());
     }
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
