@@ -14,6 +14,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/DatumText.h"
+#include "tables/Merktexte.h"
 #include "tables/lab/LabZeitraum.h"
 #include "tables/lab/LmlSpalten.h"
 
@@ -182,6 +183,8 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   std::map<int, Currency> nettoJeSatz;
   TStringList katalogZeilen;
   DatumText datumText("dd/mm/yy");
+  Merktexte<double> anzahlTexte;
+  Merktexte<Currency> satzTexte;
 
   // The lines under a position: below the description, whatever they hold.
   auto folgeZeile = [form](const AnsiString& text) {
@@ -218,8 +221,14 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     }
 
     Gruppe& g = gruppen[GruppeVon(p[labor::kTyp].AsInteger())];
+    // A count of the server's plain numeric form is read once for its Currency and its
+    // double; any other is read each way where it always was.
     const TFieldRef anzahl = p[labor::kAnzahl];
-    const Currency betrag = RundeC(einzel * anzahl.AsCurrency(), 2, "");
+    double anzahlF = 0;
+    Currency anzahlC;
+    const bool anzahlEinmal = anzahl.PlainNumber(anzahlF, anzahlC);
+    if (!anzahlEinmal) anzahlC = anzahl.AsCurrency();
+    const Currency betrag = RundeC(einzel * anzahlC, 2, "");
     const Currency satz = p[labor::kMwst].AsCurrency();
     g.summe += betrag;
     nettoJeSatz[static_cast<int>(satz.Count() / Currency::Scale)] += betrag;
@@ -230,9 +239,11 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     const TDateTime tag = p[labor::kDatum].AsDateTime();
     AnsiString datum = form == Form::Datum ? datumText(tag) : AnsiString();
     const AnsiString einzelText = Geld(einzel);
-    const AnsiString anzahlText = FloatToStrF(anzahl.AsFloat(), TFloatFormat::ffFixed, 7, 2);
+    if (!anzahlEinmal) anzahlF = anzahl.AsFloat();
+    const AnsiString& anzahlText =
+        anzahlTexte(anzahlF, [](double a) { return FloatToStrF(a, TFloatFormat::ffFixed, 7, 2); });
     const AnsiString betragText = Geld(betrag);
-    const AnsiString satzText = CurrToStrF(satz, TFloatFormat::ffFixed, 0);
+    const AnsiString& satzText = satzTexte(satz, [](Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 0); });
 
     if (zahn.size() > 5) {
       g.zeilen.Add(form == Form::Datum ? Sprintf("%8s %5s", datum, zahn) : zahn);
