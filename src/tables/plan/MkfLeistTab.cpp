@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -348,7 +349,11 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     }
 
     if (schreiben) {
-      ziel->Add(TrimRight(zeile));
+      // TrimRight in place: bytes up to 0x20 go from the end, and the line is not copied.
+      std::size_t ende = zeile.size();
+      while (ende > 0 && static_cast<unsigned char>(zeile[ende - 1]) <= 0x20) --ende;
+      zeile.resize(ende);
+      ziel->Add(std::move(zeile));
       for (int i = 1; i < kZeilen; ++i)
         if (!zaehne[i].empty() || !texte[i].empty()) ziel->Add(Sprintf(fFolge, zaehne[i], "", texte[i]));
     }
