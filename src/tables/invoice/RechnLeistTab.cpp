@@ -119,8 +119,9 @@ struct Position {
       faktorF = f.AsFloat();
       faktorC = f.AsCurrency();
     }
-    anzahl = s[kAnzahl].AsInteger();
-    anzahlText = s[kAnzahl].AsString();
+    const TFieldRef anzahlFeld = s[kAnzahl];
+    anzahl = anzahlFeld.AsInteger();
+    anzahlText = anzahlFeld.AsString();
     if (const TFieldRef f = s[kZuschlag]; !f.PlainNumber(zuschlagF, zuschlagC)) {
       zuschlagC = f.AsCurrency();
       zuschlagF = f.AsFloat();
