@@ -107,14 +107,18 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   }
   vorrat.Hole();
   DatumText haltbarText("dd/mm/yy");
+  // The description and its two lines, whose room serves the next position.
+  AnsiString text;
+  std::array<AnsiString, 2> material;
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const std::optional<int>& id = beschrId.at(zeile);
     if (!id) continue;
 
-    std::array<AnsiString, 2> material;
-    AnsiString text;
-    if (d.SucheLabBeschr(*id)) text = kat.beschr[0].AsString();
+    if (d.SucheLabBeschr(*id))
+      kat.beschr[0].AsString(text);
+    else
+      text.clear();
     TextUmbruch(text, material.data(), 2, 20);
     const AnsiString hersteller = SubString(p[labor::kHersteller].AsString(), 1, 28);
     const AnsiString ce = p[labor::kCe].AsString();

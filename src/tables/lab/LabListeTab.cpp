@@ -196,6 +196,9 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     return Sprintf("\t\t\t%s", text);
   };
 
+  // The texts of a position, whose room serves the next one.
+  AnsiString beschr, kateg, katalogText, druck;
+  std::array<AnsiString, 2> beschrZeilen;
   zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const Gelesen& vorher = gelesen.at(zeile);
@@ -204,21 +207,22 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     const Currency einzel = vorher.einzel;
     const bool katalog = d.SucheBel(ziffer);
 
-    AnsiString beschr;
     if (d.SucheLabBeschr(vorher.idBeschr ? *vorher.idBeschr : p[labor::kIdBeschr].AsInteger()))
-      beschr = kat.beschr[0].AsString();
-    std::array<AnsiString, 2> beschrZeilen;
+      kat.beschr[0].AsString(beschr);
+    else
+      beschr.clear();
     TextUmbruch(beschr, beschrZeilen.data(), 2, breite);
 
-    AnsiString kateg;
-    AnsiString katalogText;
-    AnsiString nummer = ziffer;
     if (katalog) {
-      kateg = kat.bel[labor::kKateg].AsString();
-      katalogText = kat.bel[labor::kText].AsString();
-      const AnsiString druck = kat.bel[labor::kDruckNr].AsString();
-      if (!druck.empty()) nummer = druck;
+      kat.bel[labor::kKateg].AsString(kateg);
+      kat.bel[labor::kText].AsString(katalogText);
+      kat.bel[labor::kDruckNr].AsString(druck);
+    } else {
+      kateg.clear();
+      katalogText.clear();
+      druck.clear();
     }
+    const AnsiString& nummer = druck.empty() ? ziffer : druck;
 
     Gruppe& g = gruppen[GruppeVon(p[labor::kTyp].AsInteger())];
     // A count of the server's plain numeric form is read once for its Currency and its
