@@ -326,8 +326,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       if (!istMaterial) vollSumme += vollBetrag;
       schreiben = schreiben && (formE || differenzBetrag != Currency());
       zeile = Sprintf(tab ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-9s %-8s %-41s %3s %6s %8s %9s", zahn[0],
-                      katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), faktorTexte(faktor, FaktorText), Geld(vollBetrag),
-                      Geld(differenzBetrag));
+                      katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), faktorTexte(faktor, FaktorText),
+                      Geld(vollBetrag), Geld(differenzBetrag));
     }
     if (!schreiben) continue;
 
