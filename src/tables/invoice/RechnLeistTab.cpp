@@ -210,6 +210,11 @@ class RechnTabelle {
   void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& text) const {
     ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text));
   }
+  // The same with a text in two parts (a prefix and a line), written one after the other.
+  void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& vor,
+             const AnsiString& text) const {
+    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s%s" : "%-10s %-11s %8s %s%s", datum, zahn, "", vor, text));
+  }
   // Fee total and grand total; the tab form puts the amount into the sixth field.
   void Summe6(const AnsiString& text, Currency betrag) const { out_->Add(Summe6Zeile(text, betrag)); }
   AnsiString Summe6Zeile(const AnsiString& text, Currency betrag) const {
@@ -527,10 +532,10 @@ void RechnTabelle::Honorarposition(const Position& p) {
       Folge(out_, "", NaechsterZahn(), AnsiString("Füllungsfläche[n]: "_cp) + p.flaeche);
   }
   for (int i = 0; i < begruendung_.Count(); ++i)
-    Folge(out_, "", NaechsterZahn(), (i == 0 ? d_.BegruendVZ : AnsiString()) + begruendung_[i]);
+    Folge(out_, "", NaechsterZahn(), i == 0 ? d_.BegruendVZ : AnsiString(), begruendung_[i]);
   for (int i = 0; i < bemerkung_.Count(); ++i) {
     const AnsiString zahn = NaechsterZahn();
-    Folge(out_, datumText_, zahn, (i == 0 ? d_.BemerkVZ : AnsiString()) + bemerkung_[i]);
+    Folge(out_, datumText_, zahn, i == 0 ? d_.BemerkVZ : AnsiString(), bemerkung_[i]);
     datumText_.clear();
   }
   while (naechsterZahn_ < kZeilen && !zaehne_[static_cast<std::size_t>(naechsterZahn_)].empty())

@@ -186,6 +186,10 @@ class KvaZeilen {
   AnsiString Folge(const AnsiString& zahn, const AnsiString& text) const {
     return tab_ ? Sprintf("%s\t%s\t%s", zahn, "", text) : Sprintf("%-9s %8s %s", zahn, "", text);
   }
+  // The same with a text in two parts (a prefix and a line), written one after the other.
+  AnsiString Folge(const AnsiString& zahn, const AnsiString& vor, const AnsiString& text) const {
+    return tab_ ? Sprintf("%s\t%s\t%s%s", zahn, "", vor, text) : Sprintf("%-9s %8s %s%s", zahn, "", vor, text);
+  }
   AnsiString Summe(const AnsiString& text, Currency betrag) const {
     if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", Geld(betrag));
     return Sprintf(schwelle_ ? "%-80s %9s" : "%-78s %9s", text, Geld(betrag));
@@ -348,7 +352,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     if (!mitSchwelle) {
       for (int j = 0; j < begruendung.Count(); ++j) {
         const AnsiString zahnText = n <= kZeilen ? zahn[static_cast<std::size_t>(n++) - 1] : AnsiString();
-        ziel.Add(zeilen.Folge(zahnText, (j == 0 ? d.BegruendVZ : AnsiString()) + begruendung[j]));
+        ziel.Add(zeilen.Folge(zahnText, j == 0 ? d.BegruendVZ : AnsiString(), begruendung[j]));
       }
     }
     for (; n <= kZeilen && !zahn[static_cast<std::size_t>(n) - 1].empty(); ++n)
