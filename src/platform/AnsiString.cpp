@@ -2,6 +2,7 @@
 #include "platform/AnsiString.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -61,15 +62,50 @@ inline std::size_t AsciiRun(std::string_view s) {
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, s.data() + i, sizeof w);
-    if ((w & 0x8080808080808080ull) != 0) break;
+    if (const std::uint64_t hoch = w & 0x8080808080808080ull; hoch != 0) {
+      // The first byte of the word lies in its lowest bits on a little-endian machine.
+      if constexpr (std::endian::native == std::endian::little)
+        return i + static_cast<std::size_t>(std::countr_zero(hoch)) / 8;
+      break;
+    }
   }
   while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
 }
 
+// Whether `s` is ASCII throughout: the bytes or-ed a word at a time, the last word
+// overlapping the one before, so that a short text takes a few instructions.
+inline bool AllesAscii(std::string_view s) {
+  const char* const p = s.data();
+  const std::size_t n = s.size();
+  if (n >= 8) {
+    std::uint64_t alle = 0;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p + i, sizeof w);
+      alle |= w;
+      // A long text that is not ASCII stops early enough.
+      if ((i & 63) == 56 && (alle & 0x8080808080808080ull) != 0) return false;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + n - 8, sizeof w);
+    return ((alle | w) & 0x8080808080808080ull) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t a = 0, b = 0;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + n - 4, sizeof b);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  unsigned alle = 0;
+  for (std::size_t i = 0; i < n; ++i) alle |= static_cast<unsigned char>(p[i]);
+  return alle < 0x80;
+}
+
 }  // namespace
 
 AnsiString Utf8ToCp1252(std::string_view in) {
+  if (AllesAscii(in)) return AnsiString(in);
   AnsiString out;
   Utf8ToCp1252(in, out);
   return out;
@@ -77,11 +113,11 @@ AnsiString Utf8ToCp1252(std::string_view in) {
 
 void Utf8ToCp1252(std::string_view in, AnsiString& out) {
   // Most texts of the database are ASCII throughout: they are their own CP1252.
-  std::size_t i = AsciiRun(in);
-  if (i == in.size()) {
+  if (AllesAscii(in)) {
     out.assign(in);
     return;
   }
+  std::size_t i = AsciiRun(in);
   // Every character takes at most as many bytes in CP1252 as in UTF-8.
   out.resize(in.size());
   char* o = out.data();
@@ -228,7 +264,13 @@ int CompareText(std::string_view a, std::string_view b) {
 
 bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
-AnsiString IntToStr(long long v) { return std::to_string(v); }
+AnsiString IntToStr(long long v) {
+  // Written on the stack, then into the string at its length (no allocation up to
+  // fifteen characters).
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return AnsiString(buf, static_cast<std::size_t>(r.ptr - buf));
+}
 
 bool TryStrToInt(std::string_view s, int& value) {
   std::size_t i = 0;

@@ -269,7 +269,52 @@ void SetClock(std::function<TDateTime()> clock) {
   clockFn = std::move(clock);
 }
 
+namespace {
+
+inline void ZweiZiffern(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10);
+  p[1] = static_cast<char>('0' + v % 10);
+}
+
+// "dd.mm.yy", "dd.mm.yyyy" and the same with "/" (the locale's date separator), the day
+// forms of the tables' lines, written without reading the pattern: the same text as the
+// general way below. False for another pattern and for a year outside 0 .. 9999 (left to
+// the general way).
+bool Tagesform(std::string_view pattern, TDateTime dt, AnsiString& out) {
+  const std::size_t n = pattern.size();
+  if ((n != 8 && n != 10) || pattern[0] != 'd' || pattern[1] != 'd' || pattern[3] != 'm' || pattern[4] != 'm' ||
+      pattern[6] != 'y' || pattern[7] != 'y' || (n == 10 && (pattern[8] != 'y' || pattern[9] != 'y')))
+    return false;
+  const char trenner = pattern[2];
+  if ((trenner != '.' && trenner != '/') || pattern[5] != trenner) return false;
+  const bool kurz = n == 8;
+  int y = 0, mo = 0, d = 0;
+  DecodeDate(dt, y, mo, d);
+  if (y < 0 || y > 9999) return false;
+  const char sep = trenner == '/' ? FormatSettings().DateSeparator : '.';
+  char buf[10];
+  ZweiZiffern(buf, d);
+  buf[2] = sep;
+  ZweiZiffern(buf + 3, mo);
+  buf[5] = sep;
+  if (kurz) {
+    ZweiZiffern(buf + 6, y % 100);
+  } else {
+    ZweiZiffern(buf + 6, y / 100);
+    ZweiZiffern(buf + 8, y % 100);
+  }
+  out.assign(buf, n);
+  return true;
+}
+
+}  // namespace
+
 AnsiString FormatDateTime(std::string_view pattern, TDateTime dt) {
+  if (AnsiString tag; Tagesform(pattern, dt, tag)) return tag;
+  return FormatDateTimeAllgemein(pattern, dt);
+}
+
+AnsiString FormatDateTimeAllgemein(std::string_view pattern, TDateTime dt) {
   const TFormatSettings& fs = FormatSettings();
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   DecodeDate(dt, y, mo, d);
@@ -305,7 +350,7 @@ AnsiString FormatDateTime(std::string_view pattern, TDateTime dt) {
         else if (n == 2) Pad(out, d, 2);
         else if (n == 3) out += fs.ShortDayNames[static_cast<std::size_t>(dow)];
         else if (n == 4) out += fs.LongDayNames[static_cast<std::size_t>(dow)];
-        else out += FormatDateTime(fs.ShortDateFormat, dt);
+        else out += FormatDateTimeAllgemein(fs.ShortDateFormat, dt);
         break;
       case 'm':
         if (n <= 2) Pad(out, mo, static_cast<int>(n));

@@ -36,6 +36,9 @@ void SetClock(std::function<TDateTime()> clock);
 // Patterns: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz, "/" as the
 // locale's date separator, ":" as its time separator, text in quotes copied as is.
 AnsiString FormatDateTime(std::string_view pattern, TDateTime dt);
+// The same, always by reading the pattern (FormatDateTime writes the day forms of the
+// tables directly; its tests compare the two).
+AnsiString FormatDateTimeAllgemein(std::string_view pattern, TDateTime dt);
 // The class library's short forms: the short date; the date and, when the time is not
 // midnight, the long time.
 AnsiString DateToStr(TDateTime dt);

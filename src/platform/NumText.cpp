@@ -311,7 +311,56 @@ AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, in
 
 AnsiString FloatToStr(long double value) { return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0); }
 
+namespace {
+
+// ffFixed and ffNumber with at most four decimals, the money forms of the tables: the
+// text written backwards into a buffer on the stack, the same as CurrToStrFAllgemein.
+AnsiString FesteGeldform(Currency value, int digits, bool grouped) {
+  static constexpr std::uint64_t kTeiler[5] = {10000, 1000, 100, 10, 1};
+  const bool neg = value.Val < 0;
+  const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(value.Val) : static_cast<std::uint64_t>(value.Val);
+  const std::uint64_t div = kTeiler[digits];
+  std::uint64_t whole = mag / Currency::Scale;
+  const std::uint64_t frac = mag % Currency::Scale;
+  // Half away from zero at the last kept decimal.
+  std::uint64_t kept = frac / div;
+  if ((frac % div) * 2 >= div && div > 1) ++kept;
+  if (kept >= Currency::Scale / div) {
+    kept -= Currency::Scale / div;
+    ++whole;
+  }
+  const bool zeigtMinus = neg && (whole != 0 || kept != 0);
+  const TFormatSettings& fs = FormatSettings();
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  if (digits > 0) {
+    for (int i = 0; i < digits; ++i) {
+      *--p = static_cast<char>('0' + kept % 10);
+      kept /= 10;
+    }
+    *--p = fs.DecimalSeparator;
+  }
+  int n = 0;
+  do {
+    if (grouped && n != 0 && n % 3 == 0) *--p = fs.ThousandSeparator;
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    ++n;
+  } while (whole != 0);
+  if (zeigtMinus) *--p = '-';
+  return AnsiString(p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
 AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits) {
+  if ((format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber) && digits >= 0 && digits <= 4)
+    return FesteGeldform(value, digits, format == TFloatFormat::ffNumber);
+  return CurrToStrFAllgemein(value, format, digits);
+}
+
+AnsiString CurrToStrFAllgemein(Currency value, TFloatFormat format, int digits) {
   digits = std::clamp(digits, 0, MaxDigits);
   if (format == TFloatFormat::ffExponent)
     return FloatToStrF(static_cast<long double>(value.Val) / Currency::Scale, format, MaxDigits, digits);

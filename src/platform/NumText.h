@@ -20,6 +20,9 @@ AnsiString FloatToStr(long double value);
 // ffFixed and ffNumber of the exact count with `digits` decimals (0 to 4 round half away
 // from zero at the last kept decimal, more pad with zeros); ffGeneral the shortest form.
 AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits);
+// The same, always the general way (CurrToStrF writes the money forms with up to four
+// decimals directly; its tests compare the two).
+AnsiString CurrToStrFAllgemein(Currency value, TFloatFormat format, int digits);
 AnsiString CurrToStr(Currency value);
 
 // Exact decimal text in the locale ("1234,5", "-0,005", " 12"); leading and trailing

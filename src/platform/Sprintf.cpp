@@ -154,14 +154,30 @@ struct Schritt {
   char conv = 0;  // 0: no directive; '%': a percent sign
 };
 
+// One field of a simple format, with the text before it: everything the line writer needs,
+// read from the format once.
+struct Feld {
+  std::uint32_t textAnfang = 0;  // in Vorlage::texte
+  std::uint32_t textLaenge = 0;
+  std::size_t breite = 0;         // field width; 0 for the step after the last field
+  std::size_t hoechstens = 0;     // longest value of a "%s" (its precision), else unlimited
+  char art = 0;                   // 's', 'd' ('i' too), 'c'; 0 for the text after the last field
+  bool links = false;
+  bool textBlank = false;         // the text is blanks only (the line starts as blanks)
+};
+
 struct Vorlage {
   std::string format;
   std::vector<Schritt> schritte;
-  // Only texts, characters and plain whole numbers in fields padded with blanks: the
-  // line can be measured first and written in place.
+  // Only texts, percent signs, characters and plain whole numbers in fields padded with
+  // blanks: the line can be measured first and written in place.
   bool einfach = false;
-  // The format's own text in the line of a simple format: its texts and percent signs.
-  std::size_t textLaenge = 0;
+  // A simple format as fields: the texts with each "%%" already a percent sign, and the
+  // length of all of them in the line.
+  std::string texte;
+  std::vector<Feld> felder;
+  bool textBlank = false;  // all texts are blanks
+  bool nurTexte = false;   // every field a "%s" without precision
 };
 
 constexpr std::size_t kEinfachSchritte = 32;
@@ -179,6 +195,35 @@ bool Einfach(const std::vector<Schritt>& schritte) {
     }
   }
   return true;
+}
+
+// The fields of a simple format: a percent sign joins the text of the next field.
+void Felder(std::string_view format, Vorlage& v) {
+  v.texte.clear();
+  v.felder.clear();
+  Feld f;
+  for (const Schritt& s : v.schritte) {
+    v.texte.append(format.substr(s.textAnfang, s.textLaenge));
+    if (s.conv == '%') {
+      v.texte.push_back('%');
+      continue;
+    }
+    f.textLaenge = static_cast<std::uint32_t>(v.texte.size() - f.textAnfang);
+    const std::string_view text(v.texte.data() + f.textAnfang, f.textLaenge);
+    f.textBlank = text.find_first_not_of(' ') == std::string_view::npos;
+    f.art = s.conv == 'i' ? 'd' : s.conv;
+    f.breite = s.conv == 0 ? 0 : s.dir.width;
+    f.links = s.dir.left;
+    f.hoechstens = s.conv == 's' && s.dir.precision >= 0 ? static_cast<std::size_t>(s.dir.precision)
+                                                         : std::numeric_limits<std::size_t>::max();
+    v.felder.push_back(f);
+    f = Feld();
+    f.textAnfang = static_cast<std::uint32_t>(v.texte.size());
+  }
+  v.textBlank = v.texte.find_first_not_of(' ') == std::string::npos;
+  v.nurTexte = std::all_of(v.felder.begin(), v.felder.end() - 1, [](const Feld& f) {
+    return f.art == 's' && f.hoechstens == std::numeric_limits<std::size_t>::max();
+  });
 }
 
 void Lies(std::string_view format, std::vector<Schritt>& schritte) {
@@ -241,24 +286,50 @@ void Lies(std::string_view format, std::vector<Schritt>& schritte) {
 }
 
 // The formats of the tables are few and used for line after line: each is read once,
-// found again by where its text lies and what it says. The library runs on its host's
-// thread, one call at a time, so its formats share one table.
+// found again by where its text lies and what it says (the text is compared on every call,
+// so a format built in a buffer that is used again is never mistaken for an earlier one).
+// A format's address chooses a set of four places; a new format takes the place in its set
+// that was used least recently, so that two formats in turn never read each other out.
+// The library runs on its host's thread, one call at a time, so its formats share one table.
 const Vorlage& Gelesen(std::string_view format) {
   struct Eintrag {
     const char* daten = nullptr;
+    std::uint64_t benutzt = 0;  // the call that used it last
     Vorlage vorlage;
   };
-  static std::array<Eintrag, 64> cache;
-  Eintrag& e = cache[(reinterpret_cast<std::uintptr_t>(format.data()) >> 3) % cache.size()];
-  if (e.daten != format.data() || e.vorlage.format != format) {
-    e.daten = nullptr;
-    Lies(format, e.vorlage.schritte);
-    e.vorlage.format.assign(format);
-    e.vorlage.einfach = Einfach(e.vorlage.schritte);
-    e.vorlage.textLaenge = 0;
-    for (const Schritt& s : e.vorlage.schritte) e.vorlage.textLaenge += s.textLaenge + (s.conv == '%' ? 1 : 0);
-    e.daten = format.data();
+  constexpr std::size_t kWege = 4;
+  static std::array<Eintrag, 256> cache;
+  static std::uint64_t aufrufe = 0;
+  ++aufrufe;
+  // The address spread over the sets by a multiplicative hash: formats that lie close
+  // together in the program's data fall into different sets.
+  const auto adresse = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data()));
+  Eintrag* const satz = &cache[static_cast<std::size_t>((adresse * 0x9E3779B97F4A7C15ull) >> 58) * kWege];
+  Eintrag* alt = satz;
+  for (std::size_t w = 0; w < kWege; ++w) {
+    Eintrag& e = satz[w];
+    if (e.daten == format.data()) {
+      const std::string& bekannt = e.vorlage.format;
+      if (bekannt.size() == format.size() &&
+          (format.empty() || std::memcmp(bekannt.data(), format.data(), format.size()) == 0)) {
+        e.benutzt = aufrufe;
+        return e.vorlage;
+      }
+      // The same place with another text: this entry is out of date.
+      alt = &e;
+      break;
+    }
+    if (e.benutzt < alt->benutzt) alt = &e;
   }
+  Eintrag& e = *alt;
+  e.daten = nullptr;
+  e.benutzt = 0;
+  Lies(format, e.vorlage.schritte);
+  e.vorlage.format.assign(format);
+  e.vorlage.einfach = Einfach(e.vorlage.schritte);
+  if (e.vorlage.einfach) Felder(format, e.vorlage);
+  e.daten = format.data();
+  e.benutzt = aufrufe;
   return e.vorlage;
 }
 
@@ -279,79 +350,115 @@ inline void Kopiere(char* ziel, const char* quelle, std::size_t n) {
     std::memcpy(&b, quelle + n - 4, 4);
     std::memcpy(ziel, &a, 4);
     std::memcpy(ziel + n - 4, &b, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) ziel[i] = quelle[i];
+  } else if (n != 0) {
+    // One to three bytes: the first, the middle and the last.
+    ziel[0] = quelle[0];
+    ziel[n / 2] = quelle[n / 2];
+    ziel[n - 1] = quelle[n - 1];
   }
 }
 
 // A simple format: every field measured, the line made of blanks at its full length,
 // then the texts copied into it. False, with nothing written, for any other format.
-bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
-  if (!v.einfach) return false;
-  // The value of each step; plain members, set below, so that the array costs nothing.
-  struct Wert {
-    const char* daten;
-    std::size_t laenge;
-    char zahl[24];
-  };
-  Wert werte[kEinfachSchritte];
-  const std::size_t schritte = v.schritte.size();
-  std::size_t laenge = v.textLaenge;
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < schritte; ++i) {
-    const Schritt& s = v.schritte[i];
-    Wert& w = werte[i];
-    switch (s.conv) {
-      case 0:
-        w.daten = "";
-        w.laenge = 0;
-        continue;
-      case '%':
-        w.daten = "%";
-        w.laenge = 1;
-        continue;
-      default:
-        break;
-    }
-    if (next >= args.size()) Bad(format);
-    const SprintfArg& a = args[next++];
-    if (s.conv == 's') {
-      const auto* t = std::get_if<std::string_view>(&a);
-      if (!t) Bad(format);
-      w.daten = t->data();
-      w.laenge = t->size();
-      if (s.dir.precision >= 0 && w.laenge > static_cast<std::size_t>(s.dir.precision))
-        w.laenge = static_cast<std::size_t>(s.dir.precision);
-    } else {
-      const auto* n = std::get_if<long long>(&a);
-      if (!n) Bad(format);
-      if (s.conv == 'c') {
-        w.zahl[0] = static_cast<char>(static_cast<unsigned char>(*n & 0xFF));
-        w.laenge = 1;
-      } else {
-        char* p = w.zahl;
-        if (*n < 0) *p++ = '-';
-        const auto mag = static_cast<unsigned long long>(*n);
-        p = std::to_chars(p, w.zahl + sizeof w.zahl, *n < 0 ? 0 - mag : mag).ptr;
-        w.laenge = static_cast<std::size_t>(p - w.zahl);
-      }
-      w.daten = w.zahl;
-    }
-    laenge += std::max(s.dir.width, w.laenge);
+// A simple format of texts only ("%-10s %8s %s"): the values are read from the arguments
+// twice, to measure the line and to write it, and need no copy of their own.
+void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
+  const Feld* const felder = v.felder.data();
+  const std::size_t n = v.felder.size() - 1;
+  if (args.size() < n) Bad(format);
+  std::size_t laenge = v.texte.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* t = std::get_if<std::string_view>(&args[i]);
+    if (!t) Bad(format);
+    laenge += std::max(felder[i].breite, t->size());
   }
   const std::size_t anfang = text.size();
   text.append(laenge, ' ');
   char* ziel = text.data() + anfang;
-  for (std::size_t i = 0; i < schritte; ++i) {
-    const Schritt& s = v.schritte[i];
-    const Wert& w = werte[i];
-    // The line is blanks already: blanks of the format need no copy.
-    if (!s.textBlank) Kopiere(ziel, format.data() + s.textAnfang, s.textLaenge);
-    ziel += s.textLaenge;
-    const std::size_t breite = s.conv == 0 || s.conv == '%' ? 0 : s.dir.width;
-    const std::size_t fill = breite > w.laenge ? breite - w.laenge : 0;
-    Kopiere(ziel + (s.dir.left ? 0 : fill), w.daten, w.laenge);
-    ziel += fill + w.laenge;
+  const char* const texte = v.texte.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Feld& f = felder[i];
+    // Checked above: every argument is a text.
+    const std::string_view t = *std::get_if<std::string_view>(&args[i]);
+    if (!f.textBlank) Kopiere(ziel, texte + f.textAnfang, f.textLaenge);
+    ziel += f.textLaenge;
+    const std::size_t fill = f.breite > t.size() ? f.breite - t.size() : 0;
+    Kopiere(f.links ? ziel : ziel + fill, t.data(), t.size());
+    ziel += fill + t.size();
+  }
+  const Feld& schluss = felder[n];
+  if (!schluss.textBlank) Kopiere(ziel, texte + schluss.textAnfang, schluss.textLaenge);
+}
+
+bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
+  if (!v.einfach) return false;
+  if (v.nurTexte) {
+    SchreibeTexte(text, format, v, args);
+    return true;
+  }
+  // The value of each field and where it and the text before it go in the line; plain
+  // members, set below, so that the array costs nothing.
+  struct Wert {
+    const char* daten;
+    std::size_t laenge;
+    std::size_t textZiel, wertZiel;
+    char zahl[24];
+  };
+  Wert werte[kEinfachSchritte];
+  const Feld* const felder = v.felder.data();
+  // The last step has no field: its text ends the line.
+  const std::size_t n = v.felder.size() - 1;
+  if (args.size() < n) Bad(format);
+  std::size_t laenge = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Feld& f = felder[i];
+    Wert& w = werte[i];
+    const SprintfArg& a = args[i];
+    if (f.art == 's') {
+      const auto* t = std::get_if<std::string_view>(&a);
+      if (!t) Bad(format);
+      w.daten = t->data();
+      w.laenge = std::min(t->size(), f.hoechstens);
+    } else {
+      const auto* z = std::get_if<long long>(&a);
+      if (!z) Bad(format);
+      w.daten = w.zahl;
+      if (f.art == 'c') {
+        w.zahl[0] = static_cast<char>(static_cast<unsigned char>(*z & 0xFF));
+        w.laenge = 1;
+      } else {
+        char* p = w.zahl;
+        if (*z < 0) *p++ = '-';
+        const auto mag = static_cast<unsigned long long>(*z);
+        p = std::to_chars(p, w.zahl + sizeof w.zahl, *z < 0 ? 0 - mag : mag).ptr;
+        w.laenge = static_cast<std::size_t>(p - w.zahl);
+      }
+    }
+    // A value wider than its field widens it; a narrower one has blanks before or after.
+    const std::size_t breite = std::max(f.breite, w.laenge);
+    w.textZiel = laenge;
+    laenge += f.textLaenge;
+    w.wertZiel = laenge + (f.links ? 0 : breite - w.laenge);
+    laenge += breite;
+  }
+  const Feld& schluss = felder[n];
+  const std::size_t schlussZiel = laenge;
+  laenge += schluss.textLaenge;
+  const std::size_t anfang = text.size();
+  text.append(laenge, ' ');
+  char* const zeile = text.data() + anfang;
+  const char* const texte = v.texte.data();
+  // The line is blanks already: blanks of the format need no copy.
+  if (v.textBlank) {
+    for (std::size_t i = 0; i < n; ++i) Kopiere(zeile + werte[i].wertZiel, werte[i].daten, werte[i].laenge);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const Feld& f = felder[i];
+      const Wert& w = werte[i];
+      if (!f.textBlank) Kopiere(zeile + w.textZiel, texte + f.textAnfang, f.textLaenge);
+      Kopiere(zeile + w.wertZiel, w.daten, w.laenge);
+    }
+    if (!schluss.textBlank) Kopiere(zeile + schlussZiel, texte + schluss.textAnfang, schluss.textLaenge);
   }
   return true;
 }

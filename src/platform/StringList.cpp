@@ -50,41 +50,134 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
+std::string_view TStringList::Zeile(std::size_t i) const {
+  if (!gepackt_) return lines_[i];
+  const std::uint64_t e = enden_[i];
+  const std::size_t stueck = static_cast<std::size_t>(e >> kStueckBits);
+  const std::size_t ende = static_cast<std::size_t>(e & kEndeMaske);
+  std::size_t anfang = 0;
+  if (i > 0 && (enden_[i - 1] >> kStueckBits) == stueck) anfang = static_cast<std::size_t>(enden_[i - 1] & kEndeMaske) + 2;
+  return std::string_view(StueckNr(stueck)).substr(anfang, ende - anfang);
+}
+
+void TStringList::Einzeln() const {
+  if (!gepackt_) return;
+  std::vector<AnsiString> lines;
+  lines.reserve(enden_.size());
+  for (std::size_t i = 0; i < enden_.size(); ++i) lines.emplace_back(Zeile(i));
+  lines_ = std::move(lines);
+  AnsiString().swap(text_);
+  std::vector<AnsiString>().swap(weitere_);
+  std::vector<std::uint64_t>().swap(enden_);
+  gepackt_ = false;
+}
+
+AnsiString& TStringList::NeuesStueck() {
+  AnsiString& neu = weitere_.emplace_back();
+  neu.reserve(kStueck);
+  return neu;
+}
+
+void TStringList::Anhaengen(const TStringList& other, TStringList* nehmen) {
+  const std::uint64_t basis = 1 + weitere_.size();
+  weitere_.reserve(weitere_.size() + 1 + other.weitere_.size());
+  if (nehmen != nullptr) {
+    weitere_.push_back(std::move(nehmen->text_));
+    for (AnsiString& st : nehmen->weitere_) weitere_.push_back(std::move(st));
+  } else {
+    weitere_.push_back(other.text_);
+    for (const AnsiString& st : other.weitere_) weitere_.push_back(st);
+  }
+  enden_.reserve(enden_.size() + other.enden_.size());
+  for (const std::uint64_t e : other.enden_) enden_.push_back(e + (basis << kStueckBits));
+}
+
+std::size_t TStringList::TextLaenge() const {
+  std::size_t n = text_.size();
+  for (const AnsiString& st : weitere_) n += st.size();
+  return n;
+}
+
+int TStringList::Add(std::string_view s) {
+  if (!gepackt_) {
+    // The string first: `s` may lie in one of the lines.
+    AnsiString line(s);
+    lines_.push_back(std::move(line));
+  } else {
+    AnsiString& stueck = Stueck();
+    stueck += s;
+    Beende(stueck);
+  }
+  return Count() - 1;
+}
+
 int TStringList::Add(const AnsiString& s) {
+  if (gepackt_) return Add(std::string_view(s));
   lines_.push_back(s);
   return Count() - 1;
 }
 
 int TStringList::Add(AnsiString&& s) {
+  if (gepackt_) return Add(std::string_view(s));
   lines_.push_back(std::move(s));
+  return Count() - 1;
+}
+
+int TStringList::AddFormatted(std::string_view format, std::span<const SprintfArg> args) {
+  if (!gepackt_) {
+    lines_.push_back(SprintfV(format, args));
+    return Count() - 1;
+  }
+  AnsiString& stueck = Stueck();
+  const std::size_t vorher = stueck.size();
+  const std::size_t zeilen = enden_.size();
+  try {
+    SprintfAppend(stueck, format, args);
+    Beende(stueck);
+  } catch (...) {
+    // A line that could not be formatted adds nothing, as with Add(Sprintf(...)).
+    stueck.resize(vorher);
+    enden_.resize(zeilen);
+    throw;
+  }
   return Count() - 1;
 }
 
 void TStringList::Insert(int index, const AnsiString& s) {
   if (index < 0 || index > Count()) OutOfBounds(index);
+  Einzeln();
   lines_.insert(lines_.begin() + index, s);
 }
 
 void TStringList::Delete(int index) {
   if (index < 0 || index >= Count()) OutOfBounds(index);
+  Einzeln();
   lines_.erase(lines_.begin() + index);
 }
 
-void TStringList::Clear() { lines_.clear(); }
+void TStringList::Clear() {
+  lines_.clear();
+  // The first piece keeps its room for the lines that follow.
+  text_.clear();
+  weitere_.clear();
+  enden_.clear();
+}
 
 const AnsiString& TStringList::Strings(int index) const {
   if (index < 0 || index >= Count()) OutOfBounds(index);
+  Einzeln();
   return lines_[static_cast<std::size_t>(index)];
 }
 
 void TStringList::SetStrings(int index, const AnsiString& s) {
   if (index < 0 || index >= Count()) OutOfBounds(index);
+  Einzeln();
   lines_[static_cast<std::size_t>(index)] = s;
 }
 
 int TStringList::IndexOf(std::string_view s) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameText(lines_[static_cast<std::size_t>(i)], s)) return i;
+    if (SameText(Zeile(static_cast<std::size_t>(i)), s)) return i;
   return -1;
 }
 
@@ -93,27 +186,60 @@ void TStringList::AddStrings(TStringList&& other) {
     AddStrings(static_cast<const TStringList&>(other));
     return;
   }
-  lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
-                std::make_move_iterator(other.lines_.end()));
-  other.lines_.clear();
+  if (gepackt_ && other.gepackt_ && enden_.empty()) {
+    text_.swap(other.text_);
+    weitere_.swap(other.weitere_);
+    enden_.swap(other.enden_);
+  } else if (gepackt_ && other.gepackt_) {
+    Anhaengen(other, &other);
+  } else if (!gepackt_ && !other.gepackt_) {
+    lines_.insert(lines_.end(), std::make_move_iterator(other.lines_.begin()),
+                  std::make_move_iterator(other.lines_.end()));
+  } else {
+    AddStrings(static_cast<const TStringList&>(other));
+  }
+  other.Clear();
 }
 
 void TStringList::AddStrings(const TStringList& other) {
   if (&other == this) {
-    const std::vector<AnsiString> copy = other.lines_;
-    lines_.insert(lines_.end(), copy.begin(), copy.end());
+    const TStringList copy = other;
+    AddStrings(copy);
     return;
   }
-  lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+  const std::size_t n = static_cast<std::size_t>(other.Count());
+  if (gepackt_ && other.gepackt_) {
+    Anhaengen(other, nullptr);
+  } else if (gepackt_) {
+    for (const AnsiString& l : other.lines_) {
+      AnsiString& stueck = Stueck();
+      stueck += l;
+      Beende(stueck);
+    }
+  } else {
+    lines_.reserve(lines_.size() + n);
+    for (std::size_t i = 0; i < n; ++i) lines_.emplace_back(other.Zeile(i));
+  }
 }
 
 AnsiString TStringList::Text() const {
+  if (gepackt_ && weitere_.empty()) return text_;
   AnsiString out;
   AppendText(out);
   return out;
 }
 
 void TStringList::AppendText(AnsiString& out) const {
+  if (gepackt_) {
+    if (weitere_.empty()) {
+      out += text_;
+      return;
+    }
+    out.reserve(out.size() + TextLaenge());
+    out += text_;
+    for (const AnsiString& st : weitere_) out += st;
+    return;
+  }
   std::size_t size = out.size();
   for (const auto& l : lines_) size += l.size() + 2;
   out.reserve(size);
@@ -138,7 +264,12 @@ void TStringList::SetText(std::string_view text) {
     }
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
+  // The text may be a view into this list's own buffer: it is read completely above.
   lines_ = std::move(lines);
+  AnsiString().swap(text_);
+  std::vector<AnsiString>().swap(weitere_);
+  std::vector<std::uint64_t>().swap(enden_);
+  gepackt_ = false;
 }
 
 void TStringList::LoadFromFile(const AnsiString& path) {

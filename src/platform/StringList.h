@@ -1,9 +1,22 @@
 // TStringList: an ordered list of 8-bit lines, as the class library's string list.
+//
+// A list that is only added to and then taken as a whole (Text, AppendText, AddStrings)
+// keeps its lines in a buffer, each followed by CR LF: adding a line allocates nothing of
+// its own, a long list goes on in large pieces instead of being copied to grow, and the
+// text is a copy of the pieces. The first call that needs the lines as strings
+// (Strings, operator[], Lines, Insert, Delete, SetStrings, SetText) turns the list into one
+// string per line, and the list stays so. Such a call changes the list's inside even on a
+// const list: a list is used by one thread at a time, as every object of the library.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "AnsiString.h"
+#include "Sprintf.h"
 
 class TStringList {
  public:
@@ -14,11 +27,22 @@ class TStringList {
 
   int Add(const AnsiString& s);
   int Add(AnsiString&& s);
-  int Add(const char* s) { return Add(AnsiString(s)); }
+  int Add(const char* s) { return Add(std::string_view(s)); }
+  int Add(std::string_view s);
+  // Adds the line Sprintf(format, args...) would give, written straight into the list:
+  // `list.AddF("%-10s %9s", text, betrag)` does what `list.Add(Sprintf("%-10s %9s", text,
+  // betrag))` does (same text, same EConvertError, and nothing added when it raises),
+  // without a string of its own.
+  template <typename... Args>
+  int AddF(std::string_view format, const Args&... args) {
+    const std::array<SprintfArg, sizeof...(Args)> a{sprintf_detail::Arg(args)...};
+    return AddFormatted(format, a);
+  }
+  int AddFormatted(std::string_view format, std::span<const SprintfArg> args);
   void Insert(int index, const AnsiString& s);
   void Delete(int index);
   void Clear();
-  int Count() const { return static_cast<int>(lines_.size()); }
+  int Count() const { return static_cast<int>(gepackt_ ? enden_.size() : lines_.size()); }
   // ERangeError ("List index out of bounds (<i>)") outside 0 .. Count-1.
   const AnsiString& Strings(int index) const;
   void SetStrings(int index, const AnsiString& s);
@@ -41,10 +65,51 @@ class TStringList {
   // CR LF after every line, no byte-order mark. EInOutError when it cannot be written.
   void SaveToFile(const AnsiString& path) const;
 
-  const std::vector<AnsiString>& Lines() const { return lines_; }
+  const std::vector<AnsiString>& Lines() const {
+    Einzeln();
+    return lines_;
+  }
 
  private:
-  std::vector<AnsiString> lines_;
+  // The line `i` (0 .. Count-1) as it stands, in either form.
+  std::string_view Zeile(std::size_t i) const;
+  // The lines of the buffer as strings; the list keeps this form from now on.
+  void Einzeln() const;
+  // The piece of the buffer the next line goes into: the last one while it has room.
+  AnsiString& Stueck() {
+    AnsiString& letztes = weitere_.empty() ? text_ : weitere_.back();
+    if (letztes.capacity() < kErstes || letztes.capacity() - letztes.size() >= kZeile) return letztes;
+    return NeuesStueck();
+  }
+  AnsiString& NeuesStueck();
+  const AnsiString& StueckNr(std::size_t i) const { return i == 0 ? text_ : weitere_[i - 1]; }
+  // A line of the buffer ends here, in the last piece; CR LF follows.
+  void Beende(AnsiString& stueck) {
+    enden_.push_back((static_cast<std::uint64_t>(weitere_.size()) << kStueckBits) | stueck.size());
+    stueck += "\r\n";
+  }
+  // The pieces and lines of another list's buffer after this list's: copied, or taken
+  // from `nehmen` (the same list as `other`) when it is not needed any more.
+  void Anhaengen(const TStringList& other, TStringList* nehmen);
+  std::size_t TextLaenge() const;
+
+  // The buffer grows as one string up to kErstes; then it goes on in pieces of kStueck
+  // reserved at once, so that a long list is never copied to grow. A new piece is begun
+  // when less than kZeile is left in the last one (a longer line grows its piece).
+  static constexpr std::size_t kErstes = 16 * 1024;
+  static constexpr std::size_t kStueck = 64 * 1024;
+  static constexpr std::size_t kZeile = 1024;
+  static constexpr int kStueckBits = 40;
+  static constexpr std::uint64_t kEndeMaske = (std::uint64_t{1} << kStueckBits) - 1;
+
+  // One string per line, once the list is no longer kept in its buffer.
+  mutable std::vector<AnsiString> lines_;
+  // While gepackt_: all lines, each followed by CR LF, in pieces of the buffer (a line
+  // never spans two), and for each line its piece and where it ends there.
+  mutable AnsiString text_;                 // the first piece
+  mutable std::vector<AnsiString> weitere_;  // the pieces after it
+  mutable std::vector<std::uint64_t> enden_;
+  mutable bool gepackt_ = true;
 };
 
 // The class library passes lists as TStrings; here one class serves for both.

@@ -1,6 +1,9 @@
 // CP1252 text: literals, conversions, trimming, positions and case.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/AnsiString.h"
 #include "platform/Exceptions.h"
 
@@ -86,4 +89,40 @@ TEST(IntegerText, ParsesLikeTheClassLibrary) {
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message, "'abc' is not a valid integer value");
   }
+}
+
+TEST(Utf8ToCp1252, AsciiTestOfEveryLengthAndPlace) {
+  // Texts of 0 to 80 bytes, ASCII throughout or with one 'ä' (two bytes in UTF-8) or one
+  // lone byte above 0x7F at every place: the word-wise test must find each.
+  for (std::size_t n = 0; n <= 80; ++n) {
+    std::string ascii(n, 'x');
+    for (std::size_t i = 0; i < n; ++i) ascii[i] = static_cast<char>('!' + (i * 7) % 90);
+    EXPECT_EQ(Utf8ToCp1252(ascii), ascii);
+    AnsiString out = "alt";
+    Utf8ToCp1252(ascii, out);
+    EXPECT_EQ(out, ascii);
+    EXPECT_EQ(Cp1252ToUtf8(ascii), ascii);
+    for (std::size_t i = 0; i <= n; ++i) {
+      const std::string utf8 = ascii.substr(0, i) + "\xC3\xA4" + ascii.substr(i);
+      const std::string cp = ascii.substr(0, i) + "\xE4" + ascii.substr(i);
+      ASSERT_EQ(Utf8ToCp1252(utf8), cp) << n << " " << i;
+      ASSERT_EQ(Cp1252ToUtf8(cp), utf8) << n << " " << i;
+      const std::string lone = ascii.substr(0, i) + "\x80" + ascii.substr(i);
+      ASSERT_EQ(Utf8ToCp1252(lone), ascii.substr(0, i) + "?" + ascii.substr(i)) << n << " " << i;
+    }
+  }
+}
+
+TEST(IntToStr, AsTheLibraryWritesIt) {
+  std::uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 200000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const auto v = static_cast<long long>(x) >> (i % 64);
+    ASSERT_EQ(IntToStr(v), std::to_string(v));
+  }
+  for (const long long v : {0LL, -1LL, 9LL, 10LL, -10LL, 999999999999999LL, 1000000000000000LL,
+                            -9223372036854775807LL - 1, 9223372036854775807LL})
+    EXPECT_EQ(IntToStr(v), std::to_string(v));
 }

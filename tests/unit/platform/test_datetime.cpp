@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
@@ -260,4 +261,43 @@ TEST_F(DateTimeTest, ClockFromTheEnvironmentIsReadOnEveryCall) {
   SetEnv("TPLMERGE_CLOCK", "2018-07-01 00:00:00");
   SetClock([] { return EncodeDate(2030, 1, 1); });
   EXPECT_EQ(Now(), EncodeDate(2030, 1, 1));
+}
+
+TEST(FormatDateTime, DayFormsAsTheGeneralWay) {
+  // Every day from 1.1.1899 to 31.12.2100, at midnight and at times of day (a negative
+  // serial counts its fraction as the time too), the ends of the calendar and values
+  // outside it, with two date separators, and patterns that only look alike.
+  std::vector<double> serials;
+  const double first = EncodeDate(1899, 1, 1).Val;
+  const double last = EncodeDate(2100, 12, 31).Val;
+  for (double d = first; d <= last; d += 1) {
+    serials.push_back(d);
+    serials.push_back(d + 0.75);
+    serials.push_back(d - 0.25);
+    serials.push_back(d + 0.99999999);
+  }
+  for (const double d : {EncodeDate(1, 1, 1).Val, EncodeDate(9999, 12, 31).Val, EncodeDate(9999, 12, 31).Val + 0.9999999999,
+                         EncodeDate(100, 3, 1).Val, -1e300, 1e300, std::nan(""), HUGE_VAL})
+    serials.push_back(d);
+  TFormatSettings& fs = FormatSettings();
+  const TFormatSettings saved = fs;
+  for (const char sep : {'.', '-'}) {
+    fs.DateSeparator = sep;
+    for (const double d : serials)
+      for (const char* pattern : {"dd.mm.yy", "dd.mm.yyyy", "dd/mm/yy", "dd/mm/yyyy", "dd.mm/yy", "dd/mm.yyyy",
+                                  "dd.mm.yyy", "dd-mm-yy"}) {
+        const AnsiString fast = FormatDateTime(pattern, TDateTime(d));
+        const AnsiString general = FormatDateTimeAllgemein(pattern, TDateTime(d));
+        if (fast != general) {
+          fs = saved;
+          ADD_FAILURE() << d << " " << pattern << ": " << fast << " / " << general;
+          return;
+        }
+      }
+  }
+  fs = saved;
+  EXPECT_EQ(FormatDateTime("dd/mm/yy", EncodeDate(2026, 12, 31)), "31.12.26");
+  EXPECT_EQ(FormatDateTime("dd.mm.yy", EncodeDate(2026, 12, 31)), "31.12.26");
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy", EncodeDate(1900, 3, 1)), "01.03.1900");
+  EXPECT_EQ(FormatDateTime("DD.MM.YY", EncodeDate(2026, 1, 5)), "05.01.26");
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
@@ -185,4 +186,53 @@ TEST_F(NumTextTest, StrToFloatInTheLocale) {
     EXPECT_EQ(v, 7) << text;
   }
   EXPECT_EQ(MessageOf<EConvertError>([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
+}
+
+TEST(CurrToStrF, MoneyFormsAsTheGeneralWay) {
+  // The money forms written directly against the general writer: every cent from
+  // -10 000,00 to 10 000,00 and every 97th up to 100 000,00, every count around zero, and
+  // random counts of the whole range with the ends, in both forms and with zero to four
+  // decimals.
+  const auto same = [](std::int64_t count, TFloatFormat f, int digits) {
+    const Currency c = Currency::FromCount(count);
+    const AnsiString fast = CurrToStrF(c, f, digits);
+    const AnsiString general = CurrToStrFAllgemein(c, f, digits);
+    if (fast != general) ADD_FAILURE() << count << " " << static_cast<int>(f) << " " << digits << ": " << fast
+                                       << " / " << general;
+    return fast == general;
+  };
+  for (std::int64_t cent = -10000000; cent <= 10000000; cent += (cent >= -1000000 && cent < 1000000) ? 1 : 97)
+    if (!same(cent * 100, TFloatFormat::ffFixed, 2)) return;
+  std::vector<std::int64_t> counts;
+  for (std::int64_t c = -30000; c <= 30000; ++c) counts.push_back(c);
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 100000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    counts.push_back(static_cast<std::int64_t>(x >> (i % 64)));
+    counts.push_back(-static_cast<std::int64_t>(x >> (i % 63 + 1)));
+  }
+  for (const std::int64_t c : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1,
+                               std::numeric_limits<std::int64_t>::max(), std::int64_t{-5000}, std::int64_t{-4999},
+                               std::int64_t{-50}, std::int64_t{-49}, std::int64_t{9999999999995000}})
+    counts.push_back(c);
+  for (const std::int64_t c : counts)
+    for (const TFloatFormat f : {TFloatFormat::ffFixed, TFloatFormat::ffNumber})
+      for (int digits = 0; digits <= 4; ++digits)
+        if (!same(c, f, digits)) return;
+}
+
+TEST(CurrToStrF, MoneyFormsFollowTheSeparators) {
+  TFormatSettings& fs = FormatSettings();
+  const TFormatSettings saved = fs;
+  fs.DecimalSeparator = '.';
+  fs.ThousandSeparator = '\'';
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(-12345678905), TFloatFormat::ffNumber, 2), "-1'234'567.89");
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(-12345678905), TFloatFormat::ffFixed, 3), "-1234567.891");
+  fs = saved;
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(-12345678905), TFloatFormat::ffNumber, 2), "-1.234.567,89");
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(-49), TFloatFormat::ffFixed, 2), "0,00");
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(-50), TFloatFormat::ffFixed, 2), "-0,01");
+  EXPECT_EQ(CurrToStrF(Currency::FromCount(99995), TFloatFormat::ffFixed, 0), "10");
 }

@@ -1,0 +1,321 @@
+// The line writer: Sprintf's measured formats against the C library's printf over many
+// generated formats, a format buffer that is used again, and TStringList::AddF against
+// Add(Sprintf(...)) in every state of the list.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "platform/Sprintf.h"
+#include "platform/StringList.h"
+
+namespace {
+
+// A field of a generated format: its directive and the value given for it.
+struct Feld {
+  std::string directive;
+  bool text = false;
+  std::string s;
+  long long n = 0;
+};
+
+std::string CPrintf(const std::string& format, const std::vector<Feld>& felder) {
+  // printf itself, one directive at a time: its own output is the expected text.
+  std::string out;
+  std::size_t f = 0;
+  std::size_t i = 0;
+  while (i < format.size()) {
+    if (format[i] != '%') {
+      out.push_back(format[i++]);
+      continue;
+    }
+    if (format[i + 1] == '%') {
+      out.push_back('%');
+      i += 2;
+      continue;
+    }
+    const Feld& x = felder[f++];
+    char buf[512];
+    const int n = x.text ? std::snprintf(buf, sizeof buf, x.directive.c_str(), x.s.c_str())
+                         : x.directive.back() == 'c' ? std::snprintf(buf, sizeof buf, x.directive.c_str(),
+                                                                     static_cast<int>(x.n))
+                                                     : std::snprintf(buf, sizeof buf, x.directive.c_str(), x.n);
+    out.append(buf, static_cast<std::size_t>(n));
+    i += x.directive.size();
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(LineWriter, GeneratedFormatsAsPrintfWritesThem) {
+  std::mt19937_64 rnd(20261231);
+  const char* const texte[] = {"", " ", "  ", ": ", "|", "x", "ab ", "%%", " %% ", "\t", "Summe "};
+  for (int runde = 0; runde < 20000; ++runde) {
+    std::string format;
+    std::vector<Feld> felder;
+    std::vector<SprintfArg> args;
+    const int n = static_cast<int>(rnd() % 12);
+    format += texte[rnd() % std::size(texte)];
+    for (int k = 0; k < n; ++k) {
+      Feld f;
+      f.directive = "%";
+      if (rnd() % 2) f.directive += '-';
+      if (rnd() % 3) f.directive += std::to_string(rnd() % 40);
+      switch (rnd() % 4) {
+        case 0:
+          f.directive += "lld";
+          f.n = static_cast<long long>(rnd()) >> (rnd() % 64);
+          break;
+        case 1:
+          f.directive += 'c';
+          f.n = static_cast<long long>(rnd() % 255 + 1);
+          break;
+        default:
+          if (rnd() % 4 == 0) f.directive.insert(f.directive.size(), "." + std::to_string(rnd() % 8));
+          f.directive += 's';
+          f.text = true;
+          f.s.assign(rnd() % 45, 'a');
+          for (char& c : f.s) c = static_cast<char>('!' + rnd() % 90);
+          if (!f.s.empty() && rnd() % 4 == 0) f.s[rnd() % f.s.size()] = '\xE4';
+          break;
+      }
+      format += f.directive;
+      format += texte[rnd() % std::size(texte)];
+      felder.push_back(f);
+    }
+    for (const Feld& f : felder) {
+      if (f.text) args.emplace_back(std::string_view(f.s));
+      else args.emplace_back(f.n);
+    }
+    // Our own format has "lld" only where printf needs it: Sprintf reads "ll" as a length.
+    const std::string expected = CPrintf(format, felder);
+    ASSERT_EQ(SprintfV(format, args), expected) << format;
+    AnsiString line = "vorher";
+    SprintfAppend(line, format, std::span<const SprintfArg>(args));
+    ASSERT_EQ(line, "vorher" + expected) << format;
+  }
+}
+
+TEST(LineWriter, ManyFieldsAndTheWriterForTheRest) {
+  // More fields than the measured writer takes, and conversions it leaves to the other.
+  std::string format;
+  std::vector<SprintfArg> args;
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    format += "%-3d|";
+    args.emplace_back(static_cast<long long>(i));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%-3d|", i);
+    expected += buf;
+  }
+  EXPECT_EQ(SprintfV(format, args), expected);
+  EXPECT_EQ(Sprintf("%-6s|%5.2f|%05d|%x", "ab", 2.5, 42, 255), "ab    | 2.50|00042|ff");
+}
+
+TEST(LineWriter, FormatBufferUsedAgainIsReadAgain) {
+  // A format built in a buffer: the same address with another text, or the same text
+  // shortened, must give the new format's line.
+  char buf[64];
+  const auto mit = [&](const char* text) {
+    std::strcpy(buf, text);
+    return std::string_view(buf);
+  };
+  EXPECT_EQ(Sprintf(mit("%5s|"), "a"), "    a|");
+  EXPECT_EQ(Sprintf(mit("%-5s|"), "a"), "a    |");
+  EXPECT_EQ(Sprintf(mit("%-5s|%3d"), "a", 7), "a    |  7");
+  EXPECT_EQ(Sprintf(std::string_view(buf, 4), "a"), "a    ");
+  EXPECT_EQ(Sprintf(mit("%d%%"), 50), "50%");
+  EXPECT_THROW(Sprintf(mit("%d %s"), 50), EConvertError);
+  EXPECT_EQ(Sprintf(mit("%s"), "ok"), "ok");
+}
+
+TEST(LineWriter, ManyFormatsInTurn) {
+  // More formats than the table of read formats holds, each at an address of its own,
+  // used in turn and again: every line as its own format says.
+  std::vector<std::string> formats;
+  for (int i = 0; i < 600; ++i) formats.push_back("%" + std::to_string(i % 50) + "s|" + std::to_string(i));
+  for (int runde = 0; runde < 3; ++runde)
+    for (int i = 0; i < 600; ++i) {
+      const std::string line = Sprintf(formats[static_cast<std::size_t>(i)], "x");
+      const std::size_t breite = std::max<std::size_t>(1, static_cast<std::size_t>(i % 50));
+      ASSERT_EQ(line, std::string(breite - 1, ' ') + "x|" + std::to_string(i)) << i;
+    }
+}
+
+TEST(LineWriter, ErrorsOfTheMeasuredFormats) {
+  const struct {
+    const char* format;
+    std::vector<SprintfArg> args;
+  } cases[] = {
+      {"%s %s", {std::string_view("a")}},
+      {"%-8s %3d", {std::string_view("a"), std::string_view("b")}},
+      {"%c", {std::string_view("x")}},
+      {"%9s", {5LL}},
+      {"%3d", {2.5}},
+      {"%% %s", {}},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)SprintfV(c.format, c.args);
+      ADD_FAILURE() << "no EConvertError for " << c.format;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message, "Format '" + std::string(c.format) + "' invalid or incompatible with argument");
+    }
+  }
+}
+
+namespace {
+
+// The same lines added both ways.
+void BeideWege(TStringList& a, TStringList& b, int i) {
+  // Lines of many lengths, now and then one longer than is left in a piece of the buffer.
+  const std::size_t laenge = i % 97 == 5 ? 3000 : static_cast<std::size_t>(i * 37 % 300);
+  const std::string text(laenge, static_cast<char>('a' + i % 26));
+  a.AddF("%-10s %5d|%s", text, i, i % 3 == 0 ? "\r\n" : "");
+  b.Add(Sprintf("%-10s %5d|%s", text, i, i % 3 == 0 ? "\r\n" : ""));
+}
+
+std::vector<AnsiString> Zeilen(const TStringList& l) {
+  std::vector<AnsiString> out;
+  for (int i = 0; i < l.Count(); ++i) out.push_back(l.Strings(i));
+  return out;
+}
+
+}  // namespace
+
+TEST(LineWriter, LongListsInPieces) {
+  // Lists far longer than one piece of the buffer, joined and cleared and filled again.
+  TStringList a, b;
+  for (int i = 0; i < 4000; ++i) BeideWege(a, b, i);
+  ASSERT_EQ(a.Text(), b.Text());
+  TStringList c, d;
+  c.AddF("%s", "vorne");
+  d.Add("vorne");
+  c.AddStrings(a);
+  d.AddStrings(b);
+  EXPECT_EQ(c.Text(), d.Text());
+  c.AddStrings(std::move(a));
+  d.AddStrings(std::move(b));
+  EXPECT_EQ(a.Count(), 0);
+  for (int i = 0; i < 500; ++i) BeideWege(c, d, i);
+  EXPECT_EQ(c.Count(), 8501);
+  EXPECT_EQ(c.Text(), d.Text());
+  EXPECT_EQ(c.IndexOf(d.Strings(7777)), d.IndexOf(d.Strings(7777)));
+  const TStringList kopie = c;
+  EXPECT_EQ(kopie.Lines(), d.Lines());
+  c.Clear();
+  a.Clear();
+  b.Clear();
+  for (int i = 0; i < 3000; ++i) BeideWege(c, b, i);
+  EXPECT_EQ(c.Text(), b.Text());
+  EXPECT_EQ(c.Lines(), b.Lines());
+}
+
+TEST(LineWriter, AddFAsAddOfSprintf) {
+  TStringList a, b;
+  for (int i = 0; i < 300; ++i) BeideWege(a, b, i);
+  EXPECT_EQ(a.Count(), 300);
+  EXPECT_EQ(a.Text(), b.Text());
+  AnsiString vorne = "<x>";
+  a.AppendText(vorne);
+  EXPECT_EQ(vorne, "<x>" + b.Text());
+  EXPECT_EQ(a.IndexOf("nicht darin"), -1);
+  EXPECT_EQ(a.IndexOf(b.Strings(27)), 27);
+  // Taken line by line, then added to again.
+  EXPECT_EQ(Zeilen(a), Zeilen(b));
+  EXPECT_EQ(a.Lines(), b.Lines());
+  for (int i = 300; i < 320; ++i) BeideWege(a, b, i);
+  EXPECT_EQ(a.Lines(), b.Lines());
+  EXPECT_EQ(a.Text(), b.Text());
+  EXPECT_EQ(a.AddF("%s", "letzte"), 320);
+}
+
+TEST(LineWriter, AddFThatRaisesAddsNothing) {
+  TStringList l;
+  l.AddF("%s", "eins");
+  EXPECT_THROW(l.AddF("%s %s", "a"), EConvertError);
+  EXPECT_THROW(l.AddF("%d", "a"), EConvertError);
+  EXPECT_THROW(l.AddF("%5.2f %s", 1.5), EConvertError);  // the other writer, after a part
+  EXPECT_THROW(l.AddF("abc%"), EConvertError);
+  l.AddF("%s", "zwei");
+  EXPECT_EQ(l.Count(), 2);
+  EXPECT_EQ(l.Text(), "eins\r\nzwei\r\n");
+  (void)l[0];
+  EXPECT_THROW(l.AddF("%s %s", "a"), EConvertError);
+  EXPECT_EQ(l.Text(), "eins\r\nzwei\r\n");
+}
+
+TEST(LineWriter, ListsInBothFormsTogether) {
+  // A list kept in its buffer and one taken line by line, joined in every order.
+  const auto gepackt = [] {
+    TStringList l;
+    l.AddF("%-3s|", "a");
+    l.Add("b");
+    l.Add(AnsiString("c"));
+    l.Add(std::string_view("d"));
+    return l;
+  };
+  const auto einzeln = [] {
+    TStringList l;
+    l.Add("x");
+    (void)l.Lines();
+    l.AddF("%3s|", "y");
+    return l;
+  };
+  const std::vector<AnsiString> p{"a  |", "b", "c", "d"};
+  const std::vector<AnsiString> e{"x", "  y|"};
+  const auto plus = [](std::vector<AnsiString> a, const std::vector<AnsiString>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  {
+    TStringList a = gepackt(), b = einzeln();
+    a.AddStrings(b);
+    EXPECT_EQ(a.Lines(), plus(p, e));
+    TStringList c = einzeln(), d = gepackt();
+    c.AddStrings(d);
+    EXPECT_EQ(c.Lines(), plus(e, p));
+    TStringList f = gepackt(), g = gepackt();
+    f.AddStrings(g);
+    EXPECT_EQ(f.Text(), "a  |\r\nb\r\nc\r\nd\r\na  |\r\nb\r\nc\r\nd\r\n");
+    f.AddStrings(f);
+    EXPECT_EQ(f.Count(), 16);
+  }
+  {
+    TStringList a = gepackt(), b = einzeln(), c = gepackt(), leer;
+    a.AddStrings(std::move(b));
+    EXPECT_EQ(b.Count(), 0);
+    EXPECT_EQ(a.Lines(), plus(p, e));
+    leer.AddStrings(std::move(c));
+    EXPECT_EQ(c.Count(), 0);
+    EXPECT_EQ(leer.Lines(), p);
+    TStringList d = einzeln(), f = gepackt();
+    d.AddStrings(std::move(f));
+    EXPECT_EQ(d.Lines(), plus(e, p));
+  }
+  {
+    TStringList a = gepackt();
+    a.Insert(1, "neu");
+    a.Delete(0);
+    a.SetStrings(0, "N");
+    EXPECT_EQ(a.Text(), "N\r\nb\r\nc\r\nd\r\n");
+    TStringList b = gepackt();
+    b.SetText("1\r\n2\n3");
+    EXPECT_EQ(b.Text(), "1\r\n2\r\n3\r\n");
+    b.Clear();
+    EXPECT_EQ(b.Count(), 0);
+    EXPECT_EQ(b.Text(), "");
+    const TStringList kopie = gepackt();
+    TStringList zweite = kopie;
+    zweite.Add("e");
+    EXPECT_EQ(kopie.Count(), 4);
+    EXPECT_EQ(zweite.Strings(4), "e");
+    EXPECT_EQ(kopie.Strings(3), "d");
+  }
+}
