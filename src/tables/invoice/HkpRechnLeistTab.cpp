@@ -133,14 +133,14 @@ class HkpTabelle {
 
   // --- Lines of the position part and of the plan kind "1" -------------------------------
   void Ueberschrift(const AnsiString& text) const {
-    out_->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s", "", "", "", text));
+    out_->AddF(tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s", "", "", "", text);
   }
   // An amount after the label; the tab form puts it behind `tabs` tabs.
   void Betrag(int tabs, const AnsiString& text, Currency betrag) const {
     if (tab_)
       out_->Add(text + AnsiString(static_cast<std::size_t>(tabs), '\t') + Geld(betrag));
     else
-      out_->Add(Sprintf("%-79s %10s", text, Geld(betrag)));
+      out_->AddF("%-79s %10s", text, Geld(betrag));
   }
   // The rule under the amount column.
   void Strich() const { out_->Add(tab_ ? AnsiString(6, '\t') + "--------" : v_.StrichMinus); }
@@ -274,10 +274,10 @@ void HkpTabelle::Positionen(const Plan& plan) {
     }
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
-    out_->Add(Sprintf(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",
-                      regulaer ? "" : "z"));
+    out_->AddF(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",
+               regulaer ? "" : "z");
     for (std::size_t i = 1; i < kZeilen; ++i)
-      if (!zaehne[i].empty() || !texte[i].empty()) out_->Add(Sprintf(fFolge, "", zaehne[i], "", texte[i]));
+      if (!zaehne[i].empty() || !texte[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", texte[i]);
   }
 }
 
@@ -286,11 +286,11 @@ void HkpTabelle::Honorar(const char* textId, int feld, Currency punkte, Currency
   const AnsiString w = Punktwert(wert);
   const AnsiString p = Punkte(punkte);
   if (!tab_) {
-    out_->Add(Sprintf("%-79s %10s", text + " (" + w + " x " + p + ")", Geld(honorar)));
+    out_->AddF("%-79s %10s", text + " (" + w + " x " + p + ")", Geld(honorar));
     return;
   }
-  out_->Add(Sprintf(feld == 2 ? "%s\t\t%s\t\t\t%s" : "%s\t%s\t\t\t%s", text, "(Punktwert " + w + " x " + p + " Punkte)",
-                    Geld(honorar)));
+  out_->AddF(feld == 2 ? "%s\t\t%s\t\t\t%s" : "%s\t%s\t\t\t%s", text, "(Punktwert " + w + " x " + p + " Punkte)",
+             Geld(honorar));
 }
 
 void HkpTabelle::Zusammenfassung(const Plan& plan, Currency reBetrag) {
@@ -305,8 +305,8 @@ void HkpTabelle::Zusammenfassung(const Plan& plan, Currency reBetrag) {
   if (voll()) {
     if (p1 + p2 > Currency()) out_->Add(tab_ ? AnsiString(5, '\t') + "--------" : AnsiString(74, ' ') + "--------");
     const char* fZwischen = tab_ ? "%s\t\t\t%s" : "%-73s %s";
-    if (p1 > Currency()) out_->Add(Sprintf(fZwischen, "Zwischensumme Punkte BEMA:", Punkte(p1)));
-    if (p2 > Currency()) out_->Add(Sprintf(fZwischen, "Zwischensumme Punkte BEMA zusätzl.:"_cp, Punkte(p2)));
+    if (p1 > Currency()) out_->AddF(fZwischen, "Zwischensumme Punkte BEMA:", Punkte(p1));
+    if (p2 > Currency()) out_->AddF(fZwischen, "Zwischensumme Punkte BEMA zusätzl.:"_cp, Punkte(p2));
     if (!tab_ && p1 + p2 > Currency()) out_->Add("");
     out_->Add(v_.StrichLang);
   }
@@ -399,13 +399,13 @@ std::array<Currency, 4> HkpTabelle::Mehrkosten(int nr) {
 }
 
 void HkpTabelle::ZusammenfassungAndere(const Plan& plan, int rechnNr) {
-  const auto betrag = [&](const AnsiString& text, Currency c) { out_->Add(Sprintf("%-80s %9s", text, Geld(c))); };
+  const auto betrag = [&](const AnsiString& text, Currency c) { out_->AddF("%-80s %9s", text, Geld(c)); };
   const auto strich = [&] { out_->Add(v_.StrichMinus); };
 
   const Currency p = p1_ + p2_;
   const Currency honorar = RundeC(p * plan.punktwertC, 2, "");
-  out_->Add(Sprintf("%-60s %6s x %10s %9s", v_.GetSprachText("200227a"), Punktwert(plan.punktwertC), Geld(p),
-                    Geld(honorar)));
+  out_->AddF("%-60s %6s x %10s %9s", v_.GetSprachText("200227a"), Punktwert(plan.punktwertC), Geld(p),
+             Geld(honorar));
   if (plan.porto > Currency()) betrag(v_.GetSprachText("200229"), plan.porto);
   if (plan.labFremd > Currency()) betrag(v_.GetSprachText("200227b"), plan.labFremd);
   if (plan.labEig > Currency()) betrag(v_.GetSprachText("200227c"), plan.labEig);
@@ -421,15 +421,15 @@ void HkpTabelle::ZusammenfassungAndere(const Plan& plan, int rechnNr) {
 
   const Currency z1 = RundeC((ohneMetall / Currency(100)) * Currency(plan.zuschussProzent), 2, "");
   if (z1 > Currency())
-    out_->Add(Sprintf("Davon %3d%-71s %9s", plan.zuschussProzent, v_.GetSprachText("200232"), Geld(z1)));
+    out_->AddF("Davon %3d%-71s %9s", plan.zuschussProzent, v_.GetSprachText("200232"), Geld(z1));
   const Currency kronen = plan.zuschussBetrag * Currency(plan.anzKrone);
   if (plan.anzKrone > 0)
-    out_->Add(Sprintf("%-69s %2d x %5s %9s", v_.GetSprachText("200233"), plan.anzKrone, Geld(plan.zuschussBetrag),
-                      Geld(kronen)));
+    out_->AddF("%-69s %2d x %5s %9s", v_.GetSprachText("200233"), plan.anzKrone, Geld(plan.zuschussBetrag),
+               Geld(kronen));
   strich();
   const Currency zuschuss = z1 + kronen;
   betrag(v_.GetSprachText("200234"), zuschuss);
-  out_->Add(Sprintf("%30s%s", "", v_.GetSprachText("200235c")));
+  out_->AddF("%30s%s", "", v_.GetSprachText("200235c"));
   betrag(gesamtText, gesamt);
   betrag(v_.GetSprachText("200234a"), zuschuss);
   strich();

@@ -204,33 +204,33 @@ class RechnTabelle {
   void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
              const AnsiString& beschr, const AnsiString& einfach, const AnsiString& faktor, const AnsiString& anzahl,
              const AnsiString& gesamt) const {
-    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", datum, zahn,
-                      nr, beschr, einfach, faktor, anzahl, gesamt));
+    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", datum, zahn,
+               nr, beschr, einfach, faktor, anzahl, gesamt);
   }
   void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& text) const {
-    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text));
+    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text);
   }
   // The same with a text in two parts (a prefix and a line), written one after the other.
   void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& vor,
              const AnsiString& text) const {
-    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s%s" : "%-10s %-11s %8s %s%s", datum, zahn, "", vor, text));
+    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s%s" : "%-10s %-11s %8s %s%s", datum, zahn, "", vor, text);
   }
   // Fee total and grand total; the tab form puts the amount into the sixth field.
-  void Summe6(const AnsiString& text, Currency betrag) const { out_->Add(Summe6Zeile(text, betrag)); }
-  AnsiString Summe6Zeile(const AnsiString& text, Currency betrag) const {
-    if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s", text, "", "", "", "", Geld(betrag));
-    return Sprintf("%-79s %10s", text, Geld(betrag));
+  void Summe6(const AnsiString& text, Currency betrag) const { Summe6(*out_, text, betrag); }
+  void Summe6(TStrings& ziel, const AnsiString& text, Currency betrag) const {
+    if (tab_) ziel.AddF("%s\t%s\t%s\t%s\t%s\t%s", text, "", "", "", "", Geld(betrag));
+    else ziel.AddF("%-79s %10s", text, Geld(betrag));
   }
   // Laboratory total and the sums of form E; the tab form puts the amount into the fifth.
   void Summe5(const AnsiString& text, Currency betrag) const {
     if (tab_)
-      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s", text, "", "", "", Geld(betrag)));
+      out_->AddF("%s\t%s\t%s\t%s\t%s", text, "", "", "", Geld(betrag));
     else
-      out_->Add(Sprintf("%-79s %10s", text, Geld(betrag)));
+      out_->AddF("%-79s %10s", text, Geld(betrag));
   }
   void Strich(const AnsiString& strich) const {
     if (tab_)
-      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", "", TrimLeft(strich)));
+      out_->AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", "", TrimLeft(strich));
     else
       out_->Add(strich);
   }
@@ -559,7 +559,7 @@ void RechnTabelle::Zwischensummen() {
   for (std::size_t art = 0; art <= 9; ++art) {
     if (zwischen_[art] == Currency()) continue;
     const char* name = art < std::size(kZwischenName) ? kZwischenName[art] : "Sonstige";
-    out_->Add(Sprintf("%-20s %10s", name, Geld(zwischen_[art])));
+    out_->AddF("%-20s %10s", name, Geld(zwischen_[art]));
   }
 }
 
@@ -710,8 +710,8 @@ void RechnTabelle::BegruendListe() {
   TStringList datei;
   TStrings* ziel = formE() ? &datei : out_;
   if (formE()) {
-    datei.Add(Sprintf(tab_ ? "%s\t%s" : "%-10s\t%s", "Bgr.",
-                      "Weitere Ausführungen, soweit in Spalte Begründungen (Bgr.) Kennzeichen gesetzt wurde"_cp));
+    datei.AddF(tab_ ? "%s\t%s" : "%-10s\t%s", "Bgr.",
+               "Weitere Ausführungen, soweit in Spalte Begründungen (Bgr.) Kennzeichen gesetzt wurde"_cp);
   } else {
     out_->Add("");
     out_->Add("BEGRÜNDUNGEN"_cp);
@@ -720,7 +720,7 @@ void RechnTabelle::BegruendListe() {
   for (const auto& [nr, text] : v_.FktBegrText) {
     v_.TextUmbruchListe(text, &zeilen, 79);
     for (int i = 0; i < zeilen.Count(); ++i)
-      ziel->Add(Sprintf(tab_ ? "%s\t%s" : "%-10s\t%-79s", i == 0 ? IntToStr(nr) + ")" : AnsiString(5, ' '), zeilen[i]));
+      ziel->AddF(tab_ ? "%s\t%s" : "%-10s\t%-79s", i == 0 ? IntToStr(nr) + ")" : AnsiString(5, ' '), zeilen[i]);
   }
   v_.FktBegrText.clear();
   v_.FktBegrNr.clear();
@@ -738,7 +738,7 @@ void RechnTabelle::EigenlaborDatei() {
   datei.Add(v_.StrichLang);
   datei.AddStrings(eigenlabor_);
   datei.Add(v_.StrichGleich);
-  datei.Add(Summe6Zeile(v_.GetSprachText("200712"), eigenlaborSumme_));
+  Summe6(datei, v_.GetSprachText("200712"), eigenlaborSumme_);
   Speichere(kELabPos, datei);
 }
 

@@ -85,8 +85,8 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
 
   TStringList ohneAusgabe;
   TStrings& ziel = out != nullptr ? *out : ohneAusgabe;
-  ziel.Add(Sprintf("%-20s %-28s %-20s %-7s %11s", "Material", "Hersteller", "Chargen-/Lotnummer", "CE-K.",
-                   "Haltbar bis"));
+  ziel.AddF("%-20s %-28s %-20s %-7s %11s", "Material", "Hersteller", "Chargen-/Lotnummer", "CE-K.",
+            "Haltbar bis");
   ziel.Add(StrichLang);
 
   TPSQLQuery& lml = d.TableLml;
@@ -130,9 +130,9 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
     for (std::size_t i = 0; i < teile.size(); ++i)
       teile[i] = SubString(charge, 1 + static_cast<long long>(i) * kChargenTeil, kChargenTeil);
 
-    ziel.Add(Sprintf(kZeilenFormat, material[0], hersteller, teile[0], ce, datum));
-    if (!material[1].empty() || !teile[1].empty()) ziel.Add(Sprintf(kZeilenFormat, material[1], "", teile[1], "", ""));
+    ziel.AddF(kZeilenFormat, material[0], hersteller, teile[0], ce, datum);
+    if (!material[1].empty() || !teile[1].empty()) ziel.AddF(kZeilenFormat, material[1], "", teile[1], "", "");
     for (std::size_t i = 2; i < teile.size(); ++i)
-      if (!teile[i].empty()) ziel.Add(Sprintf(kZeilenFormat, "", "", teile[i], "", ""));
+      if (!teile[i].empty()) ziel.AddF(kZeilenFormat, "", "", teile[i], "", "");
   }
 }

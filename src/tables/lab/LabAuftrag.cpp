@@ -89,13 +89,13 @@ void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
     if (satz > Currency()) brutto = brutto * (Currency(1) + satz / Currency(100));
     brutto = RundeC(brutto, 2, "");
     summe += brutto;
-    out.Add(Sprintf(kPreisFormat, z.zahn, z.code, z.beschr[0], Geld(einzel),
-                    FloatToStrF(anzahl, TFloatFormat::ffFixed, 15, 2), CurrToStrF(satz, TFloatFormat::ffFixed, 0),
-                    Geld(brutto)));
-    if (!z.beschr[1].empty()) out.Add(Sprintf(kPreisFormat, "", "", z.beschr[1], "", "", "", ""));
+    out.AddF(kPreisFormat, z.zahn, z.code, z.beschr[0], Geld(einzel),
+             FloatToStrF(anzahl, TFloatFormat::ffFixed, 15, 2), CurrToStrF(satz, TFloatFormat::ffFixed, 0),
+             Geld(brutto));
+    if (!z.beschr[1].empty()) out.AddF(kPreisFormat, "", "", z.beschr[1], "", "", "", "");
   }
   out.Add(v.StrichUnter);
-  out.Add(Sprintf("%-80s %9s", v.GetSprachText("200710a"), Geld(summe)));
+  out.AddF("%-80s %9s", v.GetSprachText("200710a"), Geld(summe));
 }
 
 // The sections of the positions the walk that collects the lookups chose.
@@ -112,8 +112,8 @@ void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& 
       const Gelesen& g = gelesen.at(zeile);
       if (g.abschnitt != welcher) continue;
       const Zellen z = LiesZellen(v, d, p, kat, g, 57);
-      out.Add(Sprintf(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(p[labor::kAnzahl].AsFloat())));
-      if (!z.beschr[1].empty()) out.Add(Sprintf(kBestellFormat, "", "", z.beschr[1], ""));
+      out.AddF(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(p[labor::kAnzahl].AsFloat()));
+      if (!z.beschr[1].empty()) out.AddF(kBestellFormat, "", "", z.beschr[1], "");
     }
   };
 

@@ -187,13 +187,13 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   Merktexte<Currency> satzTexte;
 
   // The lines under a position: below the description, whatever they hold.
-  auto folgeZeile = [form](const AnsiString& text) {
+  auto folgeZeile = [form](TStrings& liste, const AnsiString& text) {
     switch (form) {
-      case Form::Fest: return Sprintf("%21s %s", "", text);
-      case Form::Datum: return Sprintf("%30s %s", "", text);
+      case Form::Fest: liste.AddF("%21s %s", "", text); return;
+      case Form::Datum: liste.AddF("%30s %s", "", text); return;
       case Form::Tab: break;
     }
-    return Sprintf("\t\t\t%s", text);
+    liste.AddF("\t\t\t%s", text);
   };
 
   // The texts of a position, whose room serves the next one.
@@ -250,33 +250,34 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     const AnsiString& satzText = satzTexte(satz, [](Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 0); });
 
     if (zahn.size() > 5) {
-      g.zeilen.Add(form == Form::Datum ? Sprintf("%8s %5s", datum, zahn) : zahn);
+      if (form == Form::Datum) g.zeilen.AddF("%8s %5s", datum, zahn);
+      else g.zeilen.Add(zahn);
       zahn.clear();
       datum.clear();
     }
     switch (form) {
       case Form::Fest:
-        g.zeilen.Add(Sprintf("%-5s %-9s %-5s %-40s  %7s %6s %8s %2s", zahn, nummer, kateg, beschrZeilen[0],
-                             einzelText, anzahlText, betragText, satzText));
+        g.zeilen.AddF("%-5s %-9s %-5s %-40s  %7s %6s %8s %2s", zahn, nummer, kateg, beschrZeilen[0],
+                      einzelText, anzahlText, betragText, satzText);
         break;
       case Form::Datum:
-        g.zeilen.Add(Sprintf("%8s %-5s %-9s %-5s %-31s  %7s %6s %8s %2s", datum, zahn, nummer, kateg,
-                             beschrZeilen[0], einzelText, anzahlText, betragText, satzText));
+        g.zeilen.AddF("%8s %-5s %-9s %-5s %-31s  %7s %6s %8s %2s", datum, zahn, nummer, kateg,
+                      beschrZeilen[0], einzelText, anzahlText, betragText, satzText);
         break;
       case Form::Tab:
-        g.zeilen.Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", zahn, nummer, kateg, beschrZeilen[0], einzelText,
-                             anzahlText, betragText, satzText));
+        g.zeilen.AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", zahn, nummer, kateg, beschrZeilen[0], einzelText,
+                      anzahlText, betragText, satzText);
         break;
     }
 
-    if (!beschrZeilen[1].empty()) g.zeilen.Add(folgeZeile(beschrZeilen[1]));
+    if (!beschrZeilen[1].empty()) folgeZeile(g.zeilen, beschrZeilen[1]);
     if (eigenlabor && !katalogText.empty()) {
       TextUmbruchListe(katalogText, &katalogZeilen, 50);
-      for (const AnsiString& teil : katalogZeilen.Lines()) g.zeilen.Add(folgeZeile(teil));
+      for (const AnsiString& teil : katalogZeilen.Lines()) folgeZeile(g.zeilen, teil);
     }
     if (notizN) {
       const AnsiString notiz = p[labor::kNotiz].AsString();
-      if (!notiz.empty()) g.zeilen.Add(folgeZeile(notiz));
+      if (!notiz.empty()) folgeZeile(g.zeilen, notiz);
     }
   }
 
@@ -328,11 +329,11 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   if (nettoJeSatz.size() > 1) {
     ziel.Add(GesamtZeile(tab, "Umsatzsteuer-Informationen:", ""));
     const char* format = tab ? "%3s\t%8s\t%7s\t%9s" : "%3s  %8s  %7s  %9s";
-    ziel.Add(Sprintf(format, "%", "Netto", "USt.", "Brutto"));
+    ziel.AddF(format, "%", "Netto", "USt.", "Brutto");
     ziel.Add(AnsiString(33, '-'));
     for (const auto& [satz, betrag] : nettoJeSatz) {
       const Currency ust = ustJeSatz[satz];
-      ziel.Add(Sprintf(format, IntToStr(satz) + "%", Geld(betrag), Geld(ust), Geld(betrag + ust)));
+      ziel.AddF(format, IntToStr(satz) + "%", Geld(betrag), Geld(ust), Geld(betrag + ust));
     }
   }
   return brutto;

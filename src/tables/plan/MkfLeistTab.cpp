@@ -233,12 +233,12 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     fSumme = rechnForm ? "%-80s %9s" : "%-78s %9s";
   }
   const auto summe = [&](const AnsiString& text, const AnsiString& betrag) {
-    if (tab) return Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", betrag);
-    return Sprintf(fSumme, text, betrag);
+    if (tab) out->AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", betrag);
+    else out->AddF(fSumme, text, betrag);
   };
   const auto strich = [&](const AnsiString& regel) {
-    if (tab) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", regel);
-    return Sprintf(fSumme, "", regel);
+    if (tab) out->AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", regel);
+    else out->AddF(fSumme, "", regel);
   };
 
   if (!tab) {
@@ -267,6 +267,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   Merktexte<Currency> faktorTexte;
   const BegruendungsSpalten begruendungsSpalten(d);
   const AnsiString ohneDatum("--.--   ");
+  AnsiString zeile;  // a position line, trimmed before it is added; it keeps its room
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
@@ -305,7 +306,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const AnsiString& anzahlText = anzahlTexte(anzahl, [](double a) { return FloatToStr(a); });
     const AnsiString& faktorText = faktorTexte(faktorGeld, FaktorText);
     bool schreiben = true;
-    AnsiString zeile;
+    zeile.clear();
     if (variante) {
       const bool gelistet = (katalog == "1" && faktorGeld > tGeld && schwelle > 0) || schwelle < 0;
       float diff = 0;
@@ -327,7 +328,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       if (k.gruppe < 10) vollSumme += vollBetrag;
       schreiben = schwelle < 0 || diffBetrag != Currency();
       if (schreiben)
-        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag), Geld(diffBetrag));
+        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag),
+                      Geld(diffBetrag));
     } else {
       Currency betrag;
       if (floatRegel) {
@@ -340,44 +342,46 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       (k.gruppe >= 10 ? material : honorar) += betrag;
       const AnsiString betragText = Geld(betrag);
       if (kForm) {
-        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
+        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
       } else if (rechnForm) {
         const AnsiString& datumText = datum.Val == 0.0 ? ohneDatum : tagText(datum);
-        zeile = tab ? Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ')
-                    : Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
+        if (tab)
+          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ');
+        else
+          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
       } else {
         const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2),
-                        anzahlText, faktorText, betragText, marke);
+        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2),
+                      anzahlText, faktorText, betragText, marke);
       }
     }
 
     if (schreiben) {
-      // TrimRight in place: bytes up to 0x20 go from the end, and the line is not copied.
+      // TrimRight in place: bytes up to 0x20 go from the end.
       std::size_t ende = zeile.size();
       while (ende > 0 && static_cast<unsigned char>(zeile[ende - 1]) <= 0x20) --ende;
       zeile.resize(ende);
-      ziel->Add(std::move(zeile));
+      ziel->Add(std::string_view(zeile));
       for (int i = 1; i < kZeilen; ++i)
-        if (!zaehne[i].empty() || !texte[i].empty()) ziel->Add(Sprintf(fFolge, zaehne[i], "", texte[i]));
+        if (!zaehne[i].empty() || !texte[i].empty()) ziel->AddF(fFolge, zaehne[i], "", texte[i]);
     }
     // A deferred position keeps its justification in place.
     for (int i = 0; i < begr.Count(); ++i)
-      out->Add(Sprintf(fBegr, "", "", i == 0 ? d.BegruendVZ : AnsiString(), begr[i]));
+      out->AddF(fBegr, "", "", i == 0 ? d.BegruendVZ : AnsiString(), begr[i]);
     pos.Next();
   }
 
-  out->Add(strich("--------"));
+  strich("--------");
   const char* honorarText = schwelle > 0 ? "200713" : kForm && !variante ? "200719" : "200720";
-  out->Add(summe(GetSprachText(honorarText), Geld(honorar)));
+  summe(GetSprachText(honorarText), Geld(honorar));
   if (schwelle < 0) {
     const AnsiString text = GetSprachText("200713b");
     if (tab) {
-      out->Add(Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), ""));
-      out->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", ""));
+      out->AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), "");
+      out->AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", "");
     } else {
-      out->Add(Sprintf("%-71s %8s", text, Geld(vollSumme)));
+      out->AddF("%-71s %8s", text, Geld(vollSumme));
       out->Add(AnsiString(72, ' ') + "========");
     }
   }
@@ -388,27 +392,27 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       out->Add(" ");
       out->AddStrings(std::move(zurueck));
     }
-    out->Add(strich("--------"));
-    out->Add(summe(GetSprachText("200721"), Geld(material)));
+    strich("--------");
+    summe(GetSprachText("200721"), Geld(material));
   }
   if (!eigeneTabelle) {
     if (material != Currency()) {
-      out->Add(strich("--------"));
+      strich("--------");
       const char* planText = planTyp == 1   ? "Summe Zahnarzthonorar GOZ:"
                              : planTyp == 2 ? "Summe Zahnarzthonorar Privatbehandlung:"
                                             : "Summe:";
-      out->Add(summe(planText, Geld(honorar + material)));
+      summe(planText, Geld(honorar + material));
     }
   } else if (!variante) {
     const TField labEig = plan.FieldByName("lab_eig");
     const TField labFremd = plan.FieldByName("lab_fremd");
-    if (labEig.AsCurrency() != Currency()) out->Add(summe(GetSprachText("200712"), Geld(labEig.AsCurrency())));
-    if (labFremd.AsCurrency() != Currency()) out->Add(summe(GetSprachText("200716"), Geld(labFremd.AsCurrency())));
+    if (labEig.AsCurrency() != Currency()) summe(GetSprachText("200712"), Geld(labEig.AsCurrency()));
+    if (labFremd.AsCurrency() != Currency()) summe(GetSprachText("200716"), Geld(labFremd.AsCurrency()));
     out->Add("");
     if (!kForm && honorar + material != Currency()) {
       const Currency gesamt = Currency::FromDouble(labEig.AsFloat() + labFremd.AsFloat()) + honorar + material;
-      out->Add(summe(GetSprachText("200710"), Geld(gesamt)));
-      out->Add(strich("********"));
+      summe(GetSprachText("200710"), Geld(gesamt));
+      strich("********");
     }
   }
   return honorar + material;
