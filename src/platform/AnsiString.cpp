@@ -126,10 +126,29 @@ void Utf8ToCp1252(std::string_view in, AnsiString& out) {
   while (i < in.size()) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {
-      const std::size_t n = AsciiRun(in.substr(i));
-      std::memcpy(o, in.data() + i, n);
-      o += n;
-      i += n;
+      // ASCII a word at a time. A whole word is stored even when only its first bytes are
+      // ASCII: the output never runs ahead of the input, so the word fits in the string,
+      // and the next characters overwrite the rest of it.
+      bool weiter = true;
+      while (weiter && i + 8 <= in.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, in.data() + i, sizeof w);
+        std::memcpy(o, &w, sizeof w);
+        const std::uint64_t hoch = w & 0x8080808080808080ull;
+        std::size_t k = 8;
+        if (hoch != 0) {
+          if constexpr (std::endian::native == std::endian::little) {
+            k = static_cast<std::size_t>(std::countr_zero(hoch)) / 8;
+          } else {
+            k = 0;
+            while (static_cast<unsigned char>(in[i + k]) < 0x80) ++k;
+          }
+          weiter = false;
+        }
+        o += k;
+        i += k;
+      }
+      if (weiter && i < in.size() && static_cast<unsigned char>(in[i]) < 0x80) *o++ = in[i++];
       continue;
     }
     // The letters of Latin-1 (ä, ö, ü, ß ...) are their own CP1252 byte.

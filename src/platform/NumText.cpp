@@ -5,6 +5,7 @@
 #include "NumText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -313,20 +314,32 @@ AnsiString FloatToStr(long double value) { return FloatToStrF(value, TFloatForma
 
 namespace {
 
-// ffFixed and ffNumber with at most four decimals, the money forms of the tables: the
+// "00" to "99", for writing two digits at a time.
+constexpr std::array<char, 200> kPaare = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// ffFixed and ffNumber with `Digits` (0 to 4) decimals, the money forms of the tables: the
 // text written backwards into a buffer on the stack, the same as CurrToStrFAllgemein.
-AnsiString FesteGeldform(Currency value, int digits, bool grouped) {
-  static constexpr std::uint64_t kTeiler[5] = {10000, 1000, 100, 10, 1};
+template <int Digits>
+AnsiString FesteGeldform(Currency value, bool grouped) {
+  constexpr std::uint64_t kTeiler = Digits == 0 ? 10000 : Digits == 1 ? 1000 : Digits == 2 ? 100 : Digits == 3 ? 10 : 1;
+  constexpr std::uint64_t kEinheit = Currency::Scale / kTeiler;  // 10^Digits
   const bool neg = value.Val < 0;
   const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(value.Val) : static_cast<std::uint64_t>(value.Val);
-  const std::uint64_t div = kTeiler[digits];
   std::uint64_t whole = mag / Currency::Scale;
   const std::uint64_t frac = mag % Currency::Scale;
   // Half away from zero at the last kept decimal.
-  std::uint64_t kept = frac / div;
-  if ((frac % div) * 2 >= div && div > 1) ++kept;
-  if (kept >= Currency::Scale / div) {
-    kept -= Currency::Scale / div;
+  std::uint64_t kept = frac / kTeiler;
+  if constexpr (kTeiler > 1)
+    if ((frac % kTeiler) * 2 >= kTeiler) ++kept;
+  if (kept >= kEinheit) {
+    kept -= kEinheit;
     ++whole;
   }
   const bool zeigtMinus = neg && (whole != 0 || kept != 0);
@@ -334,20 +347,38 @@ AnsiString FesteGeldform(Currency value, int digits, bool grouped) {
   char buf[48];
   char* const end = buf + sizeof buf;
   char* p = end;
-  if (digits > 0) {
-    for (int i = 0; i < digits; ++i) {
+  if constexpr (Digits > 0) {
+    for (int i = 0; i < Digits; ++i) {
       *--p = static_cast<char>('0' + kept % 10);
       kept /= 10;
     }
     *--p = fs.DecimalSeparator;
   }
-  int n = 0;
-  do {
-    if (grouped && n != 0 && n % 3 == 0) *--p = fs.ThousandSeparator;
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-    ++n;
-  } while (whole != 0);
+  if (!grouped) {
+    // Two digits at a time, then the last one.
+    while (whole >= 100) {
+      const std::size_t paar = static_cast<std::size_t>(whole % 100) * 2;
+      whole /= 100;
+      p -= 2;
+      p[0] = kPaare[paar];
+      p[1] = kPaare[paar + 1];
+    }
+    if (whole >= 10) {
+      p -= 2;
+      p[0] = kPaare[static_cast<std::size_t>(whole) * 2];
+      p[1] = kPaare[static_cast<std::size_t>(whole) * 2 + 1];
+    } else {
+      *--p = static_cast<char>('0' + whole);
+    }
+  } else {
+    int n = 0;
+    do {
+      if (n != 0 && n % 3 == 0) *--p = fs.ThousandSeparator;
+      *--p = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+      ++n;
+    } while (whole != 0);
+  }
   if (zeigtMinus) *--p = '-';
   return AnsiString(p, static_cast<std::size_t>(end - p));
 }
@@ -355,8 +386,17 @@ AnsiString FesteGeldform(Currency value, int digits, bool grouped) {
 }  // namespace
 
 AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits) {
-  if ((format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber) && digits >= 0 && digits <= 4)
-    return FesteGeldform(value, digits, format == TFloatFormat::ffNumber);
+  if (format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber) {
+    const bool grouped = format == TFloatFormat::ffNumber;
+    switch (digits) {
+      case 0: return FesteGeldform<0>(value, grouped);
+      case 1: return FesteGeldform<1>(value, grouped);
+      case 2: return FesteGeldform<2>(value, grouped);
+      case 3: return FesteGeldform<3>(value, grouped);
+      case 4: return FesteGeldform<4>(value, grouped);
+      default: break;
+    }
+  }
   return CurrToStrFAllgemein(value, format, digits);
 }
 

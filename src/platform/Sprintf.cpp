@@ -1,6 +1,7 @@
 // printf-style formatting checked at run time; numbers are written by to_chars, so no
-// locale takes part. A format is read once, a line is built in a buffer on the stack and
-// goes into its string in one piece.
+// locale takes part. A format is read once. A line of texts, characters and plain whole
+// numbers is measured, appended as blanks and its values copied into place; any other line
+// is built in a buffer on the stack and goes into its string in one piece.
 #include "Sprintf.h"
 
 #include <algorithm>
@@ -172,8 +173,8 @@ struct Vorlage {
   // Only texts, percent signs, characters and plain whole numbers in fields padded with
   // blanks: the line can be measured first and written in place.
   bool einfach = false;
-  // A simple format as fields: the texts with each "%%" already a percent sign, and the
-  // length of all of them in the line.
+  // A simple format as fields, the last one only the text after the last directive; their
+  // texts, each "%%" already a percent sign.
   std::string texte;
   std::vector<Feld> felder;
   bool textBlank = false;  // all texts are blanks

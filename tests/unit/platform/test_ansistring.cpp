@@ -113,6 +113,36 @@ TEST(Utf8ToCp1252, AsciiTestOfEveryLengthAndPlace) {
   }
 }
 
+TEST(Utf8ToCp1252, TextsOfManyCharacters) {
+  // Random texts of ASCII runs, Latin-1 letters, a three-byte character CP1252 has (the euro
+  // sign) and a four-byte one it lacks, against the expected bytes piece by piece.
+  const struct {
+    const char* utf8;
+    const char* cp;
+  } stuecke[] = {{"a", "a"}, {"Zahnersatz ", "Zahnersatz "}, {"\xC3\xA4", "\xE4"}, {"\xC3\x9F", "\xDF"},
+                 {"\xE2\x82\xAC", "\x80"}, {"\xF0\x9F\x98\x80", "?"}, {"12345678", "12345678"}};
+  std::uint64_t x = 0x2545F4914F6CDD1Dull;
+  for (int runde = 0; runde < 5000; ++runde) {
+    std::string utf8, cp;
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const int n = static_cast<int>(x % 40);
+    for (int k = 0; k < n; ++k) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      const auto& s = stuecke[x % std::size(stuecke)];
+      utf8 += s.utf8;
+      cp += s.cp;
+    }
+    ASSERT_EQ(Utf8ToCp1252(utf8), cp) << utf8;
+    AnsiString out = "alt";
+    Utf8ToCp1252(utf8, out);
+    ASSERT_EQ(out, cp) << utf8;
+  }
+}
+
 TEST(IntToStr, AsTheLibraryWritesIt) {
   std::uint64_t x = 88172645463325252ull;
   for (int i = 0; i < 200000; ++i) {
