@@ -11,6 +11,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/Geldwert.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
   std::size_t zeile = 0;
   for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
     const TFieldRef anzahl = p[kAnzahl];
-    const Currency punkte = p[kPnktSatz].AsCurrency() * Currency::FromDouble(anzahl.AsFloat());
+    const Currency punkte = Geldwert(p[kPnktSatz]) * Currency::FromDouble(anzahl.AsFloat());
     const bool regulaer = p[kVn].AsBoolean();
     (regulaer ? p1_ : p2_) += punkte;
     // The short form only sums; it needs no description.

@@ -14,6 +14,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/DatumText.h"
+#include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/lab/LabZeitraum.h"
 #include "tables/lab/LmlSpalten.h"
@@ -170,7 +171,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     Gelesen& g = gelesen.at(zeile);
     if (!g.gelistet) continue;
-    g.einzel = p[labor::kEinzBetr].AsCurrency();
+    g.einzel = Geldwert(p[labor::kEinzBetr]);
     // Only a position without a price can be a charge alone; its catalogue row tells.
     g.nurCharge = g.einzel == Currency() && d.SucheBel(g.ziffer) && kat.bel[labor::kNurCharge].AsBoolean();
     if (g.nurCharge) continue;
@@ -233,7 +234,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     const bool anzahlEinmal = anzahl.PlainNumber(anzahlF, anzahlC);
     if (!anzahlEinmal) anzahlC = anzahl.AsCurrency();
     const Currency betrag = RundeC(einzel * anzahlC, 2, "");
-    const Currency satz = p[labor::kMwst].AsCurrency();
+    const Currency satz = Geldwert(p[labor::kMwst]);
     g.summe += betrag;
     nettoJeSatz[static_cast<int>(satz.Count() / Currency::Scale)] += betrag;
 

@@ -15,6 +15,7 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/DatumText.h"
+#include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
 
@@ -483,7 +484,7 @@ AnsiString Vergleich::GetZusKostGesamt() {
         } else {
           einheit = RundeC(basis, 2, "");
         }
-        betrag = einheit * anzahl + p[kZuschlag].AsCurrency() * anzahl;
+        betrag = einheit * anzahl + Geldwert(p[kZuschlag]) * anzahl;
       } else if (katalog == "2") {
         if (d.SucheBbz(ziffer)) gruppe = kataloge.bbz[kGruppe].AsInteger();
       } else if (katalog == "0") {
