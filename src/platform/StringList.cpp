@@ -92,10 +92,33 @@ void TStringList::Anhaengen(const TStringList& other, TStringList* nehmen) {
   for (const std::uint64_t e : other.enden_) enden_.push_back(e + (basis << kStueckBits));
 }
 
-std::size_t TStringList::TextLaenge() const {
-  std::size_t n = text_.size();
-  for (const AnsiString& st : weitere_) n += st.size();
+std::size_t TStringList::TextLength() const {
+  std::size_t n = 0;
+  if (gepackt_) {
+    n = text_.size();
+    for (const AnsiString& st : weitere_) n += st.size();
+  } else {
+    for (const AnsiString& l : lines_) n += l.size() + 2;
+  }
   return n;
+}
+
+char* TStringList::WriteText(char* ziel) const {
+  const auto schreibe = [&ziel](std::string_view s) {
+    // memcpy with a null pointer is undefined even for no bytes.
+    if (!s.empty()) std::memcpy(ziel, s.data(), s.size());
+    ziel += s.size();
+  };
+  if (gepackt_) {
+    schreibe(text_);
+    for (const AnsiString& st : weitere_) schreibe(st);
+    return ziel;
+  }
+  for (const AnsiString& l : lines_) {
+    schreibe(l);
+    schreibe("\r\n");
+  }
+  return ziel;
 }
 
 int TStringList::Add(std::string_view s) {
@@ -235,14 +258,12 @@ void TStringList::AppendText(AnsiString& out) const {
       out += text_;
       return;
     }
-    out.reserve(out.size() + TextLaenge());
+    out.reserve(out.size() + TextLength());
     out += text_;
     for (const AnsiString& st : weitere_) out += st;
     return;
   }
-  std::size_t size = out.size();
-  for (const auto& l : lines_) size += l.size() + 2;
-  out.reserve(size);
+  out.reserve(out.size() + TextLength());
   for (const auto& l : lines_) {
     out += l;
     out += "\r\n";

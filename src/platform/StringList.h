@@ -56,6 +56,11 @@ class TStringList {
   AnsiString Text() const;
   // The same appended to `out`, with room made for all of it at once.
   void AppendText(AnsiString& out) const;
+  // The length of Text(), in either form, without building it.
+  std::size_t TextLength() const;
+  // Text() written to `ziel`, which has room for TextLength() bytes (no terminating zero);
+  // answers the end of what was written. A buffered list stays buffered.
+  char* WriteText(char* ziel) const;
   // Split at CR LF, LF or CR; a final line break adds no line, the empty text no line.
   void SetText(std::string_view text);
 
@@ -91,7 +96,6 @@ class TStringList {
   // The pieces and lines of another list's buffer after this list's: copied, or taken
   // from `nehmen` (the same list as `other`) when it is not needed any more.
   void Anhaengen(const TStringList& other, TStringList* nehmen);
-  std::size_t TextLaenge() const;
 
   // The buffer grows as one string up to kErstes; then it goes on in pieces of kStueck
   // reserved at once, so that a long list is never copied to grow. A new piece is begun

@@ -319,3 +319,73 @@ TEST(LineWriter, ListsInBothFormsTogether) {
     EXPECT_EQ(kopie.Strings(3), "d");
   }
 }
+
+namespace {
+
+// WriteText and TextLength of `l` against the lines it was given, each followed by CR LF;
+// the bytes around what is written stay as they were.
+void ErwarteText(const TStringList& l, const std::vector<std::string>& zeilen, const char* wo) {
+  std::string erwartet;
+  for (const std::string& z : zeilen) erwartet += z + "\r\n";
+  EXPECT_EQ(l.TextLength(), erwartet.size()) << wo;
+  std::vector<char> puffer(erwartet.size() + 32, '#');
+  char* const anfang = puffer.data() + 16;
+  char* const ende = l.WriteText(anfang);
+  ASSERT_EQ(ende - anfang, static_cast<std::ptrdiff_t>(erwartet.size())) << wo;
+  EXPECT_EQ(std::string(anfang, ende), erwartet) << wo;
+  EXPECT_EQ(std::string(puffer.data(), anfang), std::string(16, '#')) << wo;
+  EXPECT_EQ(std::string(ende, puffer.data() + puffer.size()), std::string(16, '#')) << wo;
+  EXPECT_EQ(l.Text(), erwartet) << wo;
+}
+
+}  // namespace
+
+TEST(LineWriter, WriteTextInEveryFormOfTheList) {
+  std::vector<std::string> zeilen;
+  TStringList l;
+  ErwarteText(l, zeilen, "empty");
+  (void)l.Lines();
+  ErwarteText(l, zeilen, "empty, line by line");
+  TStringList kurz;
+  for (const char* z : {"a", "", "bc"}) {
+    kurz.Add(z);
+    zeilen.emplace_back(z);
+  }
+  ErwarteText(kurz, zeilen, "short");
+  kurz.Add("");
+  zeilen.emplace_back("");
+  ErwarteText(kurz, zeilen, "empty last line");
+  (void)kurz[0];
+  ErwarteText(kurz, zeilen, "short, line by line");
+
+  // Long enough for many pieces of the buffer, with lines longer than is left in a piece.
+  TStringList lang;
+  zeilen.clear();
+  for (int i = 0; i < 4000; ++i) {
+    const std::size_t laenge = i % 97 == 5 ? 3000 : static_cast<std::size_t>(i * 37 % 300);
+    const std::string text(laenge, static_cast<char>('a' + i % 26));
+    lang.AddF("%s|%d", text, i);
+    zeilen.push_back(text + "|" + std::to_string(i));
+  }
+  ErwarteText(lang, zeilen, "pieces");
+  // Two lists in pieces joined, by copy and by move, after a short first piece.
+  TStringList verbunden;
+  verbunden.Add("vorne");
+  verbunden.AddStrings(lang);
+  TStringList zweite = lang;
+  verbunden.AddStrings(std::move(zweite));
+  std::vector<std::string> alle{"vorne"};
+  alle.insert(alle.end(), zeilen.begin(), zeilen.end());
+  alle.insert(alle.end(), zeilen.begin(), zeilen.end());
+  ErwarteText(verbunden, alle, "joined pieces");
+  verbunden.Add("hinten");
+  alle.emplace_back("hinten");
+  ErwarteText(verbunden, alle, "joined pieces, added to");
+  (void)verbunden.Lines();
+  ErwarteText(verbunden, alle, "joined pieces, line by line");
+  verbunden.Clear();
+  ErwarteText(verbunden, {}, "cleared");
+  lang.Clear();
+  lang.Add("neu");
+  ErwarteText(lang, {"neu"}, "cleared and filled again");
+}
