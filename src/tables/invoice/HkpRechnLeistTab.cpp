@@ -1,6 +1,7 @@
 // The prosthetics invoice after a treatment and cost plan: the plan's BEMA positions with
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
 #include <array>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -10,6 +11,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/Geldwert.h"
 
 namespace {
 
@@ -132,14 +134,14 @@ class HkpTabelle {
 
   // --- Lines of the position part and of the plan kind "1" -------------------------------
   void Ueberschrift(const AnsiString& text) const {
-    out_->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s", "", "", "", text));
+    out_->AddF(tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s", "", "", "", text);
   }
   // An amount after the label; the tab form puts it behind `tabs` tabs.
   void Betrag(int tabs, const AnsiString& text, Currency betrag) const {
     if (tab_)
       out_->Add(text + AnsiString(static_cast<std::size_t>(tabs), '\t') + Geld(betrag));
     else
-      out_->Add(Sprintf("%-79s %10s", text, Geld(betrag)));
+      out_->AddF("%-79s %10s", text, Geld(betrag));
   }
   // The rule under the amount column.
   void Strich() const { out_->Add(tab_ ? AnsiString(6, '\t') + "--------" : v_.StrichMinus); }
@@ -244,33 +246,39 @@ void HkpTabelle::Positionen(const Plan& plan) {
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
   const TSpalten bema(d_.TableBema, {"ba_beschr"});
   AnsiString beschreibung;
-  // The descriptions of the full form, one request for all positions.
+  // The descriptions of the full form, one request for all positions; the numbers read
+  // for it are kept for the walk of the table.
   TLookupVorrat vorrat(d_);
-  if (voll())
-    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, p[kZiffer].AsString());
+  std::vector<AnsiString> ziffern;
+  if (voll()) {
+    ziffern.reserve(static_cast<std::size_t>(pos.RecordCount()));
+    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, ziffern.emplace_back(p[kZiffer].AsString()));
+  }
   vorrat.Hole();
-  for (pos.First(); !pos.Eof(); pos.Next()) {
+  std::size_t zeile = 0;
+  for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
     const TFieldRef anzahl = p[kAnzahl];
-    const Currency punkte = p[kPnktSatz].AsCurrency() * Currency::FromDouble(anzahl.AsFloat());
+    const Currency punkte = Geldwert(p[kPnktSatz]) * Currency::FromDouble(anzahl.AsFloat());
     const bool regulaer = p[kVn].AsBoolean();
     (regulaer ? p1_ : p2_) += punkte;
     // The short form only sums; it needs no description.
     if (!voll()) continue;
 
-    zaehne.fill(AnsiString());
-    texte.fill(AnsiString());
+    // The wrap fills all the lines, the empty ones included.
     v_.TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
-    const AnsiString ziffer = p[kZiffer].AsString();
+    const AnsiString& ziffer = ziffern.at(zeile);
     if (d_.SucheBema(ziffer)) {
       bema[0].AsString(beschreibung);
       v_.TextUmbruch(beschreibung, texte.data(), kZeilen, kTextBreite);
+    } else {
+      texte.fill(AnsiString());
     }
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
-    out_->Add(Sprintf(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",
-                      regulaer ? "" : "z"));
+    out_->AddF(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",
+               regulaer ? "" : "z");
     for (std::size_t i = 1; i < kZeilen; ++i)
-      if (!zaehne[i].empty() || !texte[i].empty()) out_->Add(Sprintf(fFolge, "", zaehne[i], "", texte[i]));
+      if (!zaehne[i].empty() || !texte[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", texte[i]);
   }
 }
 
@@ -279,11 +287,11 @@ void HkpTabelle::Honorar(const char* textId, int feld, Currency punkte, Currency
   const AnsiString w = Punktwert(wert);
   const AnsiString p = Punkte(punkte);
   if (!tab_) {
-    out_->Add(Sprintf("%-79s %10s", text + " (" + w + " x " + p + ")", Geld(honorar)));
+    out_->AddF("%-79s %10s", text + " (" + w + " x " + p + ")", Geld(honorar));
     return;
   }
-  out_->Add(Sprintf(feld == 2 ? "%s\t\t%s\t\t\t%s" : "%s\t%s\t\t\t%s", text, "(Punktwert " + w + " x " + p + " Punkte)",
-                    Geld(honorar)));
+  out_->AddF(feld == 2 ? "%s\t\t%s\t\t\t%s" : "%s\t%s\t\t\t%s", text, "(Punktwert " + w + " x " + p + " Punkte)",
+             Geld(honorar));
 }
 
 void HkpTabelle::Zusammenfassung(const Plan& plan, Currency reBetrag) {
@@ -298,8 +306,8 @@ void HkpTabelle::Zusammenfassung(const Plan& plan, Currency reBetrag) {
   if (voll()) {
     if (p1 + p2 > Currency()) out_->Add(tab_ ? AnsiString(5, '\t') + "--------" : AnsiString(74, ' ') + "--------");
     const char* fZwischen = tab_ ? "%s\t\t\t%s" : "%-73s %s";
-    if (p1 > Currency()) out_->Add(Sprintf(fZwischen, "Zwischensumme Punkte BEMA:", Punkte(p1)));
-    if (p2 > Currency()) out_->Add(Sprintf(fZwischen, "Zwischensumme Punkte BEMA zusätzl.:"_cp, Punkte(p2)));
+    if (p1 > Currency()) out_->AddF(fZwischen, "Zwischensumme Punkte BEMA:", Punkte(p1));
+    if (p2 > Currency()) out_->AddF(fZwischen, "Zwischensumme Punkte BEMA zusätzl.:"_cp, Punkte(p2));
     if (!tab_ && p1 + p2 > Currency()) out_->Add("");
     out_->Add(v_.StrichLang);
   }
@@ -392,13 +400,13 @@ std::array<Currency, 4> HkpTabelle::Mehrkosten(int nr) {
 }
 
 void HkpTabelle::ZusammenfassungAndere(const Plan& plan, int rechnNr) {
-  const auto betrag = [&](const AnsiString& text, Currency c) { out_->Add(Sprintf("%-80s %9s", text, Geld(c))); };
+  const auto betrag = [&](const AnsiString& text, Currency c) { out_->AddF("%-80s %9s", text, Geld(c)); };
   const auto strich = [&] { out_->Add(v_.StrichMinus); };
 
   const Currency p = p1_ + p2_;
   const Currency honorar = RundeC(p * plan.punktwertC, 2, "");
-  out_->Add(Sprintf("%-60s %6s x %10s %9s", v_.GetSprachText("200227a"), Punktwert(plan.punktwertC), Geld(p),
-                    Geld(honorar)));
+  out_->AddF("%-60s %6s x %10s %9s", v_.GetSprachText("200227a"), Punktwert(plan.punktwertC), Geld(p),
+             Geld(honorar));
   if (plan.porto > Currency()) betrag(v_.GetSprachText("200229"), plan.porto);
   if (plan.labFremd > Currency()) betrag(v_.GetSprachText("200227b"), plan.labFremd);
   if (plan.labEig > Currency()) betrag(v_.GetSprachText("200227c"), plan.labEig);
@@ -414,15 +422,15 @@ void HkpTabelle::ZusammenfassungAndere(const Plan& plan, int rechnNr) {
 
   const Currency z1 = RundeC((ohneMetall / Currency(100)) * Currency(plan.zuschussProzent), 2, "");
   if (z1 > Currency())
-    out_->Add(Sprintf("Davon %3d%-71s %9s", plan.zuschussProzent, v_.GetSprachText("200232"), Geld(z1)));
+    out_->AddF("Davon %3d%-71s %9s", plan.zuschussProzent, v_.GetSprachText("200232"), Geld(z1));
   const Currency kronen = plan.zuschussBetrag * Currency(plan.anzKrone);
   if (plan.anzKrone > 0)
-    out_->Add(Sprintf("%-69s %2d x %5s %9s", v_.GetSprachText("200233"), plan.anzKrone, Geld(plan.zuschussBetrag),
-                      Geld(kronen)));
+    out_->AddF("%-69s %2d x %5s %9s", v_.GetSprachText("200233"), plan.anzKrone, Geld(plan.zuschussBetrag),
+               Geld(kronen));
   strich();
   const Currency zuschuss = z1 + kronen;
   betrag(v_.GetSprachText("200234"), zuschuss);
-  out_->Add(Sprintf("%30s%s", "", v_.GetSprachText("200235c")));
+  out_->AddF("%30s%s", "", v_.GetSprachText("200235c"));
   betrag(gesamtText, gesamt);
   betrag(v_.GetSprachText("200234a"), zuschuss);
   strich();

@@ -19,6 +19,8 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/DatumText.h"
+#include "tables/Merktexte.h"
 #include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
 
@@ -117,8 +119,9 @@ struct Position {
       faktorF = f.AsFloat();
       faktorC = f.AsCurrency();
     }
-    anzahl = s[kAnzahl].AsInteger();
-    anzahlText = s[kAnzahl].AsString();
+    const TFieldRef anzahlFeld = s[kAnzahl];
+    anzahl = anzahlFeld.AsInteger();
+    anzahlText = anzahlFeld.AsString();
     if (const TFieldRef f = s[kZuschlag]; !f.PlainNumber(zuschlagF, zuschlagC)) {
       zuschlagC = f.AsCurrency();
       zuschlagF = f.AsFloat();
@@ -193,6 +196,7 @@ class RechnTabelle {
     if (vorrat_ == nullptr) return;
     vorrat_->Hole();
     vorrat_ = nullptr;
+    begrGesucht_.reset();
   }
   TLookupVorrat* vorrat_ = nullptr;
 
@@ -200,28 +204,33 @@ class RechnTabelle {
   void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
              const AnsiString& beschr, const AnsiString& einfach, const AnsiString& faktor, const AnsiString& anzahl,
              const AnsiString& gesamt) const {
-    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", datum, zahn,
-                      nr, beschr, einfach, faktor, anzahl, gesamt));
+    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", datum, zahn,
+               nr, beschr, einfach, faktor, anzahl, gesamt);
   }
   void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& text) const {
-    ziel->Add(Sprintf(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text));
+    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text);
+  }
+  // The same with a text in two parts (a prefix and a line), written one after the other.
+  void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& vor,
+             const AnsiString& text) const {
+    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s%s" : "%-10s %-11s %8s %s%s", datum, zahn, "", vor, text);
   }
   // Fee total and grand total; the tab form puts the amount into the sixth field.
-  void Summe6(const AnsiString& text, Currency betrag) const { out_->Add(Summe6Zeile(text, betrag)); }
-  AnsiString Summe6Zeile(const AnsiString& text, Currency betrag) const {
-    if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s", text, "", "", "", "", Geld(betrag));
-    return Sprintf("%-79s %10s", text, Geld(betrag));
+  void Summe6(const AnsiString& text, Currency betrag) const { Summe6(*out_, text, betrag); }
+  void Summe6(TStrings& ziel, const AnsiString& text, Currency betrag) const {
+    if (tab_) ziel.AddF("%s\t%s\t%s\t%s\t%s\t%s", text, "", "", "", "", Geld(betrag));
+    else ziel.AddF("%-79s %10s", text, Geld(betrag));
   }
   // Laboratory total and the sums of form E; the tab form puts the amount into the fifth.
   void Summe5(const AnsiString& text, Currency betrag) const {
     if (tab_)
-      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s", text, "", "", "", Geld(betrag)));
+      out_->AddF("%s\t%s\t%s\t%s\t%s", text, "", "", "", Geld(betrag));
     else
-      out_->Add(Sprintf("%-79s %10s", text, Geld(betrag)));
+      out_->AddF("%-79s %10s", text, Geld(betrag));
   }
   void Strich(const AnsiString& strich) const {
     if (tab_)
-      out_->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", "", TrimLeft(strich)));
+      out_->AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", "", TrimLeft(strich));
     else
       out_->Add(strich);
   }
@@ -238,6 +247,18 @@ class RechnTabelle {
 
   // Factor justifications: the lines under a position, the reference of form E, the list.
   void Begruendung(const Position& p);
+  // The justification row of a key. The positions without a justification look up the
+  // same key one after another; the query still holds that key's rows from the position
+  // before, so they are not looked up again. The fetch of the lookups, which sets the
+  // query anew, forgets the key.
+  bool SucheBegruendung(int id) {
+    if (begrGesucht_ && begrGesucht_->first == id) return begrGesucht_->second;
+    begrGesucht_.reset();
+    const bool gefunden = d_.SucheFBegrListe(id);
+    begrGesucht_.emplace(id, gefunden);
+    return gefunden;
+  }
+  std::optional<std::pair<int, bool>> begrGesucht_;  // the key last looked up, found or not
   AnsiString BegruendBezug(const Position& p) const;
   AnsiString Kennzeichentext(int art);
   void BegruendListe();
@@ -279,6 +300,8 @@ class RechnTabelle {
   Currency eigenlaborSumme_, labor0Summe_, gozListeSumme_;
   TDateTime letztesDatum_;
   AnsiString datumText_;
+  DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
+  Merktexte<Currency> faktorTexte_;
   std::array<AnsiString, kZeilen> zaehne_;
   std::array<AnsiString, kZeilen> beschr_;
   AnsiString text_;  // a description as read, before it is wrapped
@@ -498,7 +521,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
     Haupt(out_, datumText_, zaehne_[0], druckNr, beschr_[0], formE() ? BegruendBezug(p) : Geld(einfach),
-          FaktorText(p.faktorC), p.anzahlText, Geld(betrag));
+          faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
     for (int i = 1; i < kZeilen && !beschr_[static_cast<std::size_t>(i)].empty(); ++i) {
@@ -509,10 +532,10 @@ void RechnTabelle::Honorarposition(const Position& p) {
       Folge(out_, "", NaechsterZahn(), AnsiString("Füllungsfläche[n]: "_cp) + p.flaeche);
   }
   for (int i = 0; i < begruendung_.Count(); ++i)
-    Folge(out_, "", NaechsterZahn(), (i == 0 ? d_.BegruendVZ : AnsiString()) + begruendung_[i]);
+    Folge(out_, "", NaechsterZahn(), i == 0 ? d_.BegruendVZ : AnsiString(), begruendung_[i]);
   for (int i = 0; i < bemerkung_.Count(); ++i) {
     const AnsiString zahn = NaechsterZahn();
-    Folge(out_, datumText_, zahn, (i == 0 ? d_.BemerkVZ : AnsiString()) + bemerkung_[i]);
+    Folge(out_, datumText_, zahn, i == 0 ? d_.BemerkVZ : AnsiString(), bemerkung_[i]);
     datumText_.clear();
   }
   while (naechsterZahn_ < kZeilen && !zaehne_[static_cast<std::size_t>(naechsterZahn_)].empty())
@@ -536,7 +559,7 @@ void RechnTabelle::Zwischensummen() {
   for (std::size_t art = 0; art <= 9; ++art) {
     if (zwischen_[art] == Currency()) continue;
     const char* name = art < std::size(kZwischenName) ? kZwischenName[art] : "Sonstige";
-    out_->Add(Sprintf("%-20s %10s", name, Geld(zwischen_[art])));
+    out_->AddF("%-20s %10s", name, Geld(zwischen_[art]));
   }
 }
 
@@ -587,7 +610,7 @@ void RechnTabelle::Laborposition(const Position& p) {
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, FormatDateTime("dd.mm.yy", p.datum), zaehne_[0], druckNr, beschr_[0],
+  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr_[0],
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
   for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr_[i].empty()); ++i)
     Folge(ziel, "", zaehne_[i], beschr_[i]);
@@ -643,7 +666,7 @@ AnsiString RechnTabelle::Kennzeichentext(int art) {
 
 void RechnTabelle::Begruendung(const Position& p) {
   begruendung_.Clear();
-  if (!d_.SucheFBegrListe(p.begrId)) return;
+  if (!SucheBegruendung(p.begrId)) return;
   const int art = fbegr_[kBegrArt].AsInteger();
   AnsiString schluessel = art >= 1 && art <= 3 ? "* k" + IntToStr(art) : AnsiString("*");
   AnsiString text = Kennzeichentext(art);
@@ -687,8 +710,8 @@ void RechnTabelle::BegruendListe() {
   TStringList datei;
   TStrings* ziel = formE() ? &datei : out_;
   if (formE()) {
-    datei.Add(Sprintf(tab_ ? "%s\t%s" : "%-10s\t%s", "Bgr.",
-                      "Weitere Ausführungen, soweit in Spalte Begründungen (Bgr.) Kennzeichen gesetzt wurde"_cp));
+    datei.AddF(tab_ ? "%s\t%s" : "%-10s\t%s", "Bgr.",
+               "Weitere Ausführungen, soweit in Spalte Begründungen (Bgr.) Kennzeichen gesetzt wurde"_cp);
   } else {
     out_->Add("");
     out_->Add("BEGRÜNDUNGEN"_cp);
@@ -697,7 +720,7 @@ void RechnTabelle::BegruendListe() {
   for (const auto& [nr, text] : v_.FktBegrText) {
     v_.TextUmbruchListe(text, &zeilen, 79);
     for (int i = 0; i < zeilen.Count(); ++i)
-      ziel->Add(Sprintf(tab_ ? "%s\t%s" : "%-10s\t%-79s", i == 0 ? IntToStr(nr) + ")" : AnsiString(5, ' '), zeilen[i]));
+      ziel->AddF(tab_ ? "%s\t%s" : "%-10s\t%-79s", i == 0 ? IntToStr(nr) + ")" : AnsiString(5, ' '), zeilen[i]);
   }
   v_.FktBegrText.clear();
   v_.FktBegrNr.clear();
@@ -715,7 +738,7 @@ void RechnTabelle::EigenlaborDatei() {
   datei.Add(v_.StrichLang);
   datei.AddStrings(eigenlabor_);
   datei.Add(v_.StrichGleich);
-  datei.Add(Summe6Zeile(v_.GetSprachText("200712"), eigenlaborSumme_));
+  Summe6(datei, v_.GetSprachText("200712"), eigenlaborSumme_);
   Speichere(kELabPos, datei);
 }
 

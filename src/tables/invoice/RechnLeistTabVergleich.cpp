@@ -169,21 +169,21 @@ void Vergleich::RechnLeistTabVergleich(int /*rechnNr*/, TStrings* out) {
     Puffer2 = Geld(gesamt);
     const AnsiString faktor = FaktorText(q.FieldByName("be_faktor").AsCurrency());
     if (analog.empty()) {
-      out->Add(Sprintf(kZeileHonorar, nr, Puffer1, faktor, anzahl, Puffer2));
+      out->AddF(kZeileHonorar, nr, Puffer1, faktor, anzahl, Puffer2);
       continue;
     }
     const Currency gesetzlich = RundeC(punktwert * Currency(anzahlAnalog) * punkte, 2, "");
     summeGesetzlich += gesetzlich;
     Puffer3 = CurrToStrF(punktwert, TFloatFormat::ffFixed, 4);
     Puffer4 = Geld(gesetzlich);
-    out->Add(Sprintf(kZeileVoll, nr, Puffer1, faktor, anzahl, Puffer2, analog,
-                     CurrToStrF(punkte, TFloatFormat::ffFixed, 0), Puffer3, anzahlAnalog, Puffer4));
+    out->AddF(kZeileVoll, nr, Puffer1, faktor, anzahl, Puffer2, analog,
+              CurrToStrF(punkte, TFloatFormat::ffFixed, 0), Puffer3, anzahlAnalog, Puffer4);
   }
 
-  out->Add(Sprintf(kZeileSumme, "", "", "", "", "--------", "", "", "", "", "--------"));
+  out->AddF(kZeileSumme, "", "", "", "", "--------", "", "", "", "", "--------");
   Puffer1 = Geld(summeRechnung);
   Puffer2 = Geld(summeGesetzlich);
-  out->Add(Sprintf(kZeileSumme, "", "", "", "", Puffer1, "", "", "", "", Puffer2));
+  out->AddF(kZeileSumme, "", "", "", "", Puffer1, "", "", "", "", Puffer2);
 
   d.TableBema.Close();
   d.TableGoz.Close();

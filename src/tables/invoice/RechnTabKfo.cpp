@@ -88,8 +88,8 @@ bool InListe(const AnsiString& liste, const AnsiString& ziffer) { return Pos(","
 // then the remark lines.
 void Folgezeilen(TStrings& liste, const std::array<AnsiString, kBeschrZeilen>& beschr, const TStringList& bemerk) {
   for (int i = 1; i < kBeschrGedruckt && !beschr[static_cast<std::size_t>(i)].empty(); ++i)
-    liste.Add(Sprintf("%-53s", beschr[static_cast<std::size_t>(i)]));
-  for (const AnsiString& zeile : bemerk.Lines()) liste.Add(Sprintf(" > %-50s", zeile));
+    liste.AddF("%-53s", beschr[static_cast<std::size_t>(i)]);
+  for (const AnsiString& zeile : bemerk.Lines()) liste.AddF(" > %-50s", zeile);
 }
 
 void Behandlungen(Vergleich& v, TDatModRText& d, Arbeit& a) {
@@ -143,7 +143,7 @@ void Behandlungen(Vergleich& v, TDatModRText& d, Arbeit& a) {
 
     if (material) {
       liesTexte(be);
-      a.material.Add(Sprintf("%-53s %-6s %3d %-8s %6s %9s", beschr[0], "", anzahl, ziffer, Geld(wert), Geld(produkt)));
+      a.material.AddF("%-53s %-6s %3d %-8s %6s %9s", beschr[0], "", anzahl, ziffer, Geld(wert), Geld(produkt));
       Folgezeilen(a.material, beschr, bemerk);
       a.materialSumme += produkt;
       continue;
@@ -158,7 +158,7 @@ void Behandlungen(Vergleich& v, TDatModRText& d, Arbeit& a) {
       liste = &a.ip;
       summe = &a.ipPunkte;
     } else if (InListe(listeNurNummer, ziffer)) {
-      a.nurNummer.Add(Sprintf("%65s%-8s", "", ziffer));
+      a.nurNummer.AddF("%65s%-8s", "", ziffer);
       continue;
     } else if (InListe(listeKfo, ziffer)) {
       liste = &a.kfo;
@@ -176,8 +176,8 @@ void Behandlungen(Vergleich& v, TDatModRText& d, Arbeit& a) {
     const int ganz = GanzePunkte(produkt);
     AddPunkte(*summe, ganz);
     liesTexte(be);
-    liste->Add(Sprintf("%-53s %-6s %3d %-8s %6s %9d", beschr[0], edv, anzahl, ziffer,
-                       CurrToStrF(wert, TFloatFormat::ffFixed, 0), ganz));
+    liste->AddF("%-53s %-6s %3d %-8s %6s %9d", beschr[0], edv, anzahl, ziffer,
+                CurrToStrF(wert, TFloatFormat::ffFixed, 0), ganz);
     Folgezeilen(*liste, beschr, bemerk);
   }
 }
@@ -221,7 +221,7 @@ void Eigenlabor(TDatModRText& d, int belegNr, TDateTime beginn, TDateTime ende, 
 // The insurer's share of the total and the rest for the insured person.
 void Anteile(TStrings& out, Currency gesamt, int zuschuss) {
   const Currency kasse = RundeC(gesamt * (Currency(zuschuss) / Currency(100)), 2, "");
-  out.Add(Sprintf("%74s%3d %2s %9s", "Kassenanteil ", zuschuss, "%:", Geld(kasse)));
+  out.AddF("%74s%3d %2s %9s", "Kassenanteil ", zuschuss, "%:", Geld(kasse));
   out.Add(Summe80("Versichertenanteil:", gesamt - kasse));
 }
 
@@ -231,8 +231,8 @@ Currency PunkteAbschnitt(TStrings& out, const AnsiString& summenLinie, const TSt
   out.AddStrings(zeilen);
   const Currency betrag = RundeC(Currency(punkte) * wert, 2, "");
   out.Add(summenLinie);
-  out.Add(Sprintf("%50s %4d %17s %6s %9s", "Gesamtsumme Punkte:", punkte, text,
-                  CurrToStrF(wert, TFloatFormat::ffFixed, 4), Geld(betrag)));
+  out.AddF("%50s %4d %17s %6s %9s", "Gesamtsumme Punkte:", punkte, text,
+           CurrToStrF(wert, TFloatFormat::ffFixed, 4), Geld(betrag));
   return betrag;
 }
 
@@ -255,7 +255,7 @@ void Pauschal(const Vergleich& v, TStrings& out, const Rechnung& r, const Arbeit
   // text that ends before them fails the conversion.
   Currency gesamt = StrToCurr(SubString(r.diagnose, 73, 7)) / Currency(100) +
                     StrToCurr(SubString(r.diagnose, 80, 10)) / Currency(100);
-  out.Add(Sprintf("%-80s %9s", titel, Geld(gesamt)));
+  out.AddF("%-80s %9s", titel, Geld(gesamt));
 
   // The invoice's orthodontic mark decides whether the laboratory costs are billed; the
   // own laboratory counts with its net sum.
@@ -266,11 +266,11 @@ void Pauschal(const Vergleich& v, TStrings& out, const Rechnung& r, const Arbeit
   if (eigen > Currency() || fremd > Currency()) out.Add("");
   if (eigen > Currency()) {
     gesamt += eigen;
-    out.Add(Sprintf("%-80s %9s", "Mat.- und Lab.-Kosten Zahnarztlabor", Geld(eigen)));
+    out.AddF("%-80s %9s", "Mat.- und Lab.-Kosten Zahnarztlabor", Geld(eigen));
   }
   if (fremd > Currency()) {
     gesamt += fremd;
-    out.Add(Sprintf("%-80s %9s", "Mat.- und Lab.-Kosten Fremdlabor", Geld(fremd)));
+    out.AddF("%-80s %9s", "Mat.- und Lab.-Kosten Fremdlabor", Geld(fremd));
   }
   out.Add(v.StrichUnter);
   out.Add(Summe80("Gesamtbetrag für Kostenerstattungsleistungen:"_cp, gesamt));

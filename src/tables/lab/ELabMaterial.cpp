@@ -1,12 +1,15 @@
 // The metals of a laboratory slip and the declaration of conformity: what the practice's
 // own laboratory used for the slip.
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/DatumText.h"
 #include "tables/lab/LmlSpalten.h"
 
 namespace {
@@ -23,11 +26,6 @@ constexpr int kChargenTeil = 20;
 
 bool IstEigenlabor(const labor::PositionsSpalten& p) { return p[labor::kLabor].AsInteger() == kEigenlabor; }
 
-AnsiString Beschreibung(TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat) {
-  if (!d.SucheLabBeschr(p[labor::kIdBeschr].AsInteger())) return {};
-  return kat.beschr[0].AsString();
-}
-
 }  // namespace
 
 AnsiString Vergleich::ELabBelegMetall() {
@@ -43,20 +41,29 @@ AnsiString Vergleich::ELabBelegMetall() {
   TPSQLQuery& lml = d.TableLml;
   const labor::PositionsSpalten p(lml);
   const labor::Kataloge kat(d);
-  // The catalogue rows and descriptions of the metals, one request per table.
+  // The catalogue rows and descriptions of the metals, one request per table. The walk
+  // that collects them keeps the keys of the metals it reads for the walk of the list.
+  struct Metall {
+    AnsiString ziffer;
+    int idBeschr = 0;
+  };
+  std::vector<Metall> metalle;
   TLookupVorrat vorrat(d);
   for (lml.First(); !lml.Eof(); lml.Next()) {
     if (p[labor::kTyp].AsInteger() != kMetall || !IstEigenlabor(p)) continue;
-    vorrat.Text(d.TableBel, p[labor::kZiffer].AsString());
-    vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
+    Metall& m = metalle.emplace_back();
+    m.ziffer = p[labor::kZiffer].AsString();
+    vorrat.Text(d.TableBel, m.ziffer);
+    m.idBeschr = p[labor::kIdBeschr].AsInteger();
+    vorrat.Zahl(d.TableLabBeschr, m.idBeschr);
   }
   vorrat.Hole();
   AnsiString liste;
-  for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (p[labor::kTyp].AsInteger() != kMetall || !IstEigenlabor(p)) continue;
+  for (const Metall& m : metalle) {
     AnsiString katalog;
-    if (d.SucheBel(p[labor::kZiffer].AsString())) katalog = kat.bel[labor::kText].AsString();
-    AnsiString name = Beschreibung(d, p, kat);
+    if (d.SucheBel(m.ziffer)) katalog = kat.bel[labor::kText].AsString();
+    AnsiString name;
+    if (d.SucheLabBeschr(m.idBeschr)) name = kat.beschr[0].AsString();
     if (!katalog.empty()) name += " (" + katalog + ")";
     // An empty name before the first one adds nothing; after it, it still adds ", ".
     if (liste.empty())
@@ -78,40 +85,54 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
 
   TStringList ohneAusgabe;
   TStrings& ziel = out != nullptr ? *out : ohneAusgabe;
-  ziel.Add(Sprintf("%-20s %-28s %-20s %-7s %11s", "Material", "Hersteller", "Chargen-/Lotnummer", "CE-K.",
-                   "Haltbar bis"));
+  ziel.AddF("%-20s %-28s %-20s %-7s %11s", "Material", "Hersteller", "Chargen-/Lotnummer", "CE-K.",
+            "Haltbar bis");
   ziel.Add(StrichLang);
 
   TPSQLQuery& lml = d.TableLml;
   const labor::PositionsSpalten p(lml);
   const labor::Kataloge kat(d);
-  // The descriptions of the materials, one request.
+  // The descriptions of the materials, one request. The walk that collects them keeps
+  // which rows it declares, and their description, for the walk of the table.
   const auto erklaert = [&] {
     const int typ = p[labor::kTyp].AsInteger();
     return (typ == kMaterial || typ == kMetall) && IstEigenlabor(p) && p[labor::kZiffer].AsString() != "NEM";
   };
+  std::vector<std::optional<int>> beschrId;  // per row: the description of a declared one
+  beschrId.reserve(static_cast<std::size_t>(lml.RecordCount()));
   TLookupVorrat vorrat(d);
-  for (lml.First(); !lml.Eof(); lml.Next())
-    if (erklaert()) vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
-  vorrat.Hole();
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (!erklaert()) continue;
+    std::optional<int>& id = beschrId.emplace_back();
+    if (erklaert()) vorrat.Zahl(d.TableLabBeschr, *(id = p[labor::kIdBeschr].AsInteger()));
+  }
+  vorrat.Hole();
+  DatumText haltbarText("dd/mm/yy");
+  // The description and its two lines, whose room serves the next position.
+  AnsiString text;
+  std::array<AnsiString, 2> material;
+  std::size_t zeile = 0;
+  for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
+    const std::optional<int>& id = beschrId.at(zeile);
+    if (!id) continue;
 
-    std::array<AnsiString, 2> material;
-    TextUmbruch(Beschreibung(d, p, kat), material.data(), 2, 20);
+    if (d.SucheLabBeschr(*id))
+      kat.beschr[0].AsString(text);
+    else
+      text.clear();
+    TextUmbruch(text, material.data(), 2, 20);
     const AnsiString hersteller = SubString(p[labor::kHersteller].AsString(), 1, 28);
     const AnsiString ce = p[labor::kCe].AsString();
     // A declaration must not state an expiry the position does not have.
     const TFieldRef haltbar = p[labor::kHaltbarBis];
-    const AnsiString datum = haltbar.IsNull() ? AnsiString() : FormatDateTime("dd/mm/yy", haltbar.AsDateTime());
+    const AnsiString datum = haltbar.IsNull() ? AnsiString() : haltbarText(haltbar.AsDateTime());
     const AnsiString charge = p[labor::kCharge].AsString();
     std::array<AnsiString, 4> teile;
     for (std::size_t i = 0; i < teile.size(); ++i)
       teile[i] = SubString(charge, 1 + static_cast<long long>(i) * kChargenTeil, kChargenTeil);
 
-    ziel.Add(Sprintf(kZeilenFormat, material[0], hersteller, teile[0], ce, datum));
-    if (!material[1].empty() || !teile[1].empty()) ziel.Add(Sprintf(kZeilenFormat, material[1], "", teile[1], "", ""));
+    ziel.AddF(kZeilenFormat, material[0], hersteller, teile[0], ce, datum);
+    if (!material[1].empty() || !teile[1].empty()) ziel.AddF(kZeilenFormat, material[1], "", teile[1], "", "");
     for (std::size_t i = 2; i < teile.size(); ++i)
-      if (!teile[i].empty()) ziel.Add(Sprintf(kZeilenFormat, "", "", teile[i], "", ""));
+      if (!teile[i].empty()) ziel.AddF(kZeilenFormat, "", "", teile[i], "", "");
   }
 }

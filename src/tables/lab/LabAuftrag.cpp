@@ -1,6 +1,7 @@
 // The laboratory order lists of a slip (the priced list of all positions, the order list of
 // one laboratory) and the slip's note for one laboratory.
 #include <array>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "data/Vorrat.h"
@@ -37,6 +38,15 @@ void BeispielZeilen(TStrings& out, const AnsiString& linie80) {
   out.Add("Summe Gesamt, EUR                                                          60,00");
 }
 
+// What the walk that collects the lookups reads of a position, kept for the lists, which
+// take it from here instead of reading the rows again.
+struct Gelesen {
+  enum Abschnitt : signed char { kKeiner, kLeistungen, kMetalle };
+  Abschnitt abschnitt = kKeiner;  // the priced list lists every position in kLeistungen
+  AnsiString ziffer;
+  int idBeschr = 0;
+};
+
 // Tooth, printed code and the description in two lines: the cells every list shares.
 struct Zellen {
   AnsiString zahn;
@@ -45,31 +55,32 @@ struct Zellen {
 };
 
 Zellen LiesZellen(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat,
-                  signed char breite) {
+                  const Gelesen& g, signed char breite) {
   Zellen z;
   z.zahn = p[labor::kZahn].AsString();
-  z.code = p[labor::kZiffer].AsString();
+  z.code = g.ziffer;
   if (d.SucheBel(z.code)) {
     const AnsiString druck = kat.bel[labor::kDruckNr].AsString();
     if (!druck.empty()) z.code = druck;
   }
   AnsiString text;
-  if (d.SucheLabBeschr(p[labor::kIdBeschr].AsInteger())) text = kat.beschr[0].AsString();
+  if (d.SucheLabBeschr(g.idBeschr)) text = kat.beschr[0].AsString();
   v.TextUmbruch(text, z.beschr.data(), 2, breite);
   return z;
 }
 
 // The lists fetch the cells of their positions after their first lines.
-void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, TStrings& out,
-                TLookupVorrat& vorrat) {
+void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const std::vector<Gelesen>& gelesen,
+                TStrings& out, TLookupVorrat& vorrat) {
   out.Add("Zahn  Leistung Beschreibung                                       Einzel  Anz. USt  Betrag");
   out.Add(v.StrichLang);
   vorrat.Hole();
   TPSQLQuery& lml = d.TableLml;
   const labor::Kataloge kat(d);
   Currency summe;
-  for (lml.First(); !lml.Eof(); lml.Next()) {
-    const Zellen z = LiesZellen(v, d, p, kat, 50);
+  std::size_t zeile = 0;
+  for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
+    const Zellen z = LiesZellen(v, d, p, kat, gelesen.at(zeile), 50);
     const double anzahl = p[labor::kAnzahl].AsFloat();
     const Currency einzel = p[labor::kEinzBetr].AsCurrency();
     const Currency satz = p[labor::kMwst].AsCurrency();
@@ -78,37 +89,31 @@ void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
     if (satz > Currency()) brutto = brutto * (Currency(1) + satz / Currency(100));
     brutto = RundeC(brutto, 2, "");
     summe += brutto;
-    out.Add(Sprintf(kPreisFormat, z.zahn, z.code, z.beschr[0], Geld(einzel),
-                    FloatToStrF(anzahl, TFloatFormat::ffFixed, 15, 2), CurrToStrF(satz, TFloatFormat::ffFixed, 0),
-                    Geld(brutto)));
-    if (!z.beschr[1].empty()) out.Add(Sprintf(kPreisFormat, "", "", z.beschr[1], "", "", "", ""));
+    out.AddF(kPreisFormat, z.zahn, z.code, z.beschr[0], Geld(einzel),
+             FloatToStrF(anzahl, TFloatFormat::ffFixed, 15, 2), CurrToStrF(satz, TFloatFormat::ffFixed, 0),
+             Geld(brutto));
+    if (!z.beschr[1].empty()) out.AddF(kPreisFormat, "", "", z.beschr[1], "", "", "", "");
   }
   out.Add(v.StrichUnter);
-  out.Add(Sprintf("%-80s %9s", v.GetSprachText("200710a"), Geld(summe)));
+  out.AddF("%-80s %9s", v.GetSprachText("200710a"), Geld(summe));
 }
 
-void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, TStrings& out, signed char laborArt,
-                  TLookupVorrat& vorrat) {
+// The sections of the positions the walk that collects the lookups chose.
+void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
+                  const std::vector<Gelesen>& gelesen, TStrings& out, TLookupVorrat& vorrat) {
   static constexpr const char* kKopf =
       "Zahn  Leistung  Beschreibung                                              Anzahl";
   TPSQLQuery& lml = d.TableLml;
   const labor::Kataloge kat(d);
-  // Only the outside and own laboratories have order lists; another kind finds nothing.
-  const bool laborGueltig = laborArt >= 1 && laborArt <= 4;
 
-  auto abschnitt = [&](bool metalle) {
-    if (!laborGueltig) return;
-    for (lml.First(); !lml.Eof(); lml.Next()) {
-      if (p[labor::kLabor].AsInteger() != laborArt) continue;
-      const int typ = p[labor::kTyp].AsInteger();
-      if (metalle) {
-        if (typ != kMetall) continue;
-      } else if (typ == kMetall || typ == kNieBestellt || p[labor::kErbracht].AsBoolean()) {
-        continue;
-      }
-      const Zellen z = LiesZellen(v, d, p, kat, 57);
-      out.Add(Sprintf(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(p[labor::kAnzahl].AsFloat())));
-      if (!z.beschr[1].empty()) out.Add(Sprintf(kBestellFormat, "", "", z.beschr[1], ""));
+  auto abschnitt = [&](Gelesen::Abschnitt welcher) {
+    std::size_t zeile = 0;
+    for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
+      const Gelesen& g = gelesen.at(zeile);
+      if (g.abschnitt != welcher) continue;
+      const Zellen z = LiesZellen(v, d, p, kat, g, 57);
+      out.AddF(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(p[labor::kAnzahl].AsFloat()));
+      if (!z.beschr[1].empty()) out.AddF(kBestellFormat, "", "", z.beschr[1], "");
     }
   };
 
@@ -116,12 +121,12 @@ void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& 
   out.Add(kKopf);
   out.Add(v.Strich80);
   vorrat.Hole();
-  abschnitt(false);
+  abschnitt(Gelesen::kLeistungen);
   out.Add("");
   out.Add("METALL");
   out.Add(kKopf);
   out.Add(v.Strich80);
-  abschnitt(true);
+  abschnitt(Gelesen::kMetalle);
 }
 
 }  // namespace
@@ -146,19 +151,28 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
   TLookupVorrat vorrat(d);
   TPSQLQuery& lml = d.TableLml;
   const labor::PositionsSpalten p(lml);
+  std::vector<Gelesen> gelesen;
+  gelesen.reserve(static_cast<std::size_t>(lml.RecordCount()));
   for (lml.First(); !lml.Eof(); lml.Next()) {
+    Gelesen& g = gelesen.emplace_back();
     if (!preise) {
+      // Only the outside and own laboratories have order lists; another kind finds nothing.
       if (laborArt < 1 || laborArt > 4 || p[labor::kLabor].AsInteger() != laborArt) continue;
       const int typ = p[labor::kTyp].AsInteger();
       if (typ != kMetall && (typ == kNieBestellt || p[labor::kErbracht].AsBoolean())) continue;
+      g.abschnitt = typ == kMetall ? Gelesen::kMetalle : Gelesen::kLeistungen;
+    } else {
+      g.abschnitt = Gelesen::kLeistungen;
     }
-    vorrat.Text(d.TableBel, p[labor::kZiffer].AsString());
-    vorrat.Zahl(d.TableLabBeschr, p[labor::kIdBeschr].AsInteger());
+    g.ziffer = p[labor::kZiffer].AsString();
+    vorrat.Text(d.TableBel, g.ziffer);
+    g.idBeschr = p[labor::kIdBeschr].AsInteger();
+    vorrat.Zahl(d.TableLabBeschr, g.idBeschr);
   }
   if (preise)
-    PreisListe(*this, d, p, ziel, vorrat);
+    PreisListe(*this, d, p, gelesen, ziel, vorrat);
   else
-    BestellListe(*this, d, p, ziel, laborArt, vorrat);
+    BestellListe(*this, d, p, gelesen, ziel, vorrat);
 }
 
 void Vergleich::LabAuftragNotiz(signed char laborArt, TStrings* out) {

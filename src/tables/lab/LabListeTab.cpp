@@ -13,6 +13,9 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/DatumText.h"
+#include "tables/Geldwert.h"
+#include "tables/Merktexte.h"
 #include "tables/lab/LabZeitraum.h"
 #include "tables/lab/LmlSpalten.h"
 
@@ -149,6 +152,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   // it from here instead of reading the rows again.
   struct Gelesen {
     bool gelistet = false;
+    bool nurCharge = false;  // a position of a charge alone, which no table lists
     AnsiString ziffer;
     Currency einzel;
     std::optional<int> idBeschr;  // read only for the positions that look it up
@@ -167,9 +171,10 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     Gelesen& g = gelesen.at(zeile);
     if (!g.gelistet) continue;
-    const bool katalog = d.SucheBel(g.ziffer);
-    g.einzel = p[labor::kEinzBetr].AsCurrency();
-    if (g.einzel == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean()) continue;
+    g.einzel = Geldwert(p[labor::kEinzBetr]);
+    // Only a position without a price can be a charge alone; its catalogue row tells.
+    g.nurCharge = g.einzel == Currency() && d.SucheBel(g.ziffer) && kat.bel[labor::kNurCharge].AsBoolean();
+    if (g.nurCharge) continue;
     g.idBeschr = p[labor::kIdBeschr].AsInteger();
     vorrat.Zahl(d.TableLabBeschr, *g.idBeschr);
   }
@@ -178,88 +183,102 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   std::array<Gruppe, 4> gruppen;
   std::map<int, Currency> nettoJeSatz;
   TStringList katalogZeilen;
+  DatumText datumText("dd/mm/yy");
+  Merktexte<double> anzahlTexte;
+  Merktexte<Currency> satzTexte;
 
   // The lines under a position: below the description, whatever they hold.
-  auto folgeZeile = [form](const AnsiString& text) {
+  auto folgeZeile = [form](TStrings& liste, const AnsiString& text) {
     switch (form) {
-      case Form::Fest: return Sprintf("%21s %s", "", text);
-      case Form::Datum: return Sprintf("%30s %s", "", text);
+      case Form::Fest: liste.AddF("%21s %s", "", text); return;
+      case Form::Datum: liste.AddF("%30s %s", "", text); return;
       case Form::Tab: break;
     }
-    return Sprintf("\t\t\t%s", text);
+    liste.AddF("\t\t\t%s", text);
   };
 
+  // The texts of a position, whose room serves the next one.
+  AnsiString beschr, kateg, katalogText, druck;
+  std::array<AnsiString, 2> beschrZeilen;
   zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const Gelesen& vorher = gelesen.at(zeile);
-    if (!vorher.gelistet) continue;
+    if (!vorher.gelistet || vorher.nurCharge) continue;
     const AnsiString& ziffer = vorher.ziffer;
     const Currency einzel = vorher.einzel;
-    // One look at the catalogue serves the charge test and the printed fields.
     const bool katalog = d.SucheBel(ziffer);
-    if (einzel == Currency() && katalog && kat.bel[labor::kNurCharge].AsBoolean()) continue;
 
-    AnsiString beschr;
     if (d.SucheLabBeschr(vorher.idBeschr ? *vorher.idBeschr : p[labor::kIdBeschr].AsInteger()))
-      beschr = kat.beschr[0].AsString();
-    std::array<AnsiString, 2> beschrZeilen;
+      kat.beschr[0].AsString(beschr);
+    else
+      beschr.clear();
     TextUmbruch(beschr, beschrZeilen.data(), 2, breite);
 
-    AnsiString kateg;
-    AnsiString katalogText;
-    AnsiString nummer = ziffer;
     if (katalog) {
-      kateg = kat.bel[labor::kKateg].AsString();
-      katalogText = kat.bel[labor::kText].AsString();
-      const AnsiString druck = kat.bel[labor::kDruckNr].AsString();
-      if (!druck.empty()) nummer = druck;
+      kat.bel[labor::kKateg].AsString(kateg);
+      kat.bel[labor::kText].AsString(katalogText);
+      kat.bel[labor::kDruckNr].AsString(druck);
+    } else {
+      kateg.clear();
+      katalogText.clear();
+      druck.clear();
     }
+    const AnsiString& nummer = druck.empty() ? ziffer : druck;
 
     Gruppe& g = gruppen[GruppeVon(p[labor::kTyp].AsInteger())];
+    // A count of the server's plain numeric form is read once for its Currency and its
+    // double; any other is read each way where it always was.
     const TFieldRef anzahl = p[labor::kAnzahl];
-    const Currency betrag = RundeC(einzel * anzahl.AsCurrency(), 2, "");
-    const Currency satz = p[labor::kMwst].AsCurrency();
+    double anzahlF = 0;
+    Currency anzahlC;
+    const bool anzahlEinmal = anzahl.PlainNumber(anzahlF, anzahlC);
+    if (!anzahlEinmal) anzahlC = anzahl.AsCurrency();
+    const Currency betrag = RundeC(einzel * anzahlC, 2, "");
+    const Currency satz = Geldwert(p[labor::kMwst]);
     g.summe += betrag;
     nettoJeSatz[static_cast<int>(satz.Count() / Currency::Scale)] += betrag;
 
     AnsiString zahn = p[labor::kZahn].AsString();
-    const TFieldRef datumFeld = p[labor::kDatum];
     // A position without a date prints the zero date, as every date formatted without a
-    // test does.
-    AnsiString datum = FormatDateTime("dd/mm/yy", datumFeld.AsDateTime());
+    // test does. Only the form with dates prints it, but every form reads it.
+    const TDateTime tag = p[labor::kDatum].AsDateTime();
+    AnsiString datum = form == Form::Datum ? datumText(tag) : AnsiString();
     const AnsiString einzelText = Geld(einzel);
-    const AnsiString anzahlText = FloatToStrF(anzahl.AsFloat(), TFloatFormat::ffFixed, 7, 2);
+    if (!anzahlEinmal) anzahlF = anzahl.AsFloat();
+    const AnsiString& anzahlText =
+        anzahlTexte(anzahlF, [](double a) { return FloatToStrF(a, TFloatFormat::ffFixed, 7, 2); });
     const AnsiString betragText = Geld(betrag);
-    const AnsiString satzText = CurrToStrF(satz, TFloatFormat::ffFixed, 0);
+    const AnsiString& satzText = satzTexte(satz, [](Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 0); });
 
     if (zahn.size() > 5) {
-      g.zeilen.Add(form == Form::Datum ? Sprintf("%8s %5s", datum, zahn) : zahn);
+      if (form == Form::Datum) g.zeilen.AddF("%8s %5s", datum, zahn);
+      else g.zeilen.Add(zahn);
       zahn.clear();
       datum.clear();
     }
     switch (form) {
       case Form::Fest:
-        g.zeilen.Add(Sprintf("%-5s %-9s %-5s %-40s  %7s %6s %8s %2s", zahn, nummer, kateg, beschrZeilen[0],
-                             einzelText, anzahlText, betragText, satzText));
+        g.zeilen.AddF("%-5s %-9s %-5s %-40s  %7s %6s %8s %2s", zahn, nummer, kateg, beschrZeilen[0],
+                      einzelText, anzahlText, betragText, satzText);
         break;
       case Form::Datum:
-        g.zeilen.Add(Sprintf("%8s %-5s %-9s %-5s %-31s  %7s %6s %8s %2s", datum, zahn, nummer, kateg,
-                             beschrZeilen[0], einzelText, anzahlText, betragText, satzText));
+        g.zeilen.AddF("%8s %-5s %-9s %-5s %-31s  %7s %6s %8s %2s", datum, zahn, nummer, kateg,
+                      beschrZeilen[0], einzelText, anzahlText, betragText, satzText);
         break;
       case Form::Tab:
-        g.zeilen.Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", zahn, nummer, kateg, beschrZeilen[0], einzelText,
-                             anzahlText, betragText, satzText));
+        g.zeilen.AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", zahn, nummer, kateg, beschrZeilen[0], einzelText,
+                      anzahlText, betragText, satzText);
         break;
     }
 
-    if (!beschrZeilen[1].empty()) g.zeilen.Add(folgeZeile(beschrZeilen[1]));
+    if (!beschrZeilen[1].empty()) folgeZeile(g.zeilen, beschrZeilen[1]);
     if (eigenlabor && !katalogText.empty()) {
       TextUmbruchListe(katalogText, &katalogZeilen, 50);
-      for (const AnsiString& teil : katalogZeilen.Lines()) g.zeilen.Add(folgeZeile(teil));
+      for (const AnsiString& teil : katalogZeilen.Lines()) folgeZeile(g.zeilen, teil);
     }
     if (notizN) {
       const AnsiString notiz = p[labor::kNotiz].AsString();
-      if (!notiz.empty()) g.zeilen.Add(folgeZeile(notiz));
+      if (!notiz.empty()) folgeZeile(g.zeilen, notiz);
     }
   }
 
@@ -311,11 +330,11 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   if (nettoJeSatz.size() > 1) {
     ziel.Add(GesamtZeile(tab, "Umsatzsteuer-Informationen:", ""));
     const char* format = tab ? "%3s\t%8s\t%7s\t%9s" : "%3s  %8s  %7s  %9s";
-    ziel.Add(Sprintf(format, "%", "Netto", "USt.", "Brutto"));
+    ziel.AddF(format, "%", "Netto", "USt.", "Brutto");
     ziel.Add(AnsiString(33, '-'));
     for (const auto& [satz, betrag] : nettoJeSatz) {
       const Currency ust = ustJeSatz[satz];
-      ziel.Add(Sprintf(format, IntToStr(satz) + "%", Geld(betrag), Geld(ust), Geld(betrag + ust)));
+      ziel.AddF(format, IntToStr(satz) + "%", Geld(betrag), Geld(ust), Geld(betrag + ust));
     }
   }
   return brutto;

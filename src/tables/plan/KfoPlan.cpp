@@ -40,8 +40,8 @@ void Vergleich::AbschlLeistBEMA(TStrings* out) {
       int wert = 0;
       if (TryStrToInt(z, wert)) summe += wert;
     }
-    out->Add(Sprintf("%s %2s  %2s  %2s  %2s  %2s  %4d  %3s", kZeilen[r], zelle[0], zelle[1], zelle[2], zelle[3],
-                     zelle[4], summe, SubString(buchstaben, r + 1, 1)));
+    out->AddF("%s %2s  %2s  %2s  %2s  %2s  %4d  %3s", kZeilen[r], zelle[0], zelle[1], zelle[2], zelle[3],
+              zelle[4], summe, SubString(buchstaben, r + 1, 1));
   }
 }
 

@@ -101,29 +101,29 @@ void Vergleich::KvaKfoTab(TStrings* out, bool einfachsatz, bool tab) {
     const Currency gesamt = RundeC(faktor * einzel, 2, "") * anzahl;
 
     if (gesamt != Currency(0) || !nr.empty())
-      out->Add(Sprintf(form.erste, zaehne[0], nr, beschr[0], einfachsatz ? Geld(einzel) : AnsiString(),
-                       AnzahlText(anzahlFeld), faktorText, Geld(gesamt)));
+      out->AddF(form.erste, zaehne[0], nr, beschr[0], einfachsatz ? Geld(einzel) : AnsiString(),
+                AnzahlText(anzahlFeld), faktorText, Geld(gesamt));
     for (int i = 1; i < kBeschrZeilen; ++i) {
       const AnsiString& zahn = i < kZahnZeilen ? zaehne[static_cast<std::size_t>(i)] : AnsiString();
       const AnsiString& text = beschr[static_cast<std::size_t>(i)];
       if (zahn.empty() && text.empty()) break;
-      out->Add(Sprintf(form.weitere, zahn, text));
+      out->AddF(form.weitere, zahn, text);
     }
     for (int i = 0; i < begruendung.Count(); ++i)
-      out->Add(Sprintf(form.weitere, "", (i == 0 ? d.BegruendVZ : AnsiString()) + begruendung[i]));
+      out->AddF(form.weitere, "", (i == 0 ? d.BegruendVZ : AnsiString()) + begruendung[i]);
     honorar += gesamt;
   }
 
   const AnsiString minus = Trim(StrichMinus);
   const AnsiString stern = Trim(StrichStern);
   out->Add(tab ? Sprintf("\t\t\t\t\t\t%s", minus) : StrichMinus);
-  out->Add(Sprintf(form.summe, GetSprachText("200713a"), Geld(honorar)));
+  out->AddF(form.summe, GetSprachText("200713a"), Geld(honorar));
   Currency summe = honorar;
   if (labKosten > Currency(0)) {
-    out->Add(Sprintf(form.summe, "Geschätzte Material- und Laborkosten:"_cp, Geld(labKosten)));
+    out->AddF(form.summe, "Geschätzte Material- und Laborkosten:"_cp, Geld(labKosten));
     summe += labKosten;
   }
   out->Add("");
-  out->Add(Sprintf(form.summe, GetSprachText("200710a"), Geld(summe)));
+  out->AddF(form.summe, GetSprachText("200710a"), Geld(summe));
   out->Add(tab ? Sprintf("\t\t\t\t\t\t%s", stern) : StrichStern);
 }

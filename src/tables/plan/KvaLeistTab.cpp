@@ -13,6 +13,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
 
 namespace {
@@ -100,17 +101,25 @@ void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalo
   }
 }
 
+// The text columns of the two justification tables, their numbers looked up once per result.
+struct BegruendungsSpalten {
+  explicit BegruendungsSpalten(TDatModRText& d)
+      : liste(d.TableFBegrListe, {"fbegr"}), faktor(d.TableFaktorbegr, {"fbegr_text"}) {}
+  TSpalten liste, faktor;
+};
+
 // The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
 // names row 0), any other key a row of faktorbegr. Nothing when the row is missing.
-std::optional<AnsiString> Begruendung(TDatModRText& d, const AnsiString& schluessel) {
+std::optional<AnsiString> Begruendung(TDatModRText& d, const BegruendungsSpalten& spalten,
+                                      const AnsiString& schluessel) {
   if (schluessel.empty()) return std::nullopt;
   if (schluessel.front() == '~') {
     const int nr = StrToIntDef(SubString(schluessel, 2, static_cast<long long>(schluessel.size())), 0);
     if (!d.SucheFBegrListe(nr)) return std::nullopt;
-    return d.TableFBegrListe.FieldByName("fbegr").AsString();
+    return spalten.liste[0].AsString();
   }
   if (!d.SucheFaktorbegr(schluessel)) return std::nullopt;
-  return d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
+  return spalten.faktor[0].AsString();
 }
 
 // The keys of a position that the lookups read, kept from the walk that collects them for
@@ -174,16 +183,20 @@ class KvaZeilen {
   KvaZeilen(bool tab, bool schwelle) : tab_(tab), schwelle_(schwelle) {}
 
   // A teeth text, an empty code column and a text that starts under the description.
-  AnsiString Folge(const AnsiString& zahn, const AnsiString& text) const {
-    return tab_ ? Sprintf("%s\t%s\t%s", zahn, "", text) : Sprintf("%-9s %8s %s", zahn, "", text);
+  void Folge(TStrings& ziel, const AnsiString& zahn, const AnsiString& text) const {
+    ziel.AddF(tab_ ? "%s\t%s\t%s" : "%-9s %8s %s", zahn, "", text);
   }
-  AnsiString Summe(const AnsiString& text, Currency betrag) const {
-    if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", Geld(betrag));
-    return Sprintf(schwelle_ ? "%-80s %9s" : "%-78s %9s", text, Geld(betrag));
+  // The same with a text in two parts (a prefix and a line), written one after the other.
+  void Folge(TStrings& ziel, const AnsiString& zahn, const AnsiString& vor, const AnsiString& text) const {
+    ziel.AddF(tab_ ? "%s\t%s\t%s%s" : "%-9s %8s %s%s", zahn, "", vor, text);
   }
-  AnsiString Regel(const AnsiString& strich) const {
-    if (tab_) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", TrimLeft(strich));
-    return Sprintf(schwelle_ ? "%-80s %9s" : "%-78s %9s", "", TrimLeft(strich));
+  void Summe(TStrings& ziel, const AnsiString& text, Currency betrag) const {
+    if (tab_) ziel.AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", Geld(betrag));
+    else ziel.AddF(schwelle_ ? "%-80s %9s" : "%-78s %9s", text, Geld(betrag));
+  }
+  void Regel(TStrings& ziel, const AnsiString& strich) const {
+    if (tab_) ziel.AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", TrimLeft(strich));
+    else ziel.AddF(schwelle_ ? "%-80s %9s" : "%-78s %9s", "", TrimLeft(strich));
   }
 
  private:
@@ -256,12 +269,14 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Zeilen zahn;
   Zeilen beschreibung;
   Katalog katalog;
+  Merktexte<double> faktorTexte;
+  const BegruendungsSpalten begruendungsSpalten(d);
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     begruendung.Clear();
-    if (const auto text = Begruendung(d, gelesenSchluessel.begruendung))
+    if (const auto text = Begruendung(d, begruendungsSpalten, gelesenSchluessel.begruendung))
       TextUmbruchListe(*text, &begruendung, 66);
 
     const double pnktSatz = p[kPnktSatz].AsFloat();
@@ -278,7 +293,6 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     const bool istMaterial = katalog.gruppe >= kMaterialAb;
     TStrings& positionsZiel = katalog.gruppe == kZurueckgestellt ? zurueck : ziel;
 
-    AnsiString zeile;
     bool schreiben = positionen;
     if (!mitSchwelle) {
       const auto u = static_cast<float>(pnktSatz * faktor);
@@ -291,8 +305,9 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       const char* format = tab           ? "%s\t%s\t%s\t%s\t%s\t%s\t%s %c"
                            : ohneEinfach ? "%-9s %-8s %-47s%1s %3s %-6s %9s %c"
                                          : "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
-      zeile = Sprintf(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
-                      FaktorText(faktor), Geld(betrag), kennung);
+      if (schreiben)
+        positionsZiel.AddF(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
+                           faktorTexte(faktor, FaktorText), Geld(betrag), kennung);
     } else {
       const Currency faktorGeld = p[kFaktor].AsCurrency();
       const bool gelistet = (goz && faktorGeld > tGeld && schwelle > 0) || formE;
@@ -314,20 +329,20 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       (istMaterial ? material : honorar) += differenzBetrag;
       if (!istMaterial) vollSumme += vollBetrag;
       schreiben = schreiben && (formE || differenzBetrag != Currency());
-      zeile = Sprintf(tab ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-9s %-8s %-41s %3s %6s %8s %9s", zahn[0],
-                      katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), FaktorText(faktor), Geld(vollBetrag),
-                      Geld(differenzBetrag));
+      if (schreiben)
+        positionsZiel.AddF(tab ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-9s %-8s %-41s %3s %6s %8s %9s", zahn[0],
+                           katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), faktorTexte(faktor, FaktorText),
+                           Geld(vollBetrag), Geld(differenzBetrag));
     }
     if (!schreiben) continue;
 
-    positionsZiel.Add(std::move(zeile));
     // Description lines carry the teeth lines beside them; the first empty description
     // line beside a teeth line ends them, and the teeth go on below.
     int n = 2;
     for (int i = 2; i <= kZeilen; ++i) {
       const std::size_t k = static_cast<std::size_t>(i) - 1;
       if (!beschreibung[k].empty()) {
-        positionsZiel.Add(zeilen.Folge(zahn[k], beschreibung[k]));
+        zeilen.Folge(positionsZiel, zahn[k], beschreibung[k]);
         n = i + 1;
       } else if (!zahn[k].empty()) {
         break;
@@ -337,28 +352,31 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     if (!mitSchwelle) {
       for (int j = 0; j < begruendung.Count(); ++j) {
         const AnsiString zahnText = n <= kZeilen ? zahn[static_cast<std::size_t>(n++) - 1] : AnsiString();
-        ziel.Add(zeilen.Folge(zahnText, (j == 0 ? d.BegruendVZ : AnsiString()) + begruendung[j]));
+        zeilen.Folge(ziel, zahnText, j == 0 ? d.BegruendVZ : AnsiString(), begruendung[j]);
       }
     }
     for (; n <= kZeilen && !zahn[static_cast<std::size_t>(n) - 1].empty(); ++n)
-      positionsZiel.Add(zeilen.Folge(zahn[static_cast<std::size_t>(n) - 1], ""));
+      zeilen.Folge(positionsZiel, zahn[static_cast<std::size_t>(n) - 1], "");
   }
   filter.reset();
 
   const TPSQLQuery& plan = d.TableZePlan;
   const Currency ust = plan.FieldByName("betr_ust").AsCurrency();
-  if (positionen) ziel.Add(zeilen.Regel(StrichMinus));
+  if (positionen) zeilen.Regel(ziel, StrichMinus);
   if (!mitSchwelle) {
-    ziel.Add(zeilen.Summe(GetSprachText("200713a"), honorar));
+    zeilen.Summe(ziel, GetSprachText("200713a"), honorar);
   } else if (!formE) {
-    ziel.Add(zeilen.Summe(GetSprachText("200713"), honorar));
+    zeilen.Summe(ziel, GetSprachText("200713"), honorar);
   } else {
-    ziel.Add(zeilen.Summe("", honorar));
+    zeilen.Summe(ziel, "", honorar);
     const AnsiString text = GetSprachText("200713b");
-    ziel.Add(tab ? Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), "")
-                 : Sprintf("%-71s %8s", text, Geld(vollSumme)));
-    ziel.Add(tab ? Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", "")
-                 : AnsiString(72, ' ') + "========");
+    if (tab) {
+      ziel.AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), "");
+      ziel.AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", "");
+    } else {
+      ziel.AddF("%-71s %8s", text, Geld(vollSumme));
+      ziel.Add(AnsiString(72, ' ') + "========");
+    }
   }
   if (material != Currency()) {
     if (zurueck.Count() > 0) {
@@ -366,19 +384,19 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       ziel.AddStrings(std::move(zurueck));
       ziel.Add(" ");
     }
-    ziel.Add(zeilen.Summe(GetSprachText(mitSchwelle ? "200715" : "200715a"), material));
+    zeilen.Summe(ziel, GetSprachText(mitSchwelle ? "200715" : "200715a"), material);
   }
-  if (ust != Currency()) ziel.Add(zeilen.Summe(GetSprachText("200717"), ust));
+  if (ust != Currency()) zeilen.Summe(ziel, GetSprachText("200717"), ust);
   if (mitSchwelle) return;
 
   const TField labEig = plan.FieldByName("lab_eig");
   const TField labFremd = plan.FieldByName("lab_fremd");
-  if (labEig.AsCurrency() != Currency()) ziel.Add(zeilen.Summe(GetSprachText("200712a"), labEig.AsCurrency()));
-  if (labFremd.AsCurrency() != Currency()) ziel.Add(zeilen.Summe(GetSprachText("200716a"), labFremd.AsCurrency()));
+  if (labEig.AsCurrency() != Currency()) zeilen.Summe(ziel, GetSprachText("200712a"), labEig.AsCurrency());
+  if (labFremd.AsCurrency() != Currency()) zeilen.Summe(ziel, GetSprachText("200716a"), labFremd.AsCurrency());
   ziel.Add("");
   const Currency labor = AlsGeld(static_cast<long double>(labEig.AsFloat()) + labFremd.AsFloat());
-  ziel.Add(zeilen.Summe(GetSprachText("200710a"), labor + honorar + material + ust));
-  ziel.Add(zeilen.Regel(StrichStern));
+  zeilen.Summe(ziel, GetSprachText("200710a"), labor + honorar + material + ust);
+  zeilen.Regel(ziel, StrichStern);
 }
 
 void Vergleich::GozRechnTabBeispiel(TStrings* out) {
@@ -427,22 +445,39 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   const PositionsSpalten p(pos);
   const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
-  SammleVorrat(d, p, vorrat, false);
+  // The catalogue and number of every position, read by the walk that collects the lookups.
+  std::vector<Schluessel> schluessel;
+  SammleVorrat(d, p, vorrat, false, &schluessel);
   vorrat.Hole();
-  for (pos.First(); !pos.Eof(); pos.Next()) {
+  std::size_t zeile = 0;
+  for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
+    const Schluessel& gelesen = schluessel.at(zeile);
+    // A value of the server's plain numeric form is read once for both its Currency and
+    // its double; any other is read each way where it always was.
     const TFieldRef pnktSatz = p[kPnktSatz];
+    double pnktSatzF = 0;
+    Currency pnktSatzC;
+    const bool pnktSatzEinmal = pnktSatz.PlainNumber(pnktSatzF, pnktSatzC);
+    if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
     const TFieldRef faktor = p[kFaktor];
-    const Currency x = pnktSatz.AsCurrency() * faktor.AsCurrency();
+    double faktorF = 0;
+    Currency faktorC;
+    const bool faktorEinmal = faktor.PlainNumber(faktorF, faktorC);
+    if (!faktorEinmal) faktorC = faktor.AsCurrency();
+    const Currency x = pnktSatzC * faktorC;
     // The count as stored and as the table prints it, whole or not.
     const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;
-    const bool goz = p[kKatalog].AsString() == "1";
-    if (goz && d.SucheGoz(p[kZiffer].AsString())) gruppe = kataloge.goz[kGruppe].AsInteger();
+    const bool goz = gelesen.katalog == "1";
+    if (goz && d.SucheGoz(gelesen.ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
     // Only a GOZ fee position keeps the single-precision rounding of the table.
-    if (goz && gruppe < kMaterialAb)
-      summe += GozBetrag(static_cast<float>(pnktSatz.AsFloat() * faktor.AsFloat()), 1) * anzahl;
-    else
+    if (goz && gruppe < kMaterialAb) {
+      if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
+      if (!faktorEinmal) faktorF = faktor.AsFloat();
+      summe += GozBetrag(static_cast<float>(pnktSatzF * faktorF), 1) * anzahl;
+    } else {
       summe += RundeC(x, 2, "") * anzahl;
+    }
   }
   summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
   return Geld(summe);

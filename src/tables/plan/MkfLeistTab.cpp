@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -13,6 +14,9 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/DatumText.h"
+#include "tables/Geldwert.h"
+#include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
 
 namespace {
@@ -35,23 +39,32 @@ AnsiString FaktorText(Currency faktor) {
   return s;
 }
 
+// The columns of the two justification tables, their numbers looked up once per result.
+struct BegruendungsSpalten {
+  explicit BegruendungsSpalten(TDatModRText& d)
+      : liste(d.TableFBegrListe, {"fbegr"}), faktor(d.TableFaktorbegr, {"fbegr_art", "fbegr_text"}) {}
+  enum FaktorSpalte : std::size_t { kArt, kText };
+  TSpalten liste, faktor;
+};
+
 // The text of a justification key: "~n" names a row of fbegr_liste, any other key a row
 // of faktorbegr, whose kind chooses the prefix.
-AnsiString Begruendung(Vergleich& v, TDatModRText& d, const AnsiString& schluessel) {
+AnsiString Begruendung(Vergleich& v, TDatModRText& d, const BegruendungsSpalten& spalten,
+                       const AnsiString& schluessel) {
   if (schluessel.empty()) return {};
   if (schluessel.front() == '~') {
     if (!d.SucheFBegrListe(StrToIntDef(schluessel.substr(1), 0))) return {};
-    return d.TableFBegrListe.FieldByName("fbegr").AsString();
+    return spalten.liste[0].AsString();
   }
   if (!d.SucheFaktorbegr(schluessel)) return {};
   AnsiString vor;
-  switch (d.TableFaktorbegr.FieldByName("fbegr_art").AsInteger()) {
+  switch (spalten.faktor[BegruendungsSpalten::kArt].AsInteger()) {
     case 1: vor = v.GetSprachText("600119") + ": "; break;
     case 2: vor = v.GetSprachText("600120") + ": "; break;
     case 3: vor = v.GetSprachText("600121") + ": "; break;
     default: break;
   }
-  return vor + d.TableFaktorbegr.FieldByName("fbegr_text").AsString();
+  return vor + spalten.faktor[BegruendungsSpalten::kText].AsString();
 }
 
 // The columns of a position row that the table and the total read, in the order of
@@ -197,31 +210,36 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     else vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
   }
 
-  // The formats of the layout.
-  std::string_view fPos, fFolge, fSumme;
+  // The formats of the layout; fBegr is fFolge with its text in two parts (a prefix and a
+  // line), written one after the other.
+  std::string_view fPos, fFolge, fBegr, fSumme;
   if (tab) {
     fPos = variante ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%s\t%s\t%s\t%s\t%s\t%s\t%s %c";
     fFolge = rechnForm && !variante ? "%s\t%s\t\t%s" : "%s\t%s\t%s";
+    fBegr = rechnForm && !variante ? "%s\t%s\t\t%s%s" : "%s\t%s\t%s%s";
   } else if (variante) {
     fPos = "%-9s %-8s %-41s %3s %6s %8s %9s";
     fFolge = "%-9s %8s %s";
+    fBegr = "%-9s %8s %s%s";
     fSumme = "%-80s %9s";
   } else if (rechnForm && !kForm) {
     fPos = "%8s %-9s %-8s %-41s %3s %-6s %9s";
     fFolge = "         %-9s %8s %s";
+    fBegr = "         %-9s %8s %s%s";
     fSumme = "%-80s %9s";
   } else {
     fPos = "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
     fFolge = rechnForm ? "         %-9s %8s %s" : "%-9s %8s %s";
+    fBegr = rechnForm ? "         %-9s %8s %s%s" : "%-9s %8s %s%s";
     fSumme = rechnForm ? "%-80s %9s" : "%-78s %9s";
   }
   const auto summe = [&](const AnsiString& text, const AnsiString& betrag) {
-    if (tab) return Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", betrag);
-    return Sprintf(fSumme, text, betrag);
+    if (tab) out->AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", betrag);
+    else out->AddF(fSumme, text, betrag);
   };
   const auto strich = [&](const AnsiString& regel) {
-    if (tab) return Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", regel);
-    return Sprintf(fSumme, "", regel);
+    if (tab) out->AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "", regel);
+    else out->AddF(fSumme, "", regel);
   };
 
   if (!tab) {
@@ -244,21 +262,30 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   TStringList begr;
   std::array<AnsiString, kZeilen> zaehne, texte;
   Katalogzeile k;
+  // "dd/mm/yy" writes the locale's date separator.
+  DatumText tagText("dd/mm/yy");
+  Merktexte<double> anzahlTexte;
+  Merktexte<Currency> faktorTexte;
+  const BegruendungsSpalten begruendungsSpalten(d);
+  const AnsiString ohneDatum("--.--   ");
+  AnsiString zeile;  // a position line, trimmed before it is added; it keeps its room
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
-    for (auto& z : zaehne) z.clear();
-    for (auto& t : texte) t.clear();
+    // The wrap fills all the lines of both arrays, the empty ones included.
     TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const AnsiString& ziffer = gelesenSchluessel.ziffer;
+    // Read by every form, printed by the invoice form alone.
     const TDateTime datum = p[kDatum].AsDateTime();
-    // "dd/mm/yy" writes the locale's date separator.
-    const AnsiString datumText = datum.Val == 0.0 ? AnsiString("--.--   ") : FormatDateTime("dd/mm/yy", datum);
 
     // The threshold forms print no justification, so they need not look it up.
     begr.Clear();
-    if (!variante) TextUmbruchListe(Begruendung(*this, d, gelesenSchluessel.begruendung), &begr, kBegrBreite);
+    // An empty text has no lines.
+    if (!variante) {
+      const AnsiString text = Begruendung(*this, d, begruendungsSpalten, gelesenSchluessel.begruendung);
+      if (!text.empty()) TextUmbruchListe(text, &begr, kBegrBreite);
+    }
 
     const double pnktSatz = p[kPnktSatz].AsFloat();
     double faktor = 0;
@@ -277,10 +304,10 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const bool floatRegel = katalog == "1" && k.gruppe < 10 && k.artPos != 7;
     TStrings* ziel = k.gruppe == 12 ? &zurueck : out;
 
-    const AnsiString anzahlText = FloatToStr(anzahl);
-    const AnsiString faktorText = FaktorText(faktorGeld);
+    const AnsiString& anzahlText = anzahlTexte(anzahl, [](double a) { return FloatToStr(a); });
+    const AnsiString& faktorText = faktorTexte(faktorGeld, FaktorText);
     bool schreiben = true;
-    AnsiString zeile;
+    zeile.clear();
     if (variante) {
       const bool gelistet = (katalog == "1" && faktorGeld > tGeld && schwelle > 0) || schwelle < 0;
       float diff = 0;
@@ -302,7 +329,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       if (k.gruppe < 10) vollSumme += vollBetrag;
       schreiben = schwelle < 0 || diffBetrag != Currency();
       if (schreiben)
-        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag), Geld(diffBetrag));
+        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag),
+                      Geld(diffBetrag));
     } else {
       Currency betrag;
       if (floatRegel) {
@@ -315,39 +343,46 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       (k.gruppe >= 10 ? material : honorar) += betrag;
       const AnsiString betragText = Geld(betrag);
       if (kForm) {
-        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
+        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
       } else if (rechnForm) {
-        zeile = tab ? Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ')
-                    : Sprintf(fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
+        const AnsiString& datumText = datum.Val == 0.0 ? ohneDatum : tagText(datum);
+        if (tab)
+          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ');
+        else
+          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
       } else {
         const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-        zeile = Sprintf(fPos, zaehne[0], k.code, texte[0], FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2),
-                        anzahlText, faktorText, betragText, marke);
+        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2),
+                      anzahlText, faktorText, betragText, marke);
       }
     }
 
     if (schreiben) {
-      ziel->Add(TrimRight(zeile));
+      // TrimRight in place: bytes up to 0x20 go from the end.
+      std::size_t ende = zeile.size();
+      while (ende > 0 && static_cast<unsigned char>(zeile[ende - 1]) <= 0x20) --ende;
+      zeile.resize(ende);
+      ziel->Add(std::string_view(zeile));
       for (int i = 1; i < kZeilen; ++i)
-        if (!zaehne[i].empty() || !texte[i].empty()) ziel->Add(Sprintf(fFolge, zaehne[i], "", texte[i]));
+        if (!zaehne[i].empty() || !texte[i].empty()) ziel->AddF(fFolge, zaehne[i], "", texte[i]);
     }
     // A deferred position keeps its justification in place.
     for (int i = 0; i < begr.Count(); ++i)
-      out->Add(Sprintf(fFolge, "", "", (i == 0 ? d.BegruendVZ : AnsiString()) + begr[i]));
+      out->AddF(fBegr, "", "", i == 0 ? d.BegruendVZ : AnsiString(), begr[i]);
     pos.Next();
   }
 
-  out->Add(strich("--------"));
+  strich("--------");
   const char* honorarText = schwelle > 0 ? "200713" : kForm && !variante ? "200719" : "200720";
-  out->Add(summe(GetSprachText(honorarText), Geld(honorar)));
+  summe(GetSprachText(honorarText), Geld(honorar));
   if (schwelle < 0) {
     const AnsiString text = GetSprachText("200713b");
     if (tab) {
-      out->Add(Sprintf("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), ""));
-      out->Add(Sprintf("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", ""));
+      out->AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", Geld(vollSumme), "");
+      out->AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s", "", "", "", "", "", "========", "");
     } else {
-      out->Add(Sprintf("%-71s %8s", text, Geld(vollSumme)));
+      out->AddF("%-71s %8s", text, Geld(vollSumme));
       out->Add(AnsiString(72, ' ') + "========");
     }
   }
@@ -358,27 +393,27 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       out->Add(" ");
       out->AddStrings(std::move(zurueck));
     }
-    out->Add(strich("--------"));
-    out->Add(summe(GetSprachText("200721"), Geld(material)));
+    strich("--------");
+    summe(GetSprachText("200721"), Geld(material));
   }
   if (!eigeneTabelle) {
     if (material != Currency()) {
-      out->Add(strich("--------"));
+      strich("--------");
       const char* planText = planTyp == 1   ? "Summe Zahnarzthonorar GOZ:"
                              : planTyp == 2 ? "Summe Zahnarzthonorar Privatbehandlung:"
                                             : "Summe:";
-      out->Add(summe(planText, Geld(honorar + material)));
+      summe(planText, Geld(honorar + material));
     }
   } else if (!variante) {
     const TField labEig = plan.FieldByName("lab_eig");
     const TField labFremd = plan.FieldByName("lab_fremd");
-    if (labEig.AsCurrency() != Currency()) out->Add(summe(GetSprachText("200712"), Geld(labEig.AsCurrency())));
-    if (labFremd.AsCurrency() != Currency()) out->Add(summe(GetSprachText("200716"), Geld(labFremd.AsCurrency())));
+    if (labEig.AsCurrency() != Currency()) summe(GetSprachText("200712"), Geld(labEig.AsCurrency()));
+    if (labFremd.AsCurrency() != Currency()) summe(GetSprachText("200716"), Geld(labFremd.AsCurrency()));
     out->Add("");
     if (!kForm && honorar + material != Currency()) {
       const Currency gesamt = Currency::FromDouble(labEig.AsFloat() + labFremd.AsFloat()) + honorar + material;
-      out->Add(summe(GetSprachText("200710"), Geld(gesamt)));
-      out->Add(strich("********"));
+      summe(GetSprachText("200710"), Geld(gesamt));
+      strich("********");
     }
   }
   return honorar + material;
@@ -396,34 +431,60 @@ AnsiString Vergleich::GetZusKostGesamt() {
     const PositionsSpalten p(pos);
     const Kataloge kataloge(d);
     TLookupVorrat vorrat(d);
+    // The keys the walk that collects the lookups reads, kept for the walk of the total;
+    // the number only of the catalogues it looks up.
+    struct Schluessel {
+      AnsiString katalog, ziffer;
+      bool zifferGelesen = false;
+    };
+    std::vector<Schluessel> schluessel;
+    schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
     for (pos.First(); !pos.Eof(); pos.Next()) {
-      const AnsiString katalog = p[kKatalog].AsString();
+      Schluessel& s = schluessel.emplace_back();
+      s.katalog = p[kKatalog].AsString();
+      const AnsiString& katalog = s.katalog;
       TPSQLQuery* katalogAbfrage = katalog == "1" ? &d.TableGoz : katalog == "2" ? &d.TableBbz
                                    : katalog == "0" ? &d.TableBema : nullptr;
-      if (katalogAbfrage) vorrat.Text(*katalogAbfrage, p[kZiffer].AsString());
+      if (katalogAbfrage) {
+        s.ziffer = p[kZiffer].AsString();
+        s.zifferGelesen = true;
+        vorrat.Text(*katalogAbfrage, s.ziffer);
+      }
     }
     vorrat.Hole();
     pos.First();
-    while (!pos.Eof()) {
-      const AnsiString katalog = p[kKatalog].AsString();
-      const AnsiString ziffer = p[kZiffer].AsString();
+    AnsiString zifferHier;
+    for (std::size_t zeile = 0; !pos.Eof(); ++zeile) {
+      const Schluessel& gelesen = schluessel.at(zeile);
+      const AnsiString& katalog = gelesen.katalog;
+      // The number of the other catalogues is read here, where it always was read.
+      if (!gelesen.zifferGelesen) zifferHier = p[kZiffer].AsString();
+      const AnsiString& ziffer = gelesen.zifferGelesen ? gelesen.ziffer : zifferHier;
       const double faktor = p[kFaktor].AsFloat();
       const Currency anzahl = Currency::FromDouble(p[kAnzahl].AsFloat());
-      const Currency basis = p[kPnktSatz].AsCurrency() * Currency::FromDouble(faktor);
+      // The single value of the server's plain numeric form is read once for its Currency
+      // and its double; any other is read each way where it always was.
+      const TFieldRef pnktSatz = p[kPnktSatz];
+      double pnktSatzF = 0;
+      Currency pnktSatzC;
+      const bool pnktSatzEinmal = pnktSatz.PlainNumber(pnktSatzF, pnktSatzC);
+      if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
+      const Currency basis = pnktSatzC * Currency::FromDouble(faktor);
       int gruppe = 0;
       Currency betrag = RundeC(basis, 2, "") * anzahl;
       if (katalog == "1") {
         if (d.SucheGoz(ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
         Currency einheit;
         if (gruppe < 10) {
-          const float x = static_cast<float>(p[kPnktSatz].AsFloat() * faktor);
+          if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
+          const float x = static_cast<float>(pnktSatzF * faktor);
           // The magnitude is rounded, so that a negative value rounds like its positive twin.
           const long double r = x < 0 ? -RundeF(-x, 2) : RundeF(x, 2);
           einheit = Currency::FromDouble(static_cast<double>(r));
         } else {
           einheit = RundeC(basis, 2, "");
         }
-        betrag = einheit * anzahl + p[kZuschlag].AsCurrency() * anzahl;
+        betrag = einheit * anzahl + Geldwert(p[kZuschlag]) * anzahl;
       } else if (katalog == "2") {
         if (d.SucheBbz(ziffer)) gruppe = kataloge.bbz[kGruppe].AsInteger();
       } else if (katalog == "0") {

@@ -1,0 +1,40 @@
+// The texts a column made for the last few values, for the columns whose values repeat
+// from position to position (a plan's factors, its counts): a value seen again takes its
+// text from here instead of being formatted anew. Only for a text that depends on the
+// value alone (and on the locale, which is read once at start).
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/AnsiString.h"
+#include "platform/Currency.h"
+
+template <typename Wert, std::size_t N = 8>
+class Merktexte {
+ public:
+  // The text of `wert`, made by `machen(wert)` the first time it is seen.
+  template <typename Machen>
+  const AnsiString& operator()(Wert wert, Machen&& machen) {
+    const std::uint64_t k = Schluessel(wert);
+    for (std::size_t i = 0; i < anzahl_; ++i)
+      if (schluessel_[i] == k) return texte_[i];
+    // When all places are taken, the oldest one goes.
+    const std::size_t i = anzahl_ < N ? anzahl_++ : naechster_++ % N;
+    texte_[i] = machen(wert);
+    schluessel_[i] = k;
+    return texte_[i];
+  }
+
+ private:
+  // Equal only for the same bits: 0 and -0 (which print alike or not) are two values.
+  static std::uint64_t Schluessel(double w) { return std::bit_cast<std::uint64_t>(w); }
+  static std::uint64_t Schluessel(Currency w) { return static_cast<std::uint64_t>(w.Val); }
+
+  std::array<std::uint64_t, N> schluessel_{};
+  std::array<AnsiString, N> texte_;
+  std::size_t anzahl_ = 0;
+  std::size_t naechster_ = 0;
+};

@@ -1,0 +1,84 @@
+// The texts the table builders keep for values that repeat from position to position
+// (factors, counts, rates, dates) are the texts the formatting gives each value anew, for
+// every order of values, more distinct values than the store holds included.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+#include "platform/NumText.h"
+#include "tables/DatumText.h"
+#include "tables/Merktexte.h"
+
+namespace {
+
+// A fixed walk over a handful of values, long runs and returns to values seen long ago.
+std::vector<std::size_t> Folge(std::size_t werte, std::size_t laenge) {
+  std::vector<std::size_t> folge;
+  std::uint32_t x = 12345;
+  for (std::size_t i = 0; i < laenge; ++i) {
+    x = x * 1103515245u + 12345u;
+    // Runs of the same value, and a value of any earlier place every so often.
+    folge.push_back(i % 7 == 0           ? (x >> 8) % werte
+                    : folge.empty()      ? 0
+                    : (x >> 12) % 3 == 0 ? folge.back()
+                                         : (x >> 16) % werte);
+  }
+  return folge;
+}
+
+TEST(Merktexte, GiveTheTextsOfFormattingAnew) {
+  const std::vector<double> faktoren = {
+      1.0, 2.3, 3.5, 1.8, 2.3000000000000003, 0.0, -0.0, 10.0, 7.25, 0.5, -2.3, 1e-5, 3.4999999, 2.0, 1.15, 4.0, 100.0};
+  const std::vector<Currency> saetze = {Currency(7),
+                                        Currency(19),
+                                        Currency(0),
+                                        Currency::FromCount(165000),
+                                        Currency::FromCount(-5),
+                                        Currency::FromCount(5),
+                                        Currency(16),
+                                        Currency::FromCount(69999),
+                                        Currency::FromCount(70000),
+                                        Currency(5),
+                                        Currency::FromCount(1)};
+  const struct {
+    const char* name;
+    int stellen;
+  } formen[] = {{"four decimals", 4}, {"two decimals", 2}, {"none", 0}};
+  for (const auto& form : formen) {
+    SCOPED_TRACE(form.name);
+    const auto gleitend = [&](double v) { return FloatToStrF(v, TFloatFormat::ffFixed, 7, form.stellen); };
+    const auto geld = [&](Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, form.stellen); };
+    Merktexte<double> texte;
+    Merktexte<Currency> geldTexte;
+    for (const std::size_t i : Folge(faktoren.size(), 2000))
+      ASSERT_EQ(texte(faktoren[i], gleitend), gleitend(faktoren[i])) << faktoren[i];
+    for (const std::size_t i : Folge(saetze.size(), 2000))
+      ASSERT_EQ(geldTexte(saetze[i], geld), geld(saetze[i])) << saetze[i].Count();
+  }
+}
+
+TEST(Merktexte, TellZeroFromNegativeZero) {
+  const auto vorzeichen = [](double v) { return AnsiString(std::signbit(v) ? "-0" : "0"); };
+  Merktexte<double> texte;
+  EXPECT_EQ(texte(0.0, vorzeichen), "0");
+  EXPECT_EQ(texte(-0.0, vorzeichen), "-0");
+  EXPECT_EQ(texte(0.0, vorzeichen), "0");
+}
+
+TEST(DatumText, GivesTheTextOfEveryDate) {
+  const std::vector<TDateTime> tage = {EncodeDate(2026, 12, 31), EncodeDate(2027, 1, 1), TDateTime(0.0),
+                                       TDateTime(-0.0),          TDateTime(46000.75),    EncodeDate(1999, 2, 28),
+                                       EncodeDate(2000, 2, 29)};
+  for (const char* muster : {"dd.mm.yy", "dd/mm/yy"}) {
+    SCOPED_TRACE(muster);
+    DatumText text(muster);
+    for (const std::size_t i : Folge(tage.size(), 500))
+      ASSERT_EQ(text(tage[i]), FormatDateTime(muster, tage[i])) << tage[i].Val;
+  }
+}
+
+}  // namespace
