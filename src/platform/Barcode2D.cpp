@@ -41,16 +41,21 @@ void TBarcode2D_QRCode::SetBarcode(const AnsiString& text) {
   bild.SetSize(0, 0);
   bild.SetSize(seite, seite);  // all white
   bild.PixelsPerMetre = PixelsPerMetre;
-  for (int y = 0; y < module; ++y)
-    for (int x = 0; x < module; ++x) {
-      // Bit 0 of a module's byte is its colour; the other bits say what part it is.
-      if ((code->data[static_cast<std::size_t>(y) * static_cast<std::size_t>(module) + static_cast<std::size_t>(x)] &
-           1) == 0)
+  // Bit 0 of a module's byte is its colour; the other bits say what part it is. The dark
+  // modules of a row that touch are drawn as one rectangle.
+  const unsigned char* zeile = code->data;
+  for (int y = 0; y < module; ++y, zeile += module) {
+    const int top = (y + QuietZone) * ModulePixel;
+    for (int x = 0; x < module;) {
+      if ((zeile[x] & 1) == 0) {
+        ++x;
         continue;
-      const int left = (x + QuietZone) * ModulePixel;
-      const int top = (y + QuietZone) * ModulePixel;
-      bild.Fill({left, top, left + ModulePixel, top + ModulePixel}, clBlack);
+      }
+      const int von = x;
+      while (x < module && (zeile[x] & 1) != 0) ++x;
+      bild.Fill({(von + QuietZone) * ModulePixel, top, (x + QuietZone) * ModulePixel, top + ModulePixel}, clBlack);
     }
+  }
 }
 
 TBarcode2D_QRCode* GiroCodeKomponente() { return g_giroCodeKomponente; }

@@ -3,7 +3,10 @@
 // the hidden preparation form offers its component to the payment code while it lives.
 #include <gtest/gtest.h>
 
+#include <qrencode.h>
+
 #include <memory>
+#include <random>
 #include <string>
 
 #include "engine/girocode/QrPruefung.h"
@@ -60,6 +63,40 @@ TEST_F(QrSymbol, DecodesToTheTextAtTheSmallestVersion) {
     image.Picture.SaveToFile(pfad);
     EXPECT_EQ(qrpruefung::SymbolVersion(pfad), c.version);
     qrpruefung::ExpectPayload(pfad, c.text);
+  }
+}
+
+// Every pixel of the picture against the symbol libqrencode encodes for the text: its
+// module's colour inside the symbol, white in the quiet zone; over texts of every length
+// up to the limit, of random bytes and of the payment code's lines.
+TEST_F(QrSymbol, EveryPixelIsItsModulesColour) {
+  std::mt19937 zufall(34);
+  for (std::size_t laenge = 1; laenge <= 331; laenge += 1 + laenge / 8) {
+    std::string text;
+    for (std::size_t i = 0; i < laenge; ++i)
+      text.push_back(laenge % 2 == 0 ? static_cast<char>(zufall() % 256) : "BCD\r\n0123 Musterbank"[zufall() % 20]);
+    SCOPED_TRACE(laenge);
+    qr.SetBarcode(text);
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
+                          QR_ECLEVEL_M),
+        &QRcode_free);
+    ASSERT_NE(code, nullptr);
+    const TBitmap& b = image.Picture.Bitmap;
+    const int rand = TBarcode2D_QRCode::QuietZone;
+    const int seite = code->width + 2 * rand;
+    ASSERT_EQ(b.Width(), seite * TBarcode2D_QRCode::ModulePixel);
+    ASSERT_EQ(b.Height(), b.Width());
+    int falsch = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const int mx = x / TBarcode2D_QRCode::ModulePixel - rand;
+        const int my = y / TBarcode2D_QRCode::ModulePixel - rand;
+        const bool dunkel = mx >= 0 && my >= 0 && mx < code->width && my < code->width &&
+                            (code->data[my * code->width + mx] & 1) != 0;
+        if (b.Pixel(x, y) != (dunkel ? clBlack : clWhite)) ++falsch;
+      }
+    EXPECT_EQ(falsch, 0);
   }
 }
 
