@@ -105,11 +105,16 @@ void Vergleich::TextUmbruch(const AnsiString& text, AnsiString* zeilen, signed c
     for (int i = 0; i < maxZeilen; ++i) zeilen[i].clear();
     return;
   }
-  int i = 0;
+  AnsiString* zeile = zeilen;
   // Assigned in place: a line keeps the room its entry had. The entries after the last
-  // line are emptied.
-  Umbrechen(text, breite, maxZeilen, [&](std::string_view z) { zeilen[i++].assign(z); });
-  for (; i < maxZeilen; ++i) zeilen[i].clear();
+  // line are emptied; the tables hand in the same array for every position, whose entries
+  // after the first few lines are mostly empty already.
+  Umbrechen(text, breite, maxZeilen, [&](std::string_view z) { (zeile++)->assign(z); });
+  AnsiString* const ende = zeilen + maxZeilen;
+  for (; ende - zeile >= 4; zeile += 4)
+    if ((zeile[0].size() | zeile[1].size() | zeile[2].size() | zeile[3].size()) != 0)
+      for (int k = 0; k < 4; ++k) zeile[k].clear();
+  for (; zeile != ende; ++zeile) zeile->clear();
 }
 
 void Vergleich::TextUmbruchListe(const AnsiString& text, TStrings* liste, signed char breite) {
