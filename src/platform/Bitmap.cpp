@@ -120,10 +120,15 @@ std::string TBitmap::FileBytes() const {
     }
     out.resize(start + rowBytes + 1);
     unsigned char* ziel = reinterpret_cast<unsigned char*>(out.data()) + start;
+    // Blue, green, red; a pixel of the colour before it takes that pixel's bytes.
+    TColor farbe = pixel[0];
+    std::uint32_t bgr = ((farbe >> 16) & 0xFF) | (farbe & 0xFF00) | ((farbe & 0xFF) << 16);
     for (std::size_t x = 0; x < width; ++x, ziel += 3) {
       const TColor c = pixel[x];
-      // Blue, green, red.
-      const std::uint32_t bgr = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+      if (c != farbe) {
+        farbe = c;
+        bgr = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+      }
       std::memcpy(ziel, &bgr, sizeof bgr);
     }
     std::memset(ziel, 0, rowBytes - width * 3);
