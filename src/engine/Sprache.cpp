@@ -86,10 +86,18 @@ AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
     return {};
   }
   if (!s.ini || s.frisch || s.stand != stand) {
-    s.ini.emplace(s.pfad);
+    // A file that cannot be read holds no texts, as for the profile functions. The same
+    // content as before keeps the texts looked up in it.
+    std::string inhalt;
+    int fehler = 0;
+    if (!ReadFileContent(s.pfad, inhalt, fehler)) inhalt.clear();
     s.stand = stand;
     s.frisch = FileStampIsRecent(stand);
-    s.texte.clear();
+    if (!s.ini || inhalt != s.inhalt) {
+      s.ini.emplace(s.pfad, inhalt);
+      s.inhalt = std::move(inhalt);
+      s.texte.clear();
+    }
   }
   const auto gefunden = s.texte.find(schluessel);
   if (gefunden != s.texte.end()) return gefunden->second;
