@@ -511,10 +511,12 @@ void TBarcode2D_QRCode::SetBarcode(const AnsiString& text) {
   bild.SetSize(0, 0);
   bild.SetSize(seite, seite);  // all white
   bild.PixelsPerMetre = PixelsPerMetre;
-  // The dark modules of a row that touch are drawn as one rectangle.
+  // Each row of modules is drawn into its first row of pixels, the dark modules that touch
+  // as one run, and that row is copied into the others.
   const std::uint8_t* zeile = code.Module().data();
   for (int y = 0; y < module; ++y, zeile += module) {
     const int top = (y + QuietZone) * ModulePixel;
+    TColor* const pixel = bild.ScanLine(top);
     for (int x = 0; x < module;) {
       if ((zeile[x] & 1) == 0) {
         ++x;
@@ -522,8 +524,9 @@ void TBarcode2D_QRCode::SetBarcode(const AnsiString& text) {
       }
       const int von = x;
       while (x < module && (zeile[x] & 1) != 0) ++x;
-      bild.Fill({(von + QuietZone) * ModulePixel, top, (x + QuietZone) * ModulePixel, top + ModulePixel}, clBlack);
+      std::fill(pixel + (von + QuietZone) * ModulePixel, pixel + (x + QuietZone) * ModulePixel, clBlack);
     }
+    for (int k = 1; k < ModulePixel; ++k) std::copy_n(pixel, seite, bild.ScanLine(top + k));
   }
 }
 

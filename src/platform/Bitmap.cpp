@@ -78,6 +78,11 @@ void TBitmap::Fill(const TRect& r, TColor c) {
   }
 }
 
+TColor* TBitmap::ScanLine(int y) {
+  if (y < 0 || y >= height_) throw EInvalidGraphic("Scan line index out of range");
+  return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+}
+
 std::string TBitmap::FileBytes() const {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
   const std::size_t rowBytes = RowBytes(width_, 24);

@@ -1,6 +1,7 @@
-// The BMP file of a bitmap byte for byte: the two headers and the rows bottom-up in blue,
-// green, red, each padded with zeros to four bytes, for bitmaps of every row padding, with
-// rows that repeat the one below them and rows that differ from it in a single pixel.
+// The rows of a bitmap as its scan lines, and the BMP file of a bitmap byte for byte: the
+// two headers and the rows bottom-up in blue, green, red, each padded with zeros to four
+// bytes, for bitmaps of every row padding, with rows that repeat the one below them and
+// rows that differ from it in a single pixel.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -86,6 +87,15 @@ TEST(BitmapFile, SavedFileLoadsBackAndAnEmptyBitmapIsRefused) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(gelesen.Pixel(x, y), b.Pixel(x, y)) << x << "," << y;
   EXPECT_THROW(TBitmap().FileBytes(), EInvalidGraphic);
+}
+
+TEST(BitmapScanLine, IsTheRowsPixels) {
+  TBitmap b(4, 3);
+  b.ScanLine(1)[2] = clGreen;
+  EXPECT_EQ(b.Pixel(2, 1), clGreen);
+  EXPECT_EQ(b.ScanLine(2)[3], clWhite);
+  EXPECT_EQ(b.ScanLine(1) + 4, b.ScanLine(2));
+  for (const int y : {-1, 3}) EXPECT_THROW(b.ScanLine(y), EInvalidGraphic) << y;
 }
 
 }  // namespace
