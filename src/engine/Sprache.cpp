@@ -1,4 +1,8 @@
 // Language texts of the work folder and the word wrap that every table uses.
+#include <array>
+#include <functional>
+#include <string_view>
+
 #include "data/DatModRohT.h"
 #include "engine/Vergleich_func.h"
 #include "platform/Dialogs.h"
@@ -8,12 +12,17 @@
 
 namespace {
 
-bool IstTrennzeichen(char c) {
-  switch (c) {
-    case ' ': case '/': case '-': case ',': case '.': case ';': case ':': return true;
-    default: return false;
-  }
-}
+// The characters a line may end with, by byte.
+constexpr std::array<bool, 256> kTrennzeichen = [] {
+  std::array<bool, 256> t{};
+  for (const unsigned char c : {' ', '/', '-', ',', '.', ';', ':'}) t[c] = true;
+  return t;
+}();
+
+bool IstTrennzeichen(char c) { return kTrennzeichen[static_cast<unsigned char>(c)]; }
+
+// What trimming drops: the control characters and the blank.
+bool IstWeiss(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Cuts `text` into lines of at most `breite` characters, at most `max` of them (negative:
 // no limit), and hands each trimmed line to `zeile` as a view into `text`. A width below
@@ -23,10 +32,13 @@ void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
   if (breite < 1) return;
   const auto w = static_cast<std::size_t>(breite);
   int zeilen = 0;
-  std::string_view rest = text;
-  while (!rest.empty() && (max < 0 || zeilen < max)) {
-    std::size_t cut = rest.size();
-    if (rest.size() > w) {
+  const char* rest = text.data();
+  const char* const ende = rest + text.size();
+  while (rest != ende && (max < 0 || zeilen < max)) {
+    const auto laenge = static_cast<std::size_t>(ende - rest);
+    std::size_t cut = laenge;
+    if (laenge > w) {
+      // After the last separator within the width, else at the width.
       cut = w;
       for (std::size_t i = w; i >= 1; --i) {
         if (IstTrennzeichen(rest[i - 1])) {
@@ -35,17 +47,20 @@ void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
         }
       }
     }
-    const std::string_view z = TrimView(rest.substr(0, cut));
-    if (z.empty() && rest.size() > w) {
+    const char* von = rest;
+    const char* bis = rest + cut;
+    while (von != bis && IstWeiss(*von)) ++von;
+    while (von != bis && IstWeiss(bis[-1])) --bis;
+    if (von == bis && laenge > w) {
       // Nothing but blanks before the cut of a rest that goes on (a blank after a full
       // line): an empty line here would end the tables' lines and lose the rest. The
       // blanks go instead, and the rest is wrapped from its first character.
-      while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= ' ') rest.remove_prefix(1);
+      while (rest != ende && IstWeiss(*rest)) ++rest;
       continue;
     }
-    zeile(z);
+    zeile(std::string_view(von, static_cast<std::size_t>(bis - von)));
     ++zeilen;
-    rest.remove_prefix(cut);
+    rest += cut;
   }
 }
 
@@ -71,10 +86,18 @@ AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
     return {};
   }
   if (!s.ini || s.frisch || s.stand != stand) {
-    s.ini.emplace(s.pfad);
+    // A file that cannot be read holds no texts, as for the profile functions. The same
+    // content as before keeps the texts looked up in it.
+    std::string inhalt;
+    int fehler = 0;
+    if (!ReadFileContent(s.pfad, inhalt, fehler)) inhalt.clear();
     s.stand = stand;
     s.frisch = FileStampIsRecent(stand);
-    s.texte.clear();
+    if (!s.ini || inhalt != s.inhalt) {
+      s.ini.emplace(s.pfad, inhalt);
+      s.inhalt = std::move(inhalt);
+      s.texte.clear();
+    }
   }
   const auto gefunden = s.texte.find(schluessel);
   if (gefunden != s.texte.end()) return gefunden->second;
@@ -84,10 +107,22 @@ AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
 
 void Vergleich::TextUmbruch(const AnsiString& text, AnsiString* zeilen, signed char maxZeilen, signed char breite) {
   if (zeilen == nullptr || maxZeilen < 1) return;
-  for (int i = 0; i < maxZeilen; ++i) zeilen[i].clear();
-  int i = 0;
-  // Assigned in place: a line keeps the room its entry had.
-  Umbrechen(text, breite, maxZeilen, [&](std::string_view z) { zeilen[i++].assign(z); });
+  // The text is one of the entries: the entries are emptied before the text is wrapped.
+  const std::less<const AnsiString*> vor;
+  if (!vor(&text, zeilen) && vor(&text, zeilen + maxZeilen)) {
+    for (int i = 0; i < maxZeilen; ++i) zeilen[i].clear();
+    return;
+  }
+  AnsiString* zeile = zeilen;
+  // Assigned in place: a line keeps the room its entry had. The entries after the last
+  // line are emptied; the tables hand in the same array for every position, whose entries
+  // after the first few lines are mostly empty already.
+  Umbrechen(text, breite, maxZeilen, [&](std::string_view z) { (zeile++)->assign(z); });
+  AnsiString* const ende = zeilen + maxZeilen;
+  for (; ende - zeile >= 4; zeile += 4)
+    if ((zeile[0].size() | zeile[1].size() | zeile[2].size() | zeile[3].size()) != 0)
+      for (int k = 0; k < 4; ++k) zeile[k].clear();
+  for (; zeile != ende; ++zeile) zeile->clear();
 }
 
 void Vergleich::TextUmbruchListe(const AnsiString& text, TStrings* liste, signed char breite) {

@@ -182,13 +182,15 @@ class Vergleich {
 
  private:
   // A language file as last read, with the texts looked up in it: read again when the
-  // work folder names another file or the file's stamp has changed (Sprache.cpp).
+  // work folder names another file or the file's stamp has changed, and parsed again
+  // when what was read differs from the last content (Sprache.cpp).
   struct Sprachdatei {
     AnsiString ordner;
     AnsiString pfad;
     FileStamp stand;
     // Read within a second of its last write: the stamp cannot tell a later write apart.
     bool frisch = false;
+    std::string inhalt;
     std::optional<TIniFile> ini;
     std::unordered_map<AnsiString, AnsiString> texte;
   };

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "data/DatModRohT.h"
 #include "forms/form_textwahl.h"
@@ -41,15 +44,24 @@ void* g_GesicherterHandle = nullptr;
 // The host's buffers carry no size: the whole answer and its NUL go in. The host reads up
 // to the first NUL, so one inside the text (a file the engine reads may hold it) would cut
 // the answer short, in GetTextBlock with every placeholder after it: it goes in as a blank.
-void Schreibe(char* ziel, const AnsiString& text) {
-  std::memcpy(ziel, text.data(), text.size());
-  ziel[text.size()] = '\0';
-  char* const ende = ziel + text.size();
-  for (char* p = ziel;; ++p) {
+void BlankStattNul(char* anfang, char* ende) {
+  for (char* p = anfang;; ++p) {
     p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(ende - p)));
     if (p == nullptr) break;
     *p = ' ';
   }
+}
+
+void Schreibe(char* ziel, const AnsiString& text) {
+  std::memcpy(ziel, text.data(), text.size());
+  ziel[text.size()] = '\0';
+  BlankStattNul(ziel, ziel + text.size());
+}
+
+// Appends `text` at `ziel`; answers the end.
+char* Haenge(char* ziel, std::string_view text) {
+  std::memcpy(ziel, text.data(), text.size());
+  return ziel + text.size();
 }
 
 // The failure of one placeholder outside Replace's own handling.
@@ -221,32 +233,45 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
     TStringList liste;
     liste.SetText(namen);
     bool ok = true;
-    // The whole answer is built in one string and copied once into the host's buffer.
-    AnsiString antwort;
+    // The answers of the names are kept until the last one, then written once into the
+    // host's buffer: "<name>kind|" and the lines, each ended by CR LF, then "</name>".
+    struct Antwort {
+      const AnsiString* name;
+      std::unique_ptr<TReplaceContainer> inhalt;
+    };
+    std::vector<Antwort> antworten;
+    antworten.reserve(static_cast<std::size_t>(liste.Count()));
     for (const AnsiString& name : liste.Lines()) {
-      const std::size_t bisher = antwort.size();
       // Each name as a call of its own: a connection lost by one costs that one alone.
       g_Replace->NeuerAufruf();
       try {
-        TReplaceContainer c;
-        g_Replace->Replace(name, &c, 0);
-        antwort += '<';
-        antwort += name;
-        antwort += '>';
-        antwort += IntToStr(c.ErgebnisTyp);
-        antwort += '|';
-        c.AppendText(antwort);
-        antwort += "</";
-        antwort += name;
-        antwort += '>';
+        auto c = std::make_unique<TReplaceContainer>();
+        g_Replace->Replace(name, c.get(), 0);
+        antworten.push_back({&name, std::move(c)});
       } catch (...) {
         // A failure adds nothing for the name.
-        antwort.resize(bisher);
         MeldeVariable(name);
         ok = false;
       }
     }
-    Schreibe(puffer, antwort);
+    char* ende = puffer;
+    for (const Antwort& a : antworten) {
+      *ende++ = '<';
+      ende = Haenge(ende, *a.name);
+      *ende++ = '>';
+      ende = Haenge(ende, IntToStr(a.inhalt->ErgebnisTyp));
+      *ende++ = '|';
+      for (const AnsiString& zeile : a.inhalt->Lines()) {
+        ende = Haenge(ende, zeile);
+        *ende++ = '\r';
+        *ende++ = '\n';
+      }
+      ende = Haenge(ende, "</");
+      ende = Haenge(ende, *a.name);
+      *ende++ = '>';
+    }
+    *ende = '\0';
+    BlankStattNul(puffer, ende);
     return ok;
   } catch (...) {
     MeldeFehler("GetTextBlock");

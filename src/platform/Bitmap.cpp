@@ -78,6 +78,11 @@ void TBitmap::Fill(const TRect& r, TColor c) {
   }
 }
 
+TColor* TBitmap::ScanLine(int y) {
+  if (y < 0 || y >= height_) throw EInvalidGraphic("Scan line index out of range");
+  return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+}
+
 std::string TBitmap::FileBytes() const {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
   const std::size_t rowBytes = RowBytes(width_, 24);
@@ -104,24 +109,37 @@ std::string TBitmap::FileBytes() const {
   Put32(out, 0);
   Put32(out, 0);
 
-  // The rows bottom-up, each padded with zeros to a multiple of four bytes. A pixel goes
-  // in as one four-byte store of which the next pixel (or the padding) overwrites the
-  // last byte; one byte more than the image leaves room for that of the last pixel.
-  out.resize(offBits + imageBytes + 1);
-  unsigned char* const bild = reinterpret_cast<unsigned char*>(out.data()) + offBits;
+  // The rows bottom-up, each padded with zeros to a multiple of four bytes. A row whose
+  // pixels are those of the row written before it (drawings repeat their rows) takes that
+  // row's bytes. Otherwise a pixel goes in as one four-byte store of which the next pixel
+  // (or the padding) overwrites the last byte; the row is made one byte longer for that
+  // of its last pixel, and the byte is dropped again.
   const auto width = static_cast<std::size_t>(width_);
+  const TColor* vorige = nullptr;
   for (int y = height_ - 1; y >= 0; --y) {
     const TColor* pixel = pixels_.data() + static_cast<std::size_t>(y) * width;
-    unsigned char* ziel = bild + static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
+    const std::size_t start = out.size();
+    if (vorige != nullptr && std::equal(pixel, pixel + width, vorige)) {
+      out.append(out, start - rowBytes, rowBytes);
+      continue;
+    }
+    out.resize(start + rowBytes + 1);
+    unsigned char* ziel = reinterpret_cast<unsigned char*>(out.data()) + start;
+    // Blue, green, red; a pixel of the colour before it takes that pixel's bytes.
+    TColor farbe = pixel[0];
+    std::uint32_t bgr = ((farbe >> 16) & 0xFF) | (farbe & 0xFF00) | ((farbe & 0xFF) << 16);
     for (std::size_t x = 0; x < width; ++x, ziel += 3) {
       const TColor c = pixel[x];
-      // Blue, green, red.
-      const std::uint32_t bgr = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+      if (c != farbe) {
+        farbe = c;
+        bgr = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+      }
       std::memcpy(ziel, &bgr, sizeof bgr);
     }
     std::memset(ziel, 0, rowBytes - width * 3);
+    out.resize(start + rowBytes);
+    vorige = pixel;
   }
-  out.resize(offBits + imageBytes);
   return out;
 }
 

@@ -94,6 +94,9 @@ class TBitmap {
   void SetPixel(int x, int y, TColor c);  // dropped outside
   // The rectangle in one colour; what lies outside is dropped.
   void Fill(const TRect& r, TColor c);
+  // The pixels of row y (0 the top), Width() of them; EInvalidGraphic outside the bitmap.
+  // A colour written there must have its top byte clear, as SetPixel leaves it.
+  TColor* ScanLine(int y);
 
   TCanvas& Canvas() { return canvas_; }
 

@@ -72,6 +72,9 @@ bool HoldsLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std:
 
 TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) { Reload(); }
 
+TIniFile::TIniFile(AnsiString fileName, std::string_view content)
+    : fileName_(std::move(fileName)), lines_(SplitKeepingLineEnds(content)) {}
+
 void TIniFile::Reload() {
   lines_.clear();
   // A file that is missing or cannot be read holds no sections, as for the profile functions.

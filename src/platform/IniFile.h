@@ -12,6 +12,8 @@
 class TIniFile {
  public:
   explicit TIniFile(AnsiString fileName);
+  // The file as its caller has just read it: `content` takes the place of reading it.
+  TIniFile(AnsiString fileName, std::string_view content);
 
   const AnsiString& FileName() const { return fileName_; }
 

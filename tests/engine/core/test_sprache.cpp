@@ -4,7 +4,10 @@
 
 #include <array>
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <random>
+#include <vector>
 #include <thread>
 
 #include "engine/Vergleich_func.h"
@@ -121,6 +124,66 @@ TEST_F(EngineTexts, WordWrapCases) {
     for (int i = 0; i < c.max; ++i) EXPECT_EQ(z[i], c.lines[i]) << c.text << " line " << i;
     EXPECT_EQ(z[c.max], "alt") << "wrote past its lines: " << c.text;
   }
+}
+
+// The word wrap written plainly, one step after the other: at most `max` trimmed lines
+// (negative: no limit) cut after the last separator within the width, else at the width;
+// a rest that has nothing but blanks before its cut loses those blanks instead of giving
+// an empty line.
+std::vector<AnsiString> UmbruchVorbild(AnsiString rest, int max, int breite) {
+  std::vector<AnsiString> zeilen;
+  if (breite < 1) return zeilen;
+  const auto w = static_cast<std::size_t>(breite);
+  while (!rest.empty() && (max < 0 || static_cast<int>(zeilen.size()) < max)) {
+    std::size_t cut = rest.size();
+    if (rest.size() > w) {
+      cut = w;
+      for (std::size_t i = w; i >= 1; --i)
+        if (AnsiString(" /-,.;:").find(rest[i - 1]) != AnsiString::npos) {
+          cut = i;
+          break;
+        }
+    }
+    const AnsiString z = Trim(rest.substr(0, cut));
+    if (z.empty() && rest.size() > w) {
+      while (!rest.empty() && static_cast<unsigned char>(rest[0]) <= ' ') rest.erase(0, 1);
+      continue;
+    }
+    zeilen.push_back(z);
+    rest.erase(0, cut);
+  }
+  return zeilen;
+}
+
+TEST_F(EngineTexts, WordWrapOfRandomTextsAsThePlainSteps) {
+  Vergleich& v = vergleich();
+  std::mt19937 zufall(34);
+  const std::string zeichen = "abcXYZ09     /-,.;:\r\n\t\x01\xe4\xa0\xff";
+  for (int runde = 0; runde < 20000; ++runde) {
+    AnsiString text;
+    const auto laenge = zufall() % 90;
+    for (std::size_t i = 0; i < laenge; ++i) text.push_back(zeichen[zufall() % zeichen.size()]);
+    const int breite = static_cast<int>(zufall() % 45) - 2;
+    const int maxZeilen = static_cast<int>(zufall() % 34) - 1;
+    SCOPED_TRACE("\"" + text + "\" width " + std::to_string(breite) + ", lines " + std::to_string(maxZeilen));
+
+    // The array: its lines, then empty entries up to maxZeilen; nothing after those.
+    std::vector<AnsiString> soll = UmbruchVorbild(text, maxZeilen, breite);
+    soll.resize(static_cast<std::size_t>(std::max(maxZeilen, 0)));
+    std::vector<AnsiString> z(soll.size() + 1, "alt");
+    v.TextUmbruch(text, z.data(), static_cast<signed char>(maxZeilen), static_cast<signed char>(breite));
+    soll.push_back("alt");
+    ASSERT_EQ(z, soll);
+
+    TStringList l;
+    l.Add("alt");
+    v.TextUmbruchListe(text, &l, static_cast<signed char>(breite));
+    ASSERT_EQ(l.Lines(), UmbruchVorbild(text, -1, breite));
+  }
+  // The text one of the entries: the entries are emptied first, so nothing is left.
+  std::array<AnsiString, 3> z{"eins zwei", "drei", "vier"};
+  v.TextUmbruch(z[1], z.data(), 3, 5);
+  EXPECT_EQ(z, (std::array<AnsiString, 3>{"", "", ""}));
 }
 
 TEST_F(EngineTexts, TheListFormHasNoLimitAndClearsTheList) {

@@ -3,7 +3,11 @@
 // the hidden preparation form offers its component to the payment code while it lives.
 #include <gtest/gtest.h>
 
+#include <qrencode.h>
+
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "engine/girocode/QrPruefung.h"
@@ -60,6 +64,76 @@ TEST_F(QrSymbol, DecodesToTheTextAtTheSmallestVersion) {
     image.Picture.SaveToFile(pfad);
     EXPECT_EQ(qrpruefung::SymbolVersion(pfad), c.version);
     qrpruefung::ExpectPayload(pfad, c.text);
+  }
+}
+
+// Every pixel of the picture against the symbol libqrencode encodes for the text: its
+// module's colour inside the symbol, white in the quiet zone; over texts of every length
+// up to the limit, of random bytes and of the payment code's lines.
+TEST_F(QrSymbol, EveryPixelIsItsModulesColour) {
+  std::mt19937 zufall(34);
+  for (std::size_t laenge = 1; laenge <= 331; laenge += 1 + laenge / 8) {
+    std::string text;
+    for (std::size_t i = 0; i < laenge; ++i)
+      text.push_back(laenge % 2 == 0 ? static_cast<char>(zufall() % 256) : "BCD\r\n0123 Musterbank"[zufall() % 20]);
+    SCOPED_TRACE(laenge);
+    qr.SetBarcode(text);
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
+                          QR_ECLEVEL_M),
+        &QRcode_free);
+    ASSERT_NE(code, nullptr);
+    const TBitmap& b = image.Picture.Bitmap;
+    const int rand = TBarcode2D_QRCode::QuietZone;
+    const int seite = code->width + 2 * rand;
+    ASSERT_EQ(b.Width(), seite * TBarcode2D_QRCode::ModulePixel);
+    ASSERT_EQ(b.Height(), b.Width());
+    int falsch = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const int mx = x / TBarcode2D_QRCode::ModulePixel - rand;
+        const int my = y / TBarcode2D_QRCode::ModulePixel - rand;
+        const bool dunkel = mx >= 0 && my >= 0 && mx < code->width && my < code->width &&
+                            (code->data[my * code->width + mx] & 1) != 0;
+        if (b.Pixel(x, y) != (dunkel ? clBlack : clWhite)) ++falsch;
+      }
+    EXPECT_EQ(falsch, 0);
+  }
+}
+
+// The symbol module for module as libqrencode makes it, the mask it chooses included, over
+// random texts of every length up to the limit: bytes of every value, digits and capitals
+// (which libqrencode still encodes as bytes), and the payment code's lines.
+TEST_F(QrSymbol, TheModulesOfRandomTextsAreLibqrencodes) {
+  std::mt19937 zufall(3401);
+  const std::string alphabete[] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:",
+                                   "BCD\r\n002SCTEUR0123456789.,Re-Nr. Pat-Nr. Musterbank GENODEF1XYZ DE89"};
+  int runden = 3000;
+  if (const char* n = std::getenv("TPLMERGE_QR_ROUNDS")) runden = std::atoi(n);
+  for (int runde = 0; runde < runden; ++runde) {
+    const auto laenge = 1 + zufall() % 331;
+    const auto art = zufall() % 4;
+    std::string text;
+    for (std::size_t i = 0; i < laenge; ++i)
+      text.push_back(art == 3 ? static_cast<char>(zufall() % 256)
+                              : alphabete[art][zufall() % alphabete[art].size()]);
+    qr.SetBarcode(text);
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
+                          QR_ECLEVEL_M),
+        &QRcode_free);
+    ASSERT_NE(code, nullptr);
+    const TBitmap& b = image.Picture.Bitmap;
+    const int px = TBarcode2D_QRCode::ModulePixel;
+    const int rand = TBarcode2D_QRCode::QuietZone;
+    ASSERT_EQ(b.Width(), (code->width + 2 * rand) * px) << "round " << runde;
+    int falsch = 0;
+    for (int y = 0; y < code->width; ++y)
+      for (int x = 0; x < code->width; ++x) {
+        const bool dunkel = (code->data[y * code->width + x] & 1) != 0;
+        if (b.Pixel((x + rand) * px, (y + rand) * px) != (dunkel ? clBlack : clWhite)) ++falsch;
+      }
+    ASSERT_EQ(falsch, 0) << "round " << runde << ", " << laenge << " bytes of kind " << art;
   }
 }
 

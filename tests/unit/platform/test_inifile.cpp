@@ -56,7 +56,9 @@ class IniFileTest : public testing::Test {
 }  // namespace
 
 TEST_F(IniFileTest, ReadStringFollowsTheProfileRules) {
-  const TIniFile ini(path_);
+  // Read from the file, and from the content a caller has read already (no file needed).
+  const TIniFile vonDatei(path_);
+  const TIniFile vonInhalt(dir_.file("fehlt.ini"), kSample);
   const struct {
     const char* section;
     const char* key;
@@ -81,7 +83,9 @@ TEST_F(IniFileTest, ReadStringFollowsTheProfileRules) {
       {"Fehlt", "Name", "dflt"},
       {"Leer", "x", "dflt"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "dflt"), c.want) << c.section << "/" << c.key;
+  for (const TIniFile* ini : {&vonDatei, &vonInhalt})
+    for (const auto& c : cases)
+      EXPECT_EQ(ini->ReadString(c.section, c.key, "dflt"), c.want) << ini->FileName() << ": " << c.section << "/" << c.key;
 }
 
 TEST_F(IniFileTest, SectionsAndKeys) {
