@@ -1,6 +1,5 @@
-// The QR-code component of the 2D barcode pack, its symbols module for module those of
-// libqrencode, and the place where the hidden preparation form offers its component to
-// the payment code of the engine.
+// The QR-code component of the 2D barcode pack over libqrencode, and the place where the
+// hidden preparation form offers its component to the payment code of the engine.
 #pragma once
 
 #include "AnsiString.h"

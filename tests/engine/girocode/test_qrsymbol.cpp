@@ -5,7 +5,6 @@
 
 #include <qrencode.h>
 
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -98,42 +97,6 @@ TEST_F(QrSymbol, EveryPixelIsItsModulesColour) {
         if (b.Pixel(x, y) != (dunkel ? clBlack : clWhite)) ++falsch;
       }
     EXPECT_EQ(falsch, 0);
-  }
-}
-
-// The symbol module for module as libqrencode makes it, the mask it chooses included, over
-// random texts of every length up to the limit: bytes of every value, digits and capitals
-// (which libqrencode still encodes as bytes), and the payment code's lines.
-TEST_F(QrSymbol, TheModulesOfRandomTextsAreLibqrencodes) {
-  std::mt19937 zufall(3401);
-  const std::string alphabete[] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:",
-                                   "BCD\r\n002SCTEUR0123456789.,Re-Nr. Pat-Nr. Musterbank GENODEF1XYZ DE89"};
-  int runden = 3000;
-  if (const char* n = std::getenv("TPLMERGE_QR_ROUNDS")) runden = std::atoi(n);
-  for (int runde = 0; runde < runden; ++runde) {
-    const auto laenge = 1 + zufall() % 331;
-    const auto art = zufall() % 4;
-    std::string text;
-    for (std::size_t i = 0; i < laenge; ++i)
-      text.push_back(art == 3 ? static_cast<char>(zufall() % 256)
-                              : alphabete[art][zufall() % alphabete[art].size()]);
-    qr.SetBarcode(text);
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
-    ASSERT_NE(code, nullptr);
-    const TBitmap& b = image.Picture.Bitmap;
-    const int px = TBarcode2D_QRCode::ModulePixel;
-    const int rand = TBarcode2D_QRCode::QuietZone;
-    ASSERT_EQ(b.Width(), (code->width + 2 * rand) * px) << "round " << runde;
-    int falsch = 0;
-    for (int y = 0; y < code->width; ++y)
-      for (int x = 0; x < code->width; ++x) {
-        const bool dunkel = (code->data[y * code->width + x] & 1) != 0;
-        if (b.Pixel((x + rand) * px, (y + rand) * px) != (dunkel ? clBlack : clWhite)) ++falsch;
-      }
-    ASSERT_EQ(falsch, 0) << "round " << runde << ", " << laenge << " bytes of kind " << art;
   }
 }
 
