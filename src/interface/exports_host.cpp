@@ -261,11 +261,7 @@ TPLMERGE_API bool TPLMERGE_CALL GetTextBlock(const char* namen, char* puffer) {
       *ende++ = '>';
       ende = Haenge(ende, IntToStr(a.inhalt->ErgebnisTyp));
       *ende++ = '|';
-      for (const AnsiString& zeile : a.inhalt->Lines()) {
-        ende = Haenge(ende, zeile);
-        *ende++ = '\r';
-        *ende++ = '\n';
-      }
+      ende = a.inhalt->WriteText(ende);
       ende = Haenge(ende, "</");
       ende = Haenge(ende, *a.name);
       *ende++ = '>';
