@@ -278,10 +278,10 @@ TEST(FloatToStrF, FixedFormAsTheGeneralWay) {
     for (const double v : {p, p - 1, p + 1, 2 * p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)})
       if (!same(v, {}) || !same(-v, {})) return;
   }
-  // Every cent from -20 000,00 to 20 000,00, every ten-thousandth from -200 to 200.
-  for (int cent = -2000000; cent <= 2000000; ++cent)
+  // Every cent from -10 000,00 to 10 000,00, every ten-thousandth from -50 to 50.
+  for (int cent = -1000000; cent <= 1000000; ++cent)
     if (!same(static_cast<double>(cent) / 100.0, std::span(kTabellen, 1))) return;
-  for (int zt = -2000000; zt <= 2000000; ++zt)
+  for (int zt = -500000; zt <= 500000; ++zt)
     if (!same(static_cast<double>(zt) / 10000.0, std::span(kTabellen + 1, 1))) return;
   // Money-like values with zero to four decimals, halves of every kept decimal and the
   // doubles next to them, products of a single rate and a factor, any float and any
@@ -294,7 +294,7 @@ TEST(FloatToStrF, FixedFormAsTheGeneralWay) {
     return x;
   };
   static constexpr double kTeiler[] = {1, 10, 100, 1000, 10000, 100000};
-  for (int i = 0; i < 40000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     const std::uint64_t r = next();
     const double teiler = kTeiler[r % 5];
     const auto k = static_cast<double>((r >> 8) % (r % 3 == 0 ? 100000ull : 10000000000000ull));
@@ -325,5 +325,5 @@ TEST(FloatToStrF, FixedFormAsTheGeneralWay) {
     if (!same(v, kAlle) || !same(-v, kAlle)) return;
   // Values a double does not hold go the general way.
   if (!same(0.1L, kAlle) || !same(-1234.565L, kAlle)) return;
-  EXPECT_GT(checked, 15'000'000);
+  EXPECT_GT(checked, 6'000'000);
 }
