@@ -327,3 +327,14 @@ TEST(FloatToStrF, FixedFormAsTheGeneralWay) {
   if (!same(0.1L, kAlle) || !same(-1234.565L, kAlle)) return;
   EXPECT_GT(checked, 6'000'000);
 }
+
+TEST_F(NumTextTest, FixedFormFollowsTheDecimalSeparator) {
+  FormatSettings().DecimalSeparator = '.';
+  EXPECT_EQ(FloatToStrF(1.5, F::ffFixed, 7, 2), "1.50");
+  EXPECT_EQ(FloatToStrF(-2.25, F::ffFixed, 7, 4), "-2.2500");
+  EXPECT_EQ(FloatToStrF(1234567.0, F::ffFixed, 7, 1), "1234567.0");
+  EXPECT_EQ(FloatToStrF(3.0, F::ffFixed, 7, 0), "3");
+  for (const double v : {0.0, 0.125, -19.99, 2.675, 1e6 + 0.5})
+    for (int digits = 0; digits <= 4; ++digits)
+      EXPECT_EQ(FloatToStrF(v, F::ffFixed, 7, digits), FloatToStrFAllgemein(v, F::ffFixed, 7, digits)) << v;
+}
