@@ -1,6 +1,7 @@
 // The converters between the database's UTF-8 and the library's CP1252, and the case
 // rules of the code page, on any bytes. Input: the bytes, read both as UTF-8 and as CP1252.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "FuzzSupport.h"
@@ -29,6 +30,30 @@ bool IsUtf8(std::string_view s) {
   return true;
 }
 
+// The conversion one character at a time: one CP1252 byte for each well-formed character
+// ('?' where the code page lacks it), one '?' for each broken sequence with its
+// continuation bytes.
+std::string Zeichenweise(std::string_view in) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n != 0 && i + n <= in.size() && IsUtf8(in.substr(i, n))) {
+      char32_t u = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+      for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+      const int b = cp1252::FromUnicode(u);
+      out.push_back(b < 0 ? '?' : static_cast<char>(b));
+      i += n;
+      continue;
+    }
+    out.push_back('?');
+    ++i;
+    while (i < in.size() && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -47,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Any bytes from the database give one CP1252 character per character or broken
   // sequence; what is well-formed and in the code page survives the way back.
   const AnsiString cp = Utf8ToCp1252(bytes);
+  FUZZ_CHECK(cp == Zeichenweise(bytes));
+  AnsiString wieder = "alt";
+  Utf8ToCp1252(bytes, wieder);
+  FUZZ_CHECK(wieder == cp);
   FUZZ_CHECK(cp.size() <= bytes.size());
   if (IsUtf8(bytes) && cp.find('?') == AnsiString::npos) FUZZ_CHECK(Cp1252ToUtf8(cp) == bytes);
   if (!IsUtf8(bytes)) FUZZ_CHECK(cp.find('?') != AnsiString::npos);

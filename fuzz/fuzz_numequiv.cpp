@@ -318,10 +318,14 @@ void Gleitkomma(long double v, TFloatFormat format, int precision, int digits) {
   static constexpr struct {
     int precision, digits;
   } kFest[] = {{7, 2}, {7, 4}, {15, 2}, {12, 0}, {12, 1}, {12, 2}, {12, 3}, {12, 4}, {12, 8}, {18, 4}, {1, 0}};
-  for (const auto& f : kFest)
-    PruefeText(FloatToStrF(v, TFloatFormat::ffFixed, f.precision, f.digits),
-               vorher::FloatToStrF(v, TFloatFormat::ffFixed, f.precision, f.digits));
+  for (const auto& f : kFest) {
+    const AnsiString text = FloatToStrF(v, TFloatFormat::ffFixed, f.precision, f.digits);
+    PruefeText(text, vorher::FloatToStrF(v, TFloatFormat::ffFixed, f.precision, f.digits));
+    // The fixed form written directly, against the library's general writer.
+    PruefeText(text, FloatToStrFAllgemein(v, TFloatFormat::ffFixed, f.precision, f.digits));
+  }
   PruefeText(FloatToStr(v), vorher::FloatToStr(v));
+  PruefeText(FloatToStr(v), FloatToStrFAllgemein(v, TFloatFormat::ffGeneral, 15, 0));
   PruefeText(FloatToStrF(v, format, precision, digits), vorher::FloatToStrF(v, format, precision, digits));
 }
 

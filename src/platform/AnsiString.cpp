@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "platform/Exceptions.h"
 
@@ -73,23 +74,26 @@ inline std::size_t AsciiRun(std::string_view s) {
   return i;
 }
 
-// Whether `s` is ASCII throughout: the bytes or-ed a word at a time, the last word
-// overlapping the one before, so that a short text takes a few instructions.
+// Whether `s` is ASCII throughout: the bytes tested two words at a time, the last ones in
+// words overlapping those before, so that a short text takes a few instructions.
 inline bool AllesAscii(std::string_view s) {
   const char* const p = s.data();
   const std::size_t n = s.size();
-  if (n >= 8) {
-    std::uint64_t alle = 0;
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, p + i, sizeof w);
-      alle |= w;
-      // A long text that is not ASCII stops early enough.
-      if ((i & 63) == 56 && (alle & 0x8080808080808080ull) != 0) return false;
-    }
+  constexpr std::uint64_t kHoheBits = 0x8080808080808080ull;
+  const auto wort = [p](std::size_t i) {
     std::uint64_t w = 0;
-    std::memcpy(&w, p + n - 8, sizeof w);
-    return ((alle | w) & 0x8080808080808080ull) == 0;
+    std::memcpy(&w, p + i, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (((wort(i) | wort(i + 8)) & kHoheBits) != 0) return false;
+    // Fewer than sixteen bytes left: the text's last word, and the word at i too when the
+    // last one does not reach back to it.
+    std::uint64_t w = wort(n - 8);
+    if (n - i > 8) w |= wort(i);
+    return (w & kHoheBits) == 0;
   }
   if (n >= 4) {
     std::uint32_t a = 0, b = 0;
@@ -102,91 +106,119 @@ inline bool AllesAscii(std::string_view s) {
   return alle < 0x80;
 }
 
+constexpr std::uint64_t kHoch = 0x8080808080808080ull;
+
+std::uint64_t Wort(const char* p) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// A character that is not ASCII at in[i], written to o: answers the bytes it took.
+std::size_t NichtAscii(std::string_view in, std::size_t i, char*& o) {
+  const auto c = static_cast<unsigned char>(in[i]);
+  std::size_t n = 0;
+  char32_t u = 0;
+  if ((c & 0xE0) == 0xC0) { n = 2; u = c & 0x1F; }
+  else if ((c & 0xF0) == 0xE0) { n = 3; u = c & 0x0F; }
+  else if ((c & 0xF8) == 0xF0) { n = 4; u = c & 0x07; }
+  bool ok = n != 0 && i + n <= in.size();
+  for (std::size_t k = 1; ok && k < n; ++k) {
+    const auto cc = static_cast<unsigned char>(in[i + k]);
+    if ((cc & 0xC0) != 0x80) ok = false;
+    else u = (u << 6) | (cc & 0x3F);
+  }
+  // Overlong forms and surrogates are malformed.
+  if (ok && ((n == 2 && u < 0x80) || (n == 3 && u < 0x800) || (n == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
+             (u >= 0xD800 && u <= 0xDFFF)))
+    ok = false;
+  if (!ok) {
+    *o++ = '?';
+    // The continuation bytes of the broken sequence go with it.
+    std::size_t k = 1;
+    while (i + k < in.size() && (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80) ++k;
+    return k;
+  }
+  const int b = cp1252::FromUnicode(u);
+  *o++ = b < 0 ? '?' : static_cast<char>(b);
+  return n;
+}
+
+// A text that is not ASCII throughout.
+void NichtAsciiText(std::string_view in, AnsiString& out) {
+  const std::size_t size = in.size();
+  const char* const p = in.data();
+  // Every character takes at most as many bytes in CP1252 as in UTF-8, so the output never
+  // runs ahead of the input; eight bytes more let every ASCII run be stored in whole words,
+  // the next characters overwriting what a word stored beyond the run.
+  out.resize(size + 8);
+  char* const anfang = out.data();
+  char* o = anfang;
+  std::size_t i = 0;
+  while (i < size) {
+    // The ASCII run from i, a word at a time.
+    if constexpr (std::endian::native == std::endian::little) {
+      for (;;) {
+        std::uint64_t w = 0;
+        std::size_t rest = size - i;
+        if (rest >= 8) {
+          w = Wort(p + i);
+          rest = 8;
+        } else {
+          // Fewer than eight bytes left: a short text byte by byte, a longer one's last
+          // bytes as the top of its last word.
+          if (size < 8) {
+            while (i < size && static_cast<unsigned char>(p[i]) < 0x80) *o++ = p[i++];
+            break;
+          }
+          w = Wort(p + size - 8) >> (8 * (8 - rest));
+        }
+        std::memcpy(o, &w, sizeof w);
+        const std::uint64_t hoch = w & kHoch;
+        const std::size_t k = hoch == 0 ? rest : static_cast<std::size_t>(std::countr_zero(hoch)) / 8;
+        o += k;
+        i += k;
+        if (k < 8 || i == size) break;
+      }
+    } else {
+      while (i < size && static_cast<unsigned char>(p[i]) < 0x80) *o++ = p[i++];
+    }
+    if (i == size) break;
+    // ä, ö, ü, ß and the other letters of Latin-1 from U+00C0 on: C3 and one byte.
+    if (static_cast<unsigned char>(p[i]) == 0xC3 && i + 1 < size &&
+        (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80) {
+      *o++ = static_cast<char>(0xC0 | (static_cast<unsigned char>(p[i + 1]) & 0x3F));
+      i += 2;
+      continue;
+    }
+    i += NichtAscii(in, i, o);
+  }
+  out.resize(static_cast<std::size_t>(o - anfang));
+}
+
 }  // namespace
 
+// Most texts of the database are ASCII throughout: they are their own CP1252.
 AnsiString Utf8ToCp1252(std::string_view in) {
   if (AllesAscii(in)) return AnsiString(in);
   AnsiString out;
-  Utf8ToCp1252(in, out);
+  NichtAsciiText(in, out);
   return out;
 }
 
 void Utf8ToCp1252(std::string_view in, AnsiString& out) {
-  // Most texts of the database are ASCII throughout: they are their own CP1252.
   if (AllesAscii(in)) {
     out.assign(in);
     return;
   }
-  std::size_t i = AsciiRun(in);
-  // Every character takes at most as many bytes in CP1252 as in UTF-8.
-  out.resize(in.size());
-  char* o = out.data();
-  std::memcpy(o, in.data(), i);
-  o += i;
-  while (i < in.size()) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    if (c < 0x80) {
-      // ASCII a word at a time. A whole word is stored even when only its first bytes are
-      // ASCII: the output never runs ahead of the input, so the word fits in the string,
-      // and the next characters overwrite the rest of it.
-      bool weiter = true;
-      while (weiter && i + 8 <= in.size()) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, in.data() + i, sizeof w);
-        std::memcpy(o, &w, sizeof w);
-        const std::uint64_t hoch = w & 0x8080808080808080ull;
-        std::size_t k = 8;
-        if (hoch != 0) {
-          if constexpr (std::endian::native == std::endian::little) {
-            k = static_cast<std::size_t>(std::countr_zero(hoch)) / 8;
-          } else {
-            k = 0;
-            while (static_cast<unsigned char>(in[i + k]) < 0x80) ++k;
-          }
-          weiter = false;
-        }
-        o += k;
-        i += k;
-      }
-      if (weiter && i < in.size() && static_cast<unsigned char>(in[i]) < 0x80) *o++ = in[i++];
-      continue;
-    }
-    // The letters of Latin-1 (ä, ö, ü, ß ...) are their own CP1252 byte.
-    if ((c & 0xE0) == 0xC0 && i + 1 < in.size() && (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
-      const char32_t u = static_cast<char32_t>((c & 0x1F) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3F);
-      if (u >= 0xA0 && u <= 0xFF) {
-        *o++ = static_cast<char>(u);
-        i += 2;
-        continue;
-      }
-    }
-    std::size_t n = 0;
-    char32_t u = 0;
-    if ((c & 0xE0) == 0xC0) { n = 2; u = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { n = 3; u = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { n = 4; u = c & 0x07; }
-    bool ok = n != 0 && i + n <= in.size();
-    for (std::size_t k = 1; ok && k < n; ++k) {
-      const auto cc = static_cast<unsigned char>(in[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else u = (u << 6) | (cc & 0x3F);
-    }
-    // Overlong forms and surrogates are malformed.
-    if (ok && ((n == 2 && u < 0x80) || (n == 3 && u < 0x800) || (n == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
-               (u >= 0xD800 && u <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      *o++ = '?';
-      ++i;
-      // Skip the continuation bytes of the broken sequence.
-      while (i < in.size() && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) ++i;
-      continue;
-    }
-    const int b = cp1252::FromUnicode(u);
-    *o++ = b < 0 ? '?' : static_cast<char>(b);
-    i += n;
+  // A text in `out` itself is read from a copy: `out` grows before it is written.
+  const std::less<const char*> vor;
+  if (!vor(in.data(), out.data()) && !vor(out.data() + out.size(), in.data())) {
+    const std::string kopie(in);
+    NichtAsciiText(kopie, out);
+    return;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  NichtAsciiText(in, out);
 }
 
 std::string Cp1252ToUtf8(std::string_view in) {

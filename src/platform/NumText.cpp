@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -262,7 +263,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, int digits) {
+AnsiString FloatToStrFAllgemein(long double value, TFloatFormat format, int precision, int digits) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   precision = std::clamp(precision, 1, MaxDigits);
@@ -310,7 +311,19 @@ AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, in
   return General(d, precision);
 }
 
-AnsiString FloatToStr(long double value) { return FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0); }
+AnsiString FloatToStr(long double value) {
+  // A whole number below 10^15 that a double holds is its own text, as in the general way.
+  const auto asDouble = static_cast<double>(value);
+  if (static_cast<long double>(asDouble) == value && std::fabs(asDouble) < 1e15) {
+    const auto ganz = static_cast<std::int64_t>(asDouble);
+    if (static_cast<double>(ganz) == asDouble) {
+      char buf[24];
+      const auto r = std::to_chars(buf, buf + sizeof buf, ganz);
+      return AnsiString(buf, static_cast<std::size_t>(r.ptr - buf));
+    }
+  }
+  return FloatToStrFAllgemein(value, TFloatFormat::ffGeneral, 15, 0);
+}
 
 namespace {
 
@@ -383,7 +396,114 @@ AnsiString FesteGeldform(Currency value, bool grouped) {
   return AnsiString(p, static_cast<std::size_t>(end - p));
 }
 
+constexpr long double kPow10L[] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
+                                   1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
+constexpr std::uint64_t kPow10U[] = {1ULL,
+                                     10ULL,
+                                     100ULL,
+                                     1000ULL,
+                                     10000ULL,
+                                     100000ULL,
+                                     1000000ULL,
+                                     10000000ULL,
+                                     100000000ULL,
+                                     1000000000ULL,
+                                     10000000000ULL,
+                                     100000000000ULL,
+                                     1000000000000ULL,
+                                     10000000000000ULL,
+                                     100000000000000ULL,
+                                     1000000000000000ULL,
+                                     10000000000000000ULL,
+                                     100000000000000000ULL,
+                                     1000000000000000000ULL,
+                                     10000000000000000000ULL};
+// Half a unit of the eighteenth digit, doubled, in units of the last kept decimal, for an
+// integer part of 0 to 15 digits (the margin of FixedOfDouble).
+constexpr long double kRand[] = {
+    1e0L / 1e18L,  1e1L / 1e18L,  1e2L / 1e18L,  1e3L / 1e18L,  1e4L / 1e18L,  1e5L / 1e18L,
+    1e6L / 1e18L,  1e7L / 1e18L,  1e8L / 1e18L,  1e9L / 1e18L,  1e10L / 1e18L, 1e11L / 1e18L,
+    1e12L / 1e18L, 1e13L / 1e18L, 1e14L / 1e18L, 1e15L / 1e18L};
+
+// The number of decimal digits of `w`, none for zero.
+int Stellen(std::uint64_t w) {
+  const int t = (std::bit_width(w) * 1233) >> 12;  // bit_width * log10(2), rounded down
+  return t + (w >= kPow10U[t] ? 1 : 0);
+}
+
+// ffFixed with `Digits` (0 to 4) decimals of a value a double holds, with an integer part
+// of at most `precision` (at most 15) digits: FixedOfDouble's rule, the text written
+// backwards so that it ends before `end`. Answers where it begins, or nullptr where the
+// rule leaves the value to its eighteen digits.
+template <int Digits>
+char* FesteZahl(double value, int precision, char* end) {
+  constexpr std::uint64_t kEinheit = kPow10U[Digits];
+  const long double y = std::fabs(static_cast<long double>(value) * kPow10L[Digits]);
+  if (!(y < kPow10L[precision])) return nullptr;
+  // Below 10^15: the signed conversion is exact and needs no test for the upper half.
+  const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
+  const long double frac = y - static_cast<long double>(whole);
+  if (std::fabs(frac - 0.5L) <= kRand[Stellen(whole)]) return nullptr;
+  const std::uint64_t rounded = whole + (frac > 0.5L ? 1 : 0);
+  if (rounded >= kPow10U[precision]) return nullptr;
+  std::uint64_t ganz = rounded / kEinheit;
+  char* p = end;
+  if constexpr (Digits > 0) {
+    std::uint64_t f = rounded % kEinheit;
+    if constexpr (Digits % 2 != 0) {
+      *--p = static_cast<char>('0' + f % 10);
+      f /= 10;
+    }
+    for (int i = 0; i < Digits / 2; ++i) {
+      const std::size_t paar = static_cast<std::size_t>(f % 100) * 2;
+      f /= 100;
+      p -= 2;
+      p[0] = kPaare[paar];
+      p[1] = kPaare[paar + 1];
+    }
+    *--p = FormatSettings().DecimalSeparator;
+  }
+  while (ganz >= 100) {
+    const std::size_t paar = static_cast<std::size_t>(ganz % 100) * 2;
+    ganz /= 100;
+    p -= 2;
+    p[0] = kPaare[paar];
+    p[1] = kPaare[paar + 1];
+  }
+  if (ganz >= 10) {
+    p -= 2;
+    p[0] = kPaare[static_cast<std::size_t>(ganz) * 2];
+    p[1] = kPaare[static_cast<std::size_t>(ganz) * 2 + 1];
+  } else {
+    *--p = static_cast<char>('0' + ganz);
+  }
+  if (std::signbit(value) && rounded != 0) *--p = '-';
+  return p;
+}
+
 }  // namespace
+
+AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, int digits) {
+  // The fixed form with up to four decimals, as the tables write rates and counts.
+  if (format == TFloatFormat::ffFixed && digits >= 0 && digits <= 4 && precision <= 15) {
+    const auto asDouble = static_cast<double>(value);
+    if (static_cast<long double>(asDouble) == value) {
+      const int p = precision < 1 ? 1 : precision;
+      char buf[32];
+      char* const end = buf + sizeof buf;
+      char* anfang = nullptr;
+      switch (digits) {
+        case 0: anfang = FesteZahl<0>(asDouble, p, end); break;
+        case 1: anfang = FesteZahl<1>(asDouble, p, end); break;
+        case 2: anfang = FesteZahl<2>(asDouble, p, end); break;
+        case 3: anfang = FesteZahl<3>(asDouble, p, end); break;
+        default: anfang = FesteZahl<4>(asDouble, p, end); break;
+      }
+      if (anfang != nullptr) return AnsiString(anfang, static_cast<std::size_t>(end - anfang));
+    }
+  }
+  return FloatToStrFAllgemein(value, format, precision, digits);
+}
 
 AnsiString CurrToStrF(Currency value, TFloatFormat format, int digits) {
   if (format == TFloatFormat::ffFixed || format == TFloatFormat::ffNumber) {

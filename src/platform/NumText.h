@@ -14,6 +14,9 @@ enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency }
 // digits, to at most `precision` significant digits and (ffFixed, ffNumber) `digits`
 // decimals; ffFixed and ffNumber then pad the decimals with zeros.
 AnsiString FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+// The same, always the general way (FloatToStrF writes the fixed form of a double with up
+// to four decimals directly; its tests compare the two).
+AnsiString FloatToStrFAllgemein(long double value, TFloatFormat format, int precision, int digits);
 // ffGeneral with 15 significant digits.
 AnsiString FloatToStr(long double value);
 

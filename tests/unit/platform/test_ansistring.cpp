@@ -156,3 +156,88 @@ TEST(IntToStr, AsTheLibraryWritesIt) {
                             -9223372036854775807LL - 1, 9223372036854775807LL})
     EXPECT_EQ(IntToStr(v), std::to_string(v));
 }
+
+namespace {
+
+// The conversion one character at a time, as it was written before it went a word at a
+// time: the reference for texts of every kind.
+std::string Utf8ZeichenweiseNachCp1252(std::string_view in) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80) {
+      out.push_back(in[i++]);
+      continue;
+    }
+    std::size_t n = 0;
+    char32_t u = 0;
+    if ((c & 0xE0) == 0xC0) { n = 2; u = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { n = 3; u = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { n = 4; u = c & 0x07; }
+    bool ok = n != 0 && i + n <= in.size();
+    for (std::size_t k = 1; ok && k < n; ++k) {
+      const auto cc = static_cast<unsigned char>(in[i + k]);
+      if ((cc & 0xC0) != 0x80) ok = false;
+      else u = (u << 6) | (cc & 0x3F);
+    }
+    if (ok && ((n == 2 && u < 0x80) || (n == 3 && u < 0x800) || (n == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
+               (u >= 0xD800 && u <= 0xDFFF)))
+      ok = false;
+    if (!ok) {
+      out.push_back('?');
+      ++i;
+      while (i < in.size() && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) ++i;
+      continue;
+    }
+    const int b = cp1252::FromUnicode(u);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Utf8ToCp1252, AsTheConversionCharacterByCharacter) {
+  // Texts of ASCII runs of every length, Latin-1 letters from C2 and C3, three- and four-byte
+  // characters, C1 controls, and broken sequences of every kind, also at the text's end.
+  static constexpr std::string_view kStuecke[] = {
+      "\xC3\xA4", "\xC3\x9F", "\xC3\x80", "\xC3\xBF", "\xC2\xA7", "\xC2\xA0", "\xC2\x81", "\xC2\x80",
+      "\xE2\x82\xAC", "\xE2\x80\x93", "\xE2\x84\xA2", "\xC5\x93", "\xC5\x82", "\xF0\x9F\x98\x80",
+      "\x80", "\xBF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+      "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF", "\xC3\x41", "\xC3\xC3\xA4"};
+  const std::string ascii = "Pr\x7F" "aeparation, Kavitaet zweiflaechig 0123456789 \t~";
+  std::uint64_t x = 0x9E3779B97F4A7C15ull;
+  const auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int runde = 0; runde < 100000; ++runde) {
+    std::string utf8;
+    const auto teile = static_cast<int>(next() % 12);
+    for (int k = 0; k < teile; ++k) {
+      const std::uint64_t r = next();
+      if (r % 3 != 0) {
+        const std::size_t lang = static_cast<std::size_t>((r >> 8) % (r % 5 == 0 ? 40 : 12));
+        utf8 += ascii.substr(static_cast<std::size_t>((r >> 16) % 8), lang);
+      } else {
+        utf8 += kStuecke[(r >> 8) % std::size(kStuecke)];
+      }
+    }
+    const std::string erwartet = Utf8ZeichenweiseNachCp1252(utf8);
+    ASSERT_EQ(Utf8ToCp1252(utf8), erwartet) << utf8;
+    AnsiString out = runde % 2 == 0 ? "alt" : std::string(300, 'z');
+    Utf8ToCp1252(utf8, out);
+    ASSERT_EQ(out, erwartet) << utf8;
+    // The text converted in its own string, whole and in part.
+    AnsiString selbst = utf8;
+    Utf8ToCp1252(selbst, selbst);
+    ASSERT_EQ(selbst, erwartet) << utf8;
+    selbst = "12" + utf8;
+    Utf8ToCp1252(std::string_view(selbst).substr(2), selbst);
+    ASSERT_EQ(selbst, erwartet) << utf8;
+  }
+}

@@ -2,9 +2,12 @@
 // significant digits, and the readers of both.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -235,4 +238,103 @@ TEST(CurrToStrF, MoneyFormsFollowTheSeparators) {
   EXPECT_EQ(CurrToStrF(Currency::FromCount(-49), TFloatFormat::ffFixed, 2), "0,00");
   EXPECT_EQ(CurrToStrF(Currency::FromCount(-50), TFloatFormat::ffFixed, 2), "-0,01");
   EXPECT_EQ(CurrToStrF(Currency::FromCount(99995), TFloatFormat::ffFixed, 0), "10");
+}
+
+TEST(FloatToStrF, FixedFormAsTheGeneralWay) {
+  // The fixed form with up to four decimals and FloatToStr's whole numbers, written
+  // directly, against the general writer.
+  struct Form {
+    int precision, digits;
+  };
+  static constexpr Form kTabellen[] = {{7, 2}, {7, 4}, {15, 2}};
+  static constexpr Form kAlle[] = {{7, 2}, {7, 4}, {15, 2}, {12, 0}, {12, 1}, {12, 3}, {1, 0}, {1, 2},
+                                   {0, 2}, {-5, 1}, {15, 4}, {15, 0}, {16, 2}, {7, 5}, {7, -1}};
+  long checked = 0;
+  const auto same = [&](long double v, std::span<const Form> forms) {
+    for (const Form& f : forms) {
+      const AnsiString fast = FloatToStrF(v, F::ffFixed, f.precision, f.digits);
+      const AnsiString general = FloatToStrFAllgemein(v, F::ffFixed, f.precision, f.digits);
+      ++checked;
+      if (fast != general) {
+        ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << static_cast<double>(v) << ") "
+                      << f.precision << "," << f.digits << ": " << fast << " / " << general;
+        return false;
+      }
+    }
+    const AnsiString fast = FloatToStr(v);
+    const AnsiString general = FloatToStrFAllgemein(v, F::ffGeneral, 15, 0);
+    if (fast != general) {
+      ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << " (" << static_cast<double>(v)
+                    << ") FloatToStr: " << fast << " / " << general;
+      return false;
+    }
+    return true;
+  };
+  // Whole numbers around zero and up to the fifteen digits of FloatToStr.
+  for (int n = -100000; n <= 100000; ++n)
+    if (!same(n, {})) return;
+  for (int e = 0; e <= 18; ++e) {
+    const double p = std::pow(10.0, e);
+    for (const double v : {p, p - 1, p + 1, 2 * p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)})
+      if (!same(v, {}) || !same(-v, {})) return;
+  }
+  // Every cent from -10 000,00 to 10 000,00, every ten-thousandth from -50 to 50.
+  for (int cent = -1000000; cent <= 1000000; ++cent)
+    if (!same(static_cast<double>(cent) / 100.0, std::span(kTabellen, 1))) return;
+  for (int zt = -500000; zt <= 500000; ++zt)
+    if (!same(static_cast<double>(zt) / 10000.0, std::span(kTabellen + 1, 1))) return;
+  // Money-like values with zero to four decimals, halves of every kept decimal and the
+  // doubles next to them, products of a single rate and a factor, any float and any
+  // double, in every form.
+  std::uint64_t x = 0x2545F4914F6CDD1Dull;
+  const auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  static constexpr double kTeiler[] = {1, 10, 100, 1000, 10000, 100000};
+  for (int i = 0; i < 12000; ++i) {
+    const std::uint64_t r = next();
+    const double teiler = kTeiler[r % 5];
+    const auto k = static_cast<double>((r >> 8) % (r % 3 == 0 ? 100000ull : 10000000000000ull));
+    const double geld = k / teiler;
+    const double halbe = (k * 10 + 5) / (teiler * 10);
+    const auto satz = static_cast<float>(static_cast<double>((r >> 20) % 100000) / 100.0);
+    const auto faktor = static_cast<float>(static_cast<double>((r >> 40) % 40000) / 10000.0);
+    const auto produkt = static_cast<float>(satz * faktor);
+    double bits = 0;
+    const std::uint64_t b = next();
+    std::memcpy(&bits, &b, sizeof bits);
+    float fbits = 0;
+    const auto b32 = static_cast<std::uint32_t>(b >> 16);
+    std::memcpy(&fbits, &b32, sizeof fbits);
+    // A magnitude from 1e-6 to 1e17.
+    const double gross = std::ldexp(static_cast<double>(r >> 11), static_cast<int>(r % 110) - 73);
+    const auto ganz = static_cast<double>(r >> (r % 64));
+    for (const double v : {geld, halbe, std::nextafter(halbe, 0.0), std::nextafter(halbe, 1e300),
+                           static_cast<double>(satz), static_cast<double>(produkt), bits,
+                           static_cast<double>(fbits), gross, ganz})
+      if (!same(v, kAlle) || !same(-v, kAlle)) return;
+  }
+  // The ends of the precision and of a double, zeros, and what is no number.
+  for (const double v : {0.0, -0.0, 9999999.995, 9999999.994999, 9999999.5, 999999.995, 1e15, 1e15 - 1,
+                         999999999999999.5, 1e16, 0.005, 0.004999999, 0.00005, 0.000049999, 5e-324, 1e-300,
+                         std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    if (!same(v, kAlle) || !same(-v, kAlle)) return;
+  // Values a double does not hold go the general way.
+  if (!same(0.1L, kAlle) || !same(-1234.565L, kAlle)) return;
+  EXPECT_GT(checked, 6'000'000);
+}
+
+TEST_F(NumTextTest, FixedFormFollowsTheDecimalSeparator) {
+  FormatSettings().DecimalSeparator = '.';
+  EXPECT_EQ(FloatToStrF(1.5, F::ffFixed, 7, 2), "1.50");
+  EXPECT_EQ(FloatToStrF(-2.25, F::ffFixed, 7, 4), "-2.2500");
+  EXPECT_EQ(FloatToStrF(1234567.0, F::ffFixed, 7, 1), "1234567.0");
+  EXPECT_EQ(FloatToStrF(3.0, F::ffFixed, 7, 0), "3");
+  for (const double v : {0.0, 0.125, -19.99, 2.675, 1e6 + 0.5})
+    for (int digits = 0; digits <= 4; ++digits)
+      EXPECT_EQ(FloatToStrF(v, F::ffFixed, 7, digits), FloatToStrFAllgemein(v, F::ffFixed, 7, digits)) << v;
 }
