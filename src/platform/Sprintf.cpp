@@ -222,8 +222,8 @@ void Felder(std::string_view format, Vorlage& v) {
     f.textAnfang = static_cast<std::uint32_t>(v.texte.size());
   }
   v.textBlank = v.texte.find_first_not_of(' ') == std::string::npos;
-  v.nurTexte = std::all_of(v.felder.begin(), v.felder.end() - 1, [](const Feld& f) {
-    return f.art == 's' && f.hoechstens == std::numeric_limits<std::size_t>::max();
+  v.nurTexte = std::all_of(v.felder.begin(), v.felder.end() - 1, [](const Feld& feld) {
+    return feld.art == 's' && feld.hoechstens == std::numeric_limits<std::size_t>::max();
   });
 }
 
@@ -380,7 +380,7 @@ void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, 
   for (std::size_t i = 0; i < n; ++i) {
     const Feld& f = felder[i];
     // Checked above: every argument is a text.
-    const std::string_view t = *std::get_if<std::string_view>(&args[i]);
+    const std::string_view t = std::get<std::string_view>(args[i]);
     if (!f.textBlank) Kopiere(ziel, texte + f.textAnfang, f.textLaenge);
     ziel += f.textLaenge;
     const std::size_t fill = f.breite > t.size() ? f.breite - t.size() : 0;
