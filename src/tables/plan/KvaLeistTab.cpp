@@ -13,6 +13,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
 
@@ -39,7 +40,7 @@ Currency GozBetrag(float wert, double anzahl) {
 }
 
 // Every other catalogue rounds the money value of one unit, then counts it.
-Currency GeldBetrag(float wert, double anzahl) { return RundeC(AlsGeld(wert), 2, "") * AlsGeld(anzahl); }
+Currency GeldBetrag(float wert, const Zahlwert& anzahl) { return RundeC(AlsGeld(wert), 2, "") * anzahl.Geld(); }
 
 // Four decimals with the trailing zeros blanked from the fourth character on, so that the
 // factor keeps its width ("2,3   ", "10,    ").
@@ -279,12 +280,14 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     if (const auto text = Begruendung(d, begruendungsSpalten, gelesenSchluessel.begruendung))
       TextUmbruchListe(*text, &begruendung, 66);
 
-    const double pnktSatz = p[kPnktSatz].AsFloat();
+    const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
+    const double pnktSatz = pnktSatzWert.f;
     const double faktor = p[kFaktor].AsFloat();
     const AnsiString& katalogNr = gelesenSchluessel.katalog;
     const bool goz = katalogNr == "1";
     const TFieldRef anzahlFeld = p[kAnzahl];
-    const double anzahl = anzahlFeld.AsFloat();
+    const Zahlwert anzahlWert = ZahlUndGeld(anzahlFeld);
+    const double anzahl = anzahlWert.f;
 
     TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
     SucheKatalog(d, kataloge, katalogNr, gelesenSchluessel.ziffer, katalog);
@@ -296,12 +299,12 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     bool schreiben = positionen;
     if (!mitSchwelle) {
       const auto u = static_cast<float>(pnktSatz * faktor);
-      const Currency betrag = goz ? GozBetrag(u, anzahl) : GeldBetrag(u, anzahl);
+      const Currency betrag = goz ? GozBetrag(u, anzahl) : GeldBetrag(u, anzahlWert);
       (istMaterial ? material : honorar) += betrag;
 
       const TFieldRef fakult = p[kFakult];
       const char kennung = fakult.AsString().empty() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-      const AnsiString einzel = einfachsatz ? FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2) : AnsiString();
+      const AnsiString einzel = einfachsatz ? FestZweiStellen(pnktSatzWert) : AnsiString();
       const char* format = tab           ? "%s\t%s\t%s\t%s\t%s\t%s\t%s %c"
                            : ohneEinfach ? "%-9s %-8s %-47s%1s %3s %-6s %9s %c"
                                          : "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
@@ -324,7 +327,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
         differenzBetrag = GozBetrag(differenz, anzahl);
         vollBetrag = GozBetrag(voll, anzahl);
       } else {
-        differenzBetrag = GeldBetrag(differenz, anzahl);
+        differenzBetrag = GeldBetrag(differenz, anzahlWert);
       }
       (istMaterial ? material : honorar) += differenzBetrag;
       if (!istMaterial) vollSumme += vollBetrag;
@@ -466,7 +469,7 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     if (!faktorEinmal) faktorC = faktor.AsCurrency();
     const Currency x = pnktSatzC * faktorC;
     // The count as stored and as the table prints it, whole or not.
-    const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
+    const Currency anzahl = ZahlUndGeld(p[kAnzahl]).Geld();
     int gruppe = 0;
     const bool goz = gelesen.katalog == "1";
     if (goz && d.SucheGoz(gelesen.ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
