@@ -40,7 +40,7 @@ Currency GozBetrag(float wert, double anzahl) {
 }
 
 // Every other catalogue rounds the money value of one unit, then counts it.
-Currency GeldBetrag(float wert, const Zahlwert& anzahl) { return RundeC(AlsGeld(wert), 2, "") * anzahl.Geld(); }
+Currency GeldBetrag(float wert, double anzahl) { return RundeC(AlsGeld(wert), 2, "") * AlsGeld(anzahl); }
 
 // Four decimals with the trailing zeros blanked from the fourth character on, so that the
 // factor keeps its width ("2,3   ", "10,    ").
@@ -286,8 +286,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     const AnsiString& katalogNr = gelesenSchluessel.katalog;
     const bool goz = katalogNr == "1";
     const TFieldRef anzahlFeld = p[kAnzahl];
-    const Zahlwert anzahlWert = ZahlUndGeld(anzahlFeld);
-    const double anzahl = anzahlWert.f;
+    const double anzahl = anzahlFeld.AsFloat();
 
     TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
     SucheKatalog(d, kataloge, katalogNr, gelesenSchluessel.ziffer, katalog);
@@ -299,7 +298,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     bool schreiben = positionen;
     if (!mitSchwelle) {
       const auto u = static_cast<float>(pnktSatz * faktor);
-      const Currency betrag = goz ? GozBetrag(u, anzahl) : GeldBetrag(u, anzahlWert);
+      const Currency betrag = goz ? GozBetrag(u, anzahl) : GeldBetrag(u, anzahl);
       (istMaterial ? material : honorar) += betrag;
 
       const TFieldRef fakult = p[kFakult];
@@ -327,7 +326,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
         differenzBetrag = GozBetrag(differenz, anzahl);
         vollBetrag = GozBetrag(voll, anzahl);
       } else {
-        differenzBetrag = GeldBetrag(differenz, anzahlWert);
+        differenzBetrag = GeldBetrag(differenz, anzahl);
       }
       (istMaterial ? material : honorar) += differenzBetrag;
       if (!istMaterial) vollSumme += vollBetrag;
@@ -469,7 +468,7 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     if (!faktorEinmal) faktorC = faktor.AsCurrency();
     const Currency x = pnktSatzC * faktorC;
     // The count as stored and as the table prints it, whole or not.
-    const Currency anzahl = ZahlUndGeld(p[kAnzahl]).Geld();
+    const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;
     const bool goz = gelesen.katalog == "1";
     if (goz && d.SucheGoz(gelesen.ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();

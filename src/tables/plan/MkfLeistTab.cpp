@@ -437,7 +437,6 @@ AnsiString Vergleich::GetZusKostGesamt() {
     // the number only of the catalogues it looks up.
     struct Schluessel {
       AnsiString katalog, ziffer;
-      bool zifferGelesen = false;
     };
     std::vector<Schluessel> schluessel;
     schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
@@ -449,19 +448,16 @@ AnsiString Vergleich::GetZusKostGesamt() {
                                    : katalog == "0" ? &d.TableBema : nullptr;
       if (katalogAbfrage) {
         s.ziffer = p[kZiffer].AsString();
-        s.zifferGelesen = true;
         vorrat.Text(*katalogAbfrage, s.ziffer);
       }
     }
     vorrat.Hole();
     pos.First();
-    AnsiString zifferHier;
     for (std::size_t zeile = 0; !pos.Eof(); ++zeile) {
       const Schluessel& gelesen = schluessel.at(zeile);
       const AnsiString& katalog = gelesen.katalog;
-      // The number of the other catalogues is read here, where it always was read.
-      if (!gelesen.zifferGelesen) zifferHier = p[kZiffer].AsString();
-      const AnsiString& ziffer = gelesen.zifferGelesen ? gelesen.ziffer : zifferHier;
+      // Only the catalogues whose group is looked up need the number.
+      const AnsiString& ziffer = gelesen.ziffer;
       const Zahlwert faktorWert = ZahlUndGeld(p[kFaktor]);
       const double faktor = faktorWert.f;
       const Currency anzahl = ZahlUndGeld(p[kAnzahl]).Geld();
