@@ -280,7 +280,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const TDateTime datum = p[kDatum].AsDateTime();
 
     // The threshold forms print no justification, so they need not look it up.
-    begr.Clear();
+    if (begr.Count() > 0) begr.Clear();
     // An empty text has no lines.
     if (!variante) {
       const AnsiString text = Begruendung(*this, d, begruendungsSpalten, gelesenSchluessel.begruendung);
