@@ -1,7 +1,11 @@
 // The Currency of a field, read the quicker way where the server's text allows it.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "db/PSQL.h"
+#include "platform/NumText.h"
 
 // AsCurrency of the field. A value of the server's plain numeric form (whole, or at most four
 // decimals) is taken from PlainNumber, which reads it without the general decimal reader; any
@@ -10,4 +14,41 @@ inline Currency Geldwert(const TFieldRef& f) {
   double d = 0;
   Currency c;
   return f.PlainNumber(d, c) ? c : f.AsCurrency();
+}
+
+// A number field read once for its double (AsFloat) and, where the text allows it, the
+// Currency that Currency::FromDouble gives of that double.
+struct Zahlwert {
+  double f = 0;
+  Currency c;
+  bool genau = false;  // c is the exact decimal the server wrote
+
+  // Currency::FromDouble(f), with its errors, where they can occur.
+  Currency Geld() const { return genau ? c : Currency::FromDouble(f); }
+};
+
+// A plain value has at most fifteen digits, so its double is the nearest one to the decimal
+// and lies within 2^-53 of it, relatively. Up to 10^15 counts that is below a tenth of a
+// count, and FromDouble, which rounds to the nearest count, gives the decimal's count back.
+// Any other text is read by AsFloat, with the errors it raises.
+inline Zahlwert ZahlUndGeld(const TFieldRef& field) {
+  constexpr std::int64_t kGenau = 1'000'000'000'000'000;
+  Zahlwert z;
+  if (field.PlainNumber(z.f, z.c)) {
+    z.genau = z.c.Val >= -kGenau && z.c.Val <= kGenau;
+    return z;
+  }
+  z.f = field.AsFloat();
+  return z;
+}
+
+// FloatToStrF(z.f, ffFixed, 7, 2) of a value read by ZahlUndGeld. Exact whole cents below
+// 100 000 have at most seven digits, and their double rounds to the cents again, so the text
+// is CurrToStrF's of the count. A negative zero goes the general way.
+inline AnsiString FestZweiStellen(const Zahlwert& z) {
+  constexpr std::int64_t kGrenze = 100'000LL * Currency::Scale;
+  if (z.genau && z.c.Val % 100 == 0 && z.c.Val > -kGrenze && z.c.Val < kGrenze &&
+      (z.c.Val != 0 || !std::signbit(z.f)))
+    return CurrToStrF(z.c, TFloatFormat::ffFixed, 2);
+  return FloatToStrF(z.f, TFloatFormat::ffFixed, 7, 2);
 }

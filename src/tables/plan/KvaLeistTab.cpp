@@ -13,6 +13,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
+#include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
 
@@ -279,7 +280,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     if (const auto text = Begruendung(d, begruendungsSpalten, gelesenSchluessel.begruendung))
       TextUmbruchListe(*text, &begruendung, 66);
 
-    const double pnktSatz = p[kPnktSatz].AsFloat();
+    const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
+    const double pnktSatz = pnktSatzWert.f;
     const double faktor = p[kFaktor].AsFloat();
     const AnsiString& katalogNr = gelesenSchluessel.katalog;
     const bool goz = katalogNr == "1";
@@ -301,7 +303,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
 
       const TFieldRef fakult = p[kFakult];
       const char kennung = fakult.AsString().empty() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-      const AnsiString einzel = einfachsatz ? FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2) : AnsiString();
+      const AnsiString einzel = einfachsatz ? FestZweiStellen(pnktSatzWert) : AnsiString();
       const char* format = tab           ? "%s\t%s\t%s\t%s\t%s\t%s\t%s %c"
                            : ohneEinfach ? "%-9s %-8s %-47s%1s %3s %-6s %9s %c"
                                          : "%-9s %-8s %-39s %8s %3s %-6s %9s %c";

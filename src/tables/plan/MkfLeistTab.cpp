@@ -145,8 +145,8 @@ Currency FloatBetrag(float wert, double anzahl) {
 }
 
 // The unit value as money, rounded, times the count as money.
-Currency GeldBetrag(float wert, double anzahl) {
-  return RundeC(Currency::FromDouble(wert), 2, "") * Currency::FromDouble(anzahl);
+Currency GeldBetrag(float wert, const Zahlwert& anzahl) {
+  return RundeC(Currency::FromDouble(wert), 2, "") * anzahl.Geld();
 }
 
 }  // namespace
@@ -280,21 +280,23 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const TDateTime datum = p[kDatum].AsDateTime();
 
     // The threshold forms print no justification, so they need not look it up.
-    begr.Clear();
+    if (begr.Count() > 0) begr.Clear();
     // An empty text has no lines.
     if (!variante) {
       const AnsiString text = Begruendung(*this, d, begruendungsSpalten, gelesenSchluessel.begruendung);
       if (!text.empty()) TextUmbruchListe(text, &begr, kBegrBreite);
     }
 
-    const double pnktSatz = p[kPnktSatz].AsFloat();
+    const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
+    const double pnktSatz = pnktSatzWert.f;
     double faktor = 0;
     Currency faktorGeld;
     if (const TFieldRef f = p[kFaktor]; !f.PlainNumber(faktor, faktorGeld)) {
       faktor = f.AsFloat();
       faktorGeld = f.AsCurrency();
     }
-    const double anzahl = p[kAnzahl].AsFloat();
+    const Zahlwert anzahlWert = ZahlUndGeld(p[kAnzahl]);
+    const double anzahl = anzahlWert.f;
     const float u = static_cast<float>(pnktSatz * faktor);
 
     const AnsiString& katalog = gelesenSchluessel.katalog;
@@ -322,8 +324,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
         diffBetrag = FloatBetrag(diff, anzahl);
         vollBetrag = FloatBetrag(voll, anzahl);
       } else {
-        diffBetrag = GeldBetrag(diff, anzahl);
-        if (katalog == "1") vollBetrag = GeldBetrag(voll, anzahl);
+        diffBetrag = GeldBetrag(diff, anzahlWert);
+        if (katalog == "1") vollBetrag = GeldBetrag(voll, anzahlWert);
       }
       (k.gruppe >= 10 ? material : honorar) += diffBetrag;
       if (k.gruppe < 10) vollSumme += vollBetrag;
@@ -338,7 +340,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
         // Whole currency units: cut to four decimals by the division, then rounded.
         if (kForm) betrag = RundeC(betrag / Currency(100), 2, "") * Currency(100);
       } else {
-        betrag = GeldBetrag(u, anzahl);
+        betrag = GeldBetrag(u, anzahlWert);
       }
       (k.gruppe >= 10 ? material : honorar) += betrag;
       const AnsiString betragText = Geld(betrag);
@@ -353,7 +355,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       } else {
         const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], FloatToStrF(pnktSatz, TFloatFormat::ffFixed, 7, 2),
+        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], FestZweiStellen(pnktSatzWert),
                       anzahlText, faktorText, betragText, marke);
       }
     }
@@ -435,7 +437,6 @@ AnsiString Vergleich::GetZusKostGesamt() {
     // the number only of the catalogues it looks up.
     struct Schluessel {
       AnsiString katalog, ziffer;
-      bool zifferGelesen = false;
     };
     std::vector<Schluessel> schluessel;
     schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
@@ -447,21 +448,19 @@ AnsiString Vergleich::GetZusKostGesamt() {
                                    : katalog == "0" ? &d.TableBema : nullptr;
       if (katalogAbfrage) {
         s.ziffer = p[kZiffer].AsString();
-        s.zifferGelesen = true;
         vorrat.Text(*katalogAbfrage, s.ziffer);
       }
     }
     vorrat.Hole();
     pos.First();
-    AnsiString zifferHier;
     for (std::size_t zeile = 0; !pos.Eof(); ++zeile) {
       const Schluessel& gelesen = schluessel.at(zeile);
       const AnsiString& katalog = gelesen.katalog;
-      // The number of the other catalogues is read here, where it always was read.
-      if (!gelesen.zifferGelesen) zifferHier = p[kZiffer].AsString();
-      const AnsiString& ziffer = gelesen.zifferGelesen ? gelesen.ziffer : zifferHier;
-      const double faktor = p[kFaktor].AsFloat();
-      const Currency anzahl = Currency::FromDouble(p[kAnzahl].AsFloat());
+      // Only the catalogues whose group is looked up need the number.
+      const AnsiString& ziffer = gelesen.ziffer;
+      const Zahlwert faktorWert = ZahlUndGeld(p[kFaktor]);
+      const double faktor = faktorWert.f;
+      const Currency anzahl = ZahlUndGeld(p[kAnzahl]).Geld();
       // The single value of the server's plain numeric form is read once for its Currency
       // and its double; any other is read each way where it always was.
       const TFieldRef pnktSatz = p[kPnktSatz];
@@ -469,7 +468,7 @@ AnsiString Vergleich::GetZusKostGesamt() {
       Currency pnktSatzC;
       const bool pnktSatzEinmal = pnktSatz.PlainNumber(pnktSatzF, pnktSatzC);
       if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
-      const Currency basis = pnktSatzC * Currency::FromDouble(faktor);
+      const Currency basis = pnktSatzC * faktorWert.Geld();
       int gruppe = 0;
       Currency betrag = RundeC(basis, 2, "") * anzahl;
       if (katalog == "1") {

@@ -1,0 +1,88 @@
+// A number field read once for its double and its Currency gives the same Currency as
+// Currency::FromDouble of the double, and the same two-decimal text as FloatToStrF, for the
+// values the server's plain numeric text yields (the digits divided by a power of ten).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/Currency.h"
+#include "platform/Exceptions.h"
+#include "platform/NumText.h"
+#include "tables/Geldwert.h"
+
+namespace {
+
+// What reading the plain text "digits / 10^stellen" gives: the double of one division, and
+// the exact count.
+Zahlwert Gelesen(bool negativ, std::uint64_t ziffern, int stellen) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  static constexpr std::uint64_t kScale[] = {10000, 1000, 100, 10, 1};
+  Zahlwert z;
+  z.f = static_cast<double>(ziffern) / kPow10[stellen];
+  if (negativ) z.f = -z.f;
+  const auto count = static_cast<std::int64_t>(ziffern * kScale[stellen]);
+  z.c = Currency::FromCount(negativ ? -count : count);
+  z.genau = count <= 1'000'000'000'000'000;
+  return z;
+}
+
+void Pruefe(const Zahlwert& z) {
+  ASSERT_EQ(FestZweiStellen(z), FloatToStrF(z.f, TFloatFormat::ffFixed, 7, 2)) << z.f;
+  ASSERT_EQ(z.Geld().Val, Currency::FromDouble(z.f).Val) << z.f;
+}
+
+TEST(Zahlwert, EveryCentNearZeroAsTheDoubleGives) {
+  for (std::int64_t cents = -200'000; cents <= 200'000; ++cents) {
+    const auto betrag = static_cast<std::uint64_t>(std::llabs(cents));
+    Pruefe(Gelesen(cents < 0, betrag * 100, 4));
+    Pruefe(Gelesen(cents < 0, betrag, 2));
+  }
+}
+
+TEST(Zahlwert, RandomValuesAndEdgesAsTheDoubleGives) {
+  std::mt19937_64 zufall(34);
+  for (int i = 0; i < 300'000; ++i) {
+    const bool negativ = (zufall() & 1) != 0;
+    const int stellen = static_cast<int>(zufall() % 5);
+    // Up to fifteen digits, as many small values as large ones.
+    std::uint64_t grenze = 1;
+    for (int k = 1 + static_cast<int>(zufall() % 15); k > 0; --k) grenze *= 10;
+    std::uint64_t ziffern = zufall() % grenze;
+    // Half of them whole cents below 100 000.
+    if (i % 2 == 0) ziffern = (zufall() % 10'000'000) * 100;
+    const int s = i % 2 == 0 ? 4 : stellen;
+    if (s == 0 && ziffern > 900'000'000'000'000) continue;  // beyond Currency
+    Pruefe(Gelesen(negativ, ziffern, s));
+  }
+  for (const std::uint64_t ziffern :
+       {0ULL, 1ULL, 49ULL, 50ULL, 51ULL, 99ULL, 100ULL, 999'999'900ULL, 999'999'999ULL, 1'000'000'000ULL,
+        1'000'000'100ULL, 999'999'999'999'999ULL, 100'000'000'000'000ULL}) {
+    for (const bool negativ : {false, true}) {
+      Pruefe(Gelesen(negativ, ziffern, 4));
+      if (ziffern <= 90'000'000'000ULL) Pruefe(Gelesen(negativ, ziffern, 0));
+    }
+  }
+}
+
+TEST(Zahlwert, ValuesReadTheLongWayGoTheGeneralWay) {
+  // Not read from the plain text: the Currency is FromDouble's, whatever the count holds.
+  for (const double f : {0.0, -0.0, 2.3, -2.3, 1.005, 2.675, 1e-5, 99999.995, 123456.78, 1e12}) {
+    Zahlwert z;
+    z.f = f;
+    z.c = Currency::FromCount(100);  // not looked at
+    Pruefe(z);
+  }
+  // A negative zero read from the plain text.
+  Zahlwert z = Gelesen(true, 0, 4);
+  EXPECT_TRUE(std::signbit(z.f));
+  Pruefe(z);
+  // Beyond FromDouble's range its error stays.
+  Zahlwert gross;
+  gross.f = 1e300;
+  EXPECT_THROW(gross.Geld(), EConvertError);
+}
+
+}  // namespace
