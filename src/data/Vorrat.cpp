@@ -103,6 +103,7 @@ void TLookupVorrat::Hole() {
     lookup->SetSupply(batch, k->spalte, offen);
     supplied_.push_back(lookup);
   }
+  bedient_ = true;
 #endif
   keys_.clear();
 }

@@ -26,6 +26,9 @@ class TLookupVorrat {
   // One request per lookup with keys that the connection does not keep rows of already;
   // from then on those keys are served.
   void Hole();
+  // Whether Hole has fetched: from then on every key asked for before is answered from
+  // memory while the supply lives (never in the build that looks up one at a time).
+  bool Bedient() const { return bedient_; }
 
  private:
   // The keys of one lookup, each once, in the order they were first asked for.
@@ -42,4 +45,5 @@ class TLookupVorrat {
   // A few lookups, found by a walk.
   std::vector<Keys> keys_;
   std::vector<TPSQLQuery*> supplied_;
+  bool bedient_ = false;
 };

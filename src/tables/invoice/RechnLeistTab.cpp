@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,7 @@ class RechnTabelle {
   void VorratHolen() {
     if (vorrat_ == nullptr) return;
     vorrat_->Hole();
+    beschrBedient_ = vorrat_->Bedient();
     vorrat_ = nullptr;
     begrGesucht_.reset();
   }
@@ -303,7 +305,15 @@ class RechnTabelle {
   DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
   Merktexte<Currency> faktorTexte_;
   std::array<AnsiString, kZeilen> zaehne_;
-  std::array<AnsiString, kZeilen> beschr_;
+  // The wrapped description of the current position: an entry of beschrGelesen_, or the
+  // empty one. Many positions share a description; once the lookups are served from
+  // memory, a description id read before is wrapped again from what it gave then.
+  using Beschrzeilen = std::array<AnsiString, kZeilen>;
+  const Beschrzeilen& beschr() const { return *beschr_; }
+  static inline const Beschrzeilen kKeineBeschr{};
+  const Beschrzeilen* beschr_ = &kKeineBeschr;
+  std::unordered_map<int, Beschrzeilen> beschrGelesen_;
+  bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
   int naechsterZahn_ = 0;
   TStringList begruendung_;
@@ -467,11 +477,20 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
 }
 
 void RechnTabelle::Beschreibung(const Position& p) {
+  if (beschrBedient_) {
+    if (const auto it = beschrGelesen_.find(p.beschrId); it != beschrGelesen_.end()) {
+      beschr_ = &it->second;
+      return;
+    }
+  }
   if (d_.SucheLeistBeschr(p.beschrId)) {
     leistBeschr_[0].AsString(text_);
-    v_.TextUmbruch(text_, beschr_.data(), kZeilen, kZeilen);
+    Beschrzeilen& zeilen = beschrGelesen_[p.beschrId];
+    v_.TextUmbruch(text_, zeilen.data(), kZeilen, kZeilen);
+    beschr_ = &zeilen;
   } else {
-    beschr_.fill(AnsiString());
+    beschrGelesen_[p.beschrId].fill(AnsiString());
+    beschr_ = &kKeineBeschr;
   }
 }
 
@@ -520,12 +539,12 @@ void RechnTabelle::Honorarposition(const Position& p) {
   naechsterZahn_ = 0;
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
-    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr_[0], formE() ? BegruendBezug(p) : Geld(einfach),
+    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr()[0], formE() ? BegruendBezug(p) : Geld(einfach),
           faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
-    for (int i = 1; i < kZeilen && !beschr_[static_cast<std::size_t>(i)].empty(); ++i) {
-      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], beschr_[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < kZeilen && !beschr()[static_cast<std::size_t>(i)].empty(); ++i) {
+      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], beschr()[static_cast<std::size_t>(i)]);
       naechsterZahn_ = i + 1;
     }
     if (d_.PrnFuelFlaeche && !p.flaeche.empty())
@@ -610,10 +629,10 @@ void RechnTabelle::Laborposition(const Position& p) {
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr_[0],
+  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr()[0],
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
-  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr_[i].empty()); ++i)
-    Folge(ziel, "", zaehne_[i], beschr_[i]);
+  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr()[i].empty()); ++i)
+    Folge(ziel, "", zaehne_[i], beschr()[i]);
   for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
 }
 
