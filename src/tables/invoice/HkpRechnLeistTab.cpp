@@ -1,6 +1,7 @@
 // The prosthetics invoice after a treatment and cost plan: the plan's BEMA positions with
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -240,7 +241,12 @@ void HkpTabelle::Positionen(const Plan& plan) {
   TPSQLQuery& pos = d_.TableZePlanLeist;
   const char* fPos = tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%8s %-9s %-8s %-41s %3s %-6s %9s %s";
   const char* fFolge = tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s";
-  std::array<AnsiString, kZeilen> zaehne, texte;
+  using Zeilen = std::array<AnsiString, kZeilen>;
+  Zeilen zaehne, neu;
+  // Many positions share a number. Once the lookups are answered from memory, a number
+  // looked up before takes the description lines it gave then.
+  const Zeilen keinText{};
+  std::unordered_map<AnsiString, Zeilen, TTextHash, std::equal_to<>> gelesen;
   // The columns of a position row and of its BEMA row, their numbers looked up once per result.
   enum : std::size_t { kAnzahl, kPnktSatz, kVn, kZahn, kZiffer };
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
@@ -267,18 +273,20 @@ void HkpTabelle::Positionen(const Plan& plan) {
     // The wrap fills all the lines, the empty ones included.
     v_.TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
     const AnsiString& ziffer = ziffern.at(zeile);
-    if (d_.SucheBema(ziffer)) {
+    const Zeilen* texte = &keinText;
+    if (const auto it = vorrat.Bedient() ? gelesen.find(ziffer) : gelesen.end(); it != gelesen.end()) {
+      texte = &it->second;
+    } else if (d_.SucheBema(ziffer)) {
       bema[0].AsString(beschreibung);
-      v_.TextUmbruch(beschreibung, texte.data(), kZeilen, kTextBreite);
-    } else {
-      texte.fill(AnsiString());
+      v_.TextUmbruch(beschreibung, neu.data(), kZeilen, kTextBreite);
+      texte = vorrat.Bedient() ? &gelesen.insert_or_assign(ziffer, neu).first->second : &neu;
     }
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
-    out_->AddF(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",
+    out_->AddF(fPos, "   ", zaehne[0], ziffer, (*texte)[0], anzahl.AsString(), Punkte(gezeigt), "",
                regulaer ? "" : "z");
     for (std::size_t i = 1; i < kZeilen; ++i)
-      if (!zaehne[i].empty() || !texte[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", texte[i]);
+      if (!zaehne[i].empty() || !(*texte)[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", (*texte)[i]);
   }
 }
 
