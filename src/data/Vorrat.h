@@ -21,8 +21,9 @@ class TLookupVorrat {
   // A key that `lookup` will be asked for: one of TableBema, TableGoz, TableBbz, TableBel
   // (text keys), TableIdLeistBeschr, TableLabBeschr, TableFBegrListe, TableBemerk (whole
   // numbers) or TableFaktorbegr (text).
-  void Text(TPSQLQuery& lookup, const AnsiString& key);
-  void Zahl(TPSQLQuery& lookup, int key);
+  // Each answers whether the key is new to `lookup`, false when it was asked for before.
+  bool Text(TPSQLQuery& lookup, const AnsiString& key);
+  bool Zahl(TPSQLQuery& lookup, int key);
   // One request per lookup with keys that the connection does not keep rows of already;
   // from then on those keys are served.
   void Hole();

@@ -305,14 +305,15 @@ class RechnTabelle {
   DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
   Merktexte<Currency> faktorTexte_;
   std::array<AnsiString, kZeilen> zaehne_;
-  // The wrapped description of the current position: an entry of beschrGelesen_, or the
-  // empty one. Many positions share a description; once the lookups are served from
-  // memory, a description id read before is wrapped again from what it gave then.
+  // The wrapped description of the current position: beschrZeilen_, or the lines kept
+  // for its id. Many positions share a description. The ids that more than one position
+  // has are noted beforehand; once the lookups are served from memory, such an id is
+  // looked up and wrapped once and its lines are kept for the others.
   using Beschrzeilen = std::array<AnsiString, kZeilen>;
   const Beschrzeilen& beschr() const { return *beschr_; }
-  static inline const Beschrzeilen kKeineBeschr{};
-  const Beschrzeilen* beschr_ = &kKeineBeschr;
-  std::unordered_map<int, Beschrzeilen> beschrGelesen_;
+  Beschrzeilen beschrZeilen_;
+  const Beschrzeilen* beschr_ = &beschrZeilen_;
+  std::unordered_map<int, std::optional<Beschrzeilen>> beschrMehrfach_;
   bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
   int naechsterZahn_ = 0;
@@ -446,7 +447,8 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
       else if (katalog == "0") vorrat.Text(d_.TableBema, ziffer);
       else if (katalog == "2" && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
-    vorrat.Zahl(d_.TableIdLeistBeschr, p ? p->beschrId : s[kBeschrId].AsInteger());
+    const int beschrId = p ? p->beschrId : s[kBeschrId].AsInteger();
+    if (!vorrat.Zahl(d_.TableIdLeistBeschr, beschrId)) beschrMehrfach_.try_emplace(beschrId);
     const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
     if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
   }
@@ -477,21 +479,24 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
 }
 
 void RechnTabelle::Beschreibung(const Position& p) {
+  std::optional<Beschrzeilen>* behalten = nullptr;
   if (beschrBedient_) {
-    if (const auto it = beschrGelesen_.find(p.beschrId); it != beschrGelesen_.end()) {
-      beschr_ = &it->second;
-      return;
+    if (const auto it = beschrMehrfach_.find(p.beschrId); it != beschrMehrfach_.end()) {
+      if (it->second) {
+        beschr_ = &*it->second;
+        return;
+      }
+      behalten = &it->second;
     }
   }
+  Beschrzeilen& zeilen = behalten != nullptr ? behalten->emplace() : beschrZeilen_;
   if (d_.SucheLeistBeschr(p.beschrId)) {
     leistBeschr_[0].AsString(text_);
-    Beschrzeilen& zeilen = beschrGelesen_[p.beschrId];
     v_.TextUmbruch(text_, zeilen.data(), kZeilen, kZeilen);
-    beschr_ = &zeilen;
-  } else {
-    beschrGelesen_[p.beschrId].fill(AnsiString());
-    beschr_ = &kKeineBeschr;
+  } else if (behalten == nullptr) {
+    zeilen.fill(AnsiString());
   }
+  beschr_ = &zeilen;
 }
 
 Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druckNr) const {
