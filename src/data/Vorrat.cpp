@@ -51,18 +51,20 @@ TLookupVorrat::Keys& TLookupVorrat::KeysOf(TPSQLQuery& lookup) {
   return keys_.back();
 }
 
-void TLookupVorrat::Text(TPSQLQuery& lookup, const AnsiString& key) {
+bool TLookupVorrat::Text(TPSQLQuery& lookup, const AnsiString& key) {
   Keys& k = KeysOf(lookup);
-  if (!k.texte.insert(key).second) return;
+  if (!k.texte.insert(key).second) return false;
   k.params.emplace_back("key");
   k.params.back().SetAsString(key);
+  return true;
 }
 
-void TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
+bool TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
   Keys& k = KeysOf(lookup);
-  if (!k.zahlen.insert(key).second) return;
+  if (!k.zahlen.insert(key).second) return false;
   k.params.emplace_back("key");
   k.params.back().SetAsInteger(key);
+  return true;
 }
 
 void TLookupVorrat::Hole() {
@@ -103,6 +105,7 @@ void TLookupVorrat::Hole() {
     lookup->SetSupply(batch, k->spalte, offen);
     supplied_.push_back(lookup);
   }
+  bedient_ = true;
 #endif
   keys_.clear();
 }

@@ -21,11 +21,15 @@ class TLookupVorrat {
   // A key that `lookup` will be asked for: one of TableBema, TableGoz, TableBbz, TableBel
   // (text keys), TableIdLeistBeschr, TableLabBeschr, TableFBegrListe, TableBemerk (whole
   // numbers) or TableFaktorbegr (text).
-  void Text(TPSQLQuery& lookup, const AnsiString& key);
-  void Zahl(TPSQLQuery& lookup, int key);
+  // Each answers whether the key is new to `lookup`, false when it was asked for before.
+  bool Text(TPSQLQuery& lookup, const AnsiString& key);
+  bool Zahl(TPSQLQuery& lookup, int key);
   // One request per lookup with keys that the connection does not keep rows of already;
   // from then on those keys are served.
   void Hole();
+  // Whether Hole has fetched: from then on every key asked for before is answered from
+  // memory while the supply lives (never in the build that looks up one at a time).
+  bool Bedient() const { return bedient_; }
 
  private:
   // The keys of one lookup, each once, in the order they were first asked for.
@@ -42,4 +46,5 @@ class TLookupVorrat {
   // A few lookups, found by a walk.
   std::vector<Keys> keys_;
   std::vector<TPSQLQuery*> supplied_;
+  bool bedient_ = false;
 };

@@ -1,6 +1,8 @@
 // The prosthetics invoice after a treatment and cost plan: the plan's BEMA positions with
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
 #include <array>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -240,7 +242,12 @@ void HkpTabelle::Positionen(const Plan& plan) {
   TPSQLQuery& pos = d_.TableZePlanLeist;
   const char* fPos = tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%8s %-9s %-8s %-41s %3s %-6s %9s %s";
   const char* fFolge = tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s";
-  std::array<AnsiString, kZeilen> zaehne, texte;
+  using Zeilen = std::array<AnsiString, kZeilen>;
+  Zeilen zaehne, texte;
+  // Many positions share a number. The numbers that more than one position has are noted
+  // beforehand; once the lookups are answered from memory, such a number is looked up
+  // and wrapped once and its lines are kept for the others.
+  std::unordered_map<AnsiString, std::optional<Zeilen>, TTextHash, std::equal_to<>> mehrfach;
   // The columns of a position row and of its BEMA row, their numbers looked up once per result.
   enum : std::size_t { kAnzahl, kPnktSatz, kVn, kZahn, kZiffer };
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
@@ -252,7 +259,10 @@ void HkpTabelle::Positionen(const Plan& plan) {
   std::vector<AnsiString> ziffern;
   if (voll()) {
     ziffern.reserve(static_cast<std::size_t>(pos.RecordCount()));
-    for (pos.First(); !pos.Eof(); pos.Next()) vorrat.Text(d_.TableBema, ziffern.emplace_back(p[kZiffer].AsString()));
+    for (pos.First(); !pos.Eof(); pos.Next()) {
+      const AnsiString& ziffer = ziffern.emplace_back(p[kZiffer].AsString());
+      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.try_emplace(ziffer);
+    }
   }
   vorrat.Hole();
   std::size_t zeile = 0;
@@ -267,18 +277,26 @@ void HkpTabelle::Positionen(const Plan& plan) {
     // The wrap fills all the lines, the empty ones included.
     v_.TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
     const AnsiString& ziffer = ziffern.at(zeile);
-    if (d_.SucheBema(ziffer)) {
-      bema[0].AsString(beschreibung);
-      v_.TextUmbruch(beschreibung, texte.data(), kZeilen, kTextBreite);
+    const auto it = vorrat.Bedient() ? mehrfach.find(ziffer) : mehrfach.end();
+    const Zeilen* text = &texte;
+    if (it != mehrfach.end() && it->second) {
+      text = &*it->second;
     } else {
-      texte.fill(AnsiString());
+      Zeilen& zeilen = it != mehrfach.end() ? it->second.emplace() : texte;
+      if (d_.SucheBema(ziffer)) {
+        bema[0].AsString(beschreibung);
+        v_.TextUmbruch(beschreibung, zeilen.data(), kZeilen, kTextBreite);
+      } else {
+        zeilen.fill(AnsiString());
+      }
+      text = &zeilen;
     }
     Currency gezeigt = RundeC(punkte, 2, "");
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
-    out_->AddF(fPos, "   ", zaehne[0], ziffer, texte[0], anzahl.AsString(), Punkte(gezeigt), "",
+    out_->AddF(fPos, "   ", zaehne[0], ziffer, (*text)[0], anzahl.AsString(), Punkte(gezeigt), "",
                regulaer ? "" : "z");
     for (std::size_t i = 1; i < kZeilen; ++i)
-      if (!zaehne[i].empty() || !texte[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", texte[i]);
+      if (!zaehne[i].empty() || !(*text)[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", (*text)[i]);
   }
 }
 

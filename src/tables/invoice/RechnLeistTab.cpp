@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,7 @@ class RechnTabelle {
   void VorratHolen() {
     if (vorrat_ == nullptr) return;
     vorrat_->Hole();
+    beschrBedient_ = vorrat_->Bedient();
     vorrat_ = nullptr;
     begrGesucht_.reset();
   }
@@ -303,7 +305,16 @@ class RechnTabelle {
   DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
   Merktexte<Currency> faktorTexte_;
   std::array<AnsiString, kZeilen> zaehne_;
-  std::array<AnsiString, kZeilen> beschr_;
+  // The wrapped description of the current position: beschrZeilen_, or the lines kept
+  // for its id. Many positions share a description. The ids that more than one position
+  // has are noted beforehand; once the lookups are served from memory, such an id is
+  // looked up and wrapped once and its lines are kept for the others.
+  using Beschrzeilen = std::array<AnsiString, kZeilen>;
+  const Beschrzeilen& beschr() const { return *beschr_; }
+  Beschrzeilen beschrZeilen_;
+  const Beschrzeilen* beschr_ = &beschrZeilen_;
+  std::unordered_map<int, std::optional<Beschrzeilen>> beschrMehrfach_;
+  bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
   int naechsterZahn_ = 0;
   TStringList begruendung_;
@@ -436,7 +447,8 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
       else if (katalog == "0") vorrat.Text(d_.TableBema, ziffer);
       else if (katalog == "2" && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
-    vorrat.Zahl(d_.TableIdLeistBeschr, p ? p->beschrId : s[kBeschrId].AsInteger());
+    const int beschrId = p ? p->beschrId : s[kBeschrId].AsInteger();
+    if (!vorrat.Zahl(d_.TableIdLeistBeschr, beschrId)) beschrMehrfach_.try_emplace(beschrId);
     const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
     if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
   }
@@ -467,12 +479,24 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
 }
 
 void RechnTabelle::Beschreibung(const Position& p) {
+  std::optional<Beschrzeilen>* behalten = nullptr;
+  if (beschrBedient_) {
+    if (const auto it = beschrMehrfach_.find(p.beschrId); it != beschrMehrfach_.end()) {
+      if (it->second) {
+        beschr_ = &*it->second;
+        return;
+      }
+      behalten = &it->second;
+    }
+  }
+  Beschrzeilen& zeilen = behalten != nullptr ? behalten->emplace() : beschrZeilen_;
   if (d_.SucheLeistBeschr(p.beschrId)) {
     leistBeschr_[0].AsString(text_);
-    v_.TextUmbruch(text_, beschr_.data(), kZeilen, kZeilen);
-  } else {
-    beschr_.fill(AnsiString());
+    v_.TextUmbruch(text_, zeilen.data(), kZeilen, kZeilen);
+  } else if (behalten == nullptr) {
+    zeilen.fill(AnsiString());
   }
+  beschr_ = &zeilen;
 }
 
 Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druckNr) const {
@@ -520,12 +544,12 @@ void RechnTabelle::Honorarposition(const Position& p) {
   naechsterZahn_ = 0;
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
-    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr_[0], formE() ? BegruendBezug(p) : Geld(einfach),
+    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr()[0], formE() ? BegruendBezug(p) : Geld(einfach),
           faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
-    for (int i = 1; i < kZeilen && !beschr_[static_cast<std::size_t>(i)].empty(); ++i) {
-      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], beschr_[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < kZeilen && !beschr()[static_cast<std::size_t>(i)].empty(); ++i) {
+      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], beschr()[static_cast<std::size_t>(i)]);
       naechsterZahn_ = i + 1;
     }
     if (d_.PrnFuelFlaeche && !p.flaeche.empty())
@@ -610,10 +634,10 @@ void RechnTabelle::Laborposition(const Position& p) {
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr_[0],
+  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr()[0],
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
-  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr_[i].empty()); ++i)
-    Folge(ziel, "", zaehne_[i], beschr_[i]);
+  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr()[i].empty()); ++i)
+    Folge(ziel, "", zaehne_[i], beschr()[i]);
   for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
 }
 

@@ -220,6 +220,36 @@ TEST_F(HkpRechnLeistTab, ADifferentInvoiceAmountIsReportedAndTheTableStaysComple
   }
 }
 
+// Positions that share a number print its description at each of them, and a number
+// without a catalogue row prints none at each of them.
+TEST_F(HkpRechnLeistTab, PositionsThatShareANumberPrintItsDescriptionAtEachOfThem) {
+  rechnung("0");
+  plan("hkp_art, punktwert, lab_fremd, betr_porto, zahgoz", "'1', 0.8, 0, 0, 0");
+  exec("INSERT INTO bema_leistungen (ba_ziffer, ba_beschr) VALUES ('91b',"
+       " 'Brückenglied oder Steg als Verbindungselement, je Spanne oder Freiendsattel')");
+  position(1, "18 17 16 15 14 13", "91b", true, "10");
+  position(2, "", "99", true, "1");
+  position(3, "11", "91b", true, "10");
+  position(4, "", "99", true, "1");
+  position(5, "", "91b", true, "10");
+  open();
+  const TStringList t = lines("#THkpRechnLeistTab#");
+  ASSERT_GE(t.Count(), 13);
+  const std::string ohne = "   \t\t99\t\t1\t1\t\t";
+  EXPECT_EQ(t[2], Cp("   \t18 17 16\t91b\tBrückenglied oder Steg als\t1\t10\t\t"));
+  EXPECT_EQ(t[3], "\t15 14 13\t\tVerbindungselement, je Spanne oder");
+  EXPECT_EQ(t[4], "\t\t\tFreiendsattel");
+  EXPECT_EQ(t[5], ohne);
+  EXPECT_EQ(t[6], Cp("   \t11\t91b\tBrückenglied oder Steg als\t1\t10\t\t"));
+  EXPECT_EQ(t[7], "\t\t\tVerbindungselement, je Spanne oder");
+  EXPECT_EQ(t[8], "\t\t\tFreiendsattel");
+  EXPECT_EQ(t[9], ohne);
+  EXPECT_EQ(t[10], Cp("   \t\t91b\tBrückenglied oder Steg als\t1\t10\t\t"));
+  EXPECT_EQ(t[11], "\t\t\tVerbindungselement, je Spanne oder");
+  EXPECT_EQ(t[12], "\t\t\tFreiendsattel");
+  messages->clear();  // the invoice's amount is not the plan's
+}
+
 TEST_F(HkpRechnLeistTab, AdditionalPointsPostageExternalLaboratoryAndContinuationLines) {
   rechnung("173.40");
   plan("hkp_art, punktwert, lab_fremd, betr_porto, zahgoz", "'1', 0.8, 50, 4.5, 0");

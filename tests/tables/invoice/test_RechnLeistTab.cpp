@@ -185,6 +185,40 @@ TEST_F(RechnLeistTab, TeethDescriptionsRemarksAndDates) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
+// Positions that share a description id print the description at each of them, and an
+// id without a row prints none at each of them.
+TEST_F(RechnLeistTab, PositionsThatShareADescriptionPrintItAtEachOfThem) {
+  rechnung("50");
+  exec("INSERT INTO leist_beschr VALUES (2, 'Eingehende Untersuchung zur Feststellung von Zahnkrankheiten')");
+  for (const char* nr : {"01", "03", "05"}) add({.nr = nr, .beschr = 2});
+  for (const char* nr : {"02", "04"}) add({.datum = "2024-02-02", .nr = nr, .beschr = 9});
+  open();
+  const std::string folge1 = "                                Feststellung von";
+  const std::string folge2 = "                                Zahnkrankheiten";
+  EXPECT_EQ(ask("#RechnLeistTab#"),
+            (Answer{1, Tabelle({
+                           kKopf,
+                           strichLang,
+                           "01.02.24               01       Eingehende Untersuchung zur       10,00 1,0     1    10,00",
+                           folge1,
+                           folge2,
+                           "                       03       Eingehende Untersuchung zur       10,00 1,0     1    10,00",
+                           folge1,
+                           folge2,
+                           "                       05       Eingehende Untersuchung zur       10,00 1,0     1    10,00",
+                           folge1,
+                           folge2,
+                           "02.02.24               02                                         10,00 1,0     1    10,00",
+                           "                       04                                         10,00 1,0     1    10,00",
+                           strichMinus,
+                           "Summe Honorar                                                                        50,00",
+                           "",
+                           "Rechnungsbetrag                                                                      50,00",
+                           strichGleich,
+                       })}));
+  EXPECT_EQ(messages->size(), 0u);
+}
+
 // A description whose rest after a full line begins with a blank prints whole: the wrap
 // gives no empty line that would end the description's lines.
 TEST_F(RechnLeistTab, ADescriptionPrintsWholeAfterABlankThatFollowsAFullLine) {
