@@ -537,3 +537,58 @@ AnsiString SprintfV(std::string_view format, std::span<const SprintfArg> args) {
   SprintfAppend(out, format, args);
   return out;
 }
+
+namespace {
+// A short text copied without a call (the pieces of a table line are mostly a few bytes):
+// two overlapping loads and stores cover every length up to 16, reading nothing outside.
+inline void KurzKopieren(char* ziel, std::string_view t) {
+  const char* q = t.data();
+  const std::size_t n = t.size();
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(ziel, q, n);
+      return;
+    }
+    std::uint64_t a, b;
+    std::memcpy(&a, q, 8);
+    std::memcpy(&b, q + n - 8, 8);
+    std::memcpy(ziel, &a, 8);
+    std::memcpy(ziel + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, q, 4);
+    std::memcpy(&b, q + n - 4, 4);
+    std::memcpy(ziel, &a, 4);
+    std::memcpy(ziel + n - 4, &b, 4);
+  } else if (n != 0) {
+    ziel[0] = q[0];
+    ziel[n / 2] = q[n / 2];
+    ziel[n - 1] = q[n - 1];
+  }
+}
+}  // namespace
+
+void TextZeileAnhaengen(AnsiString& out, std::span<const TextFeld> felder, std::string_view nach, std::size_t fest,
+                        const std::string_view* werte, bool zeilenende) {
+  std::size_t laenge = fest;
+  for (std::size_t i = 0; i < felder.size(); ++i) laenge += std::max<std::size_t>(werte[i].size(), felder[i].breite);
+  const std::size_t alt = out.size();
+  // Blanks throughout: the padding of the fields is then written already.
+  out.resize(alt + laenge + (zeilenende ? 2 : 0), ' ');
+  char* ziel = out.data() + alt;
+  for (std::size_t i = 0; i < felder.size(); ++i) {
+    const TextFeld& f = felder[i];
+    KurzKopieren(ziel, f.vor);
+    ziel += f.vor.size();
+    const std::string_view w = werte[i];
+    const std::size_t rand = w.size() < f.breite ? f.breite - w.size() : 0;
+    KurzKopieren(f.links ? ziel : ziel + rand, w);
+    ziel += w.size() + rand;
+  }
+  KurzKopieren(ziel, nach);
+  if (zeilenende) {
+    ziel += nach.size();
+    ziel[0] = '\r';
+    ziel[1] = '\n';
+  }
+}

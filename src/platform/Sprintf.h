@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "AnsiString.h"
@@ -43,4 +45,109 @@ template <typename... Args>
 void SprintfAppend(AnsiString& out, std::string_view format, const Args&... args) {
   const std::array<SprintfArg, sizeof...(Args)> a{sprintf_detail::Arg(args)...};
   SprintfAppend(out, format, std::span<const SprintfArg>(a));
+}
+
+// A line format of plain text fields only ("%s", "%12s", "%-12s"), read when the program is
+// compiled: `kTextZeile<"%-10s %9s">` holds the text before each field, its width and its
+// side. A format with anything else ("%d", "%.3s", "%%", a lone '%') is no kTextZeile; it
+// stays with Sprintf. Its line is the one Sprintf gives: a value narrower than its field is
+// padded with blanks (before it, or after it for "%-"), a longer one widens the field.
+namespace sprintf_detail {
+template <std::size_t N>
+struct FormatText {
+  char s[N]{};
+  consteval FormatText(const char (&t)[N]) {
+    for (std::size_t i = 0; i < N; ++i) s[i] = t[i];
+  }
+  constexpr std::size_t size() const { return N - 1; }
+};
+
+// The number of fields of a plain text format, or -1 for any other format.
+template <std::size_t N>
+consteval int TextFelder(const FormatText<N>& f) {
+  int felder = 0;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (f.s[i] != '%') continue;
+    ++i;
+    if (i < f.size() && f.s[i] == '-') ++i;
+    if (i < f.size() && f.s[i] == '0') return -1;
+    std::size_t breite = 0;
+    while (i < f.size() && f.s[i] >= '0' && f.s[i] <= '9') {
+      breite = breite * 10 + static_cast<std::size_t>(f.s[i] - '0');
+      if (breite > 4096) return -1;
+      ++i;
+    }
+    if (i >= f.size() || f.s[i] != 's') return -1;
+    ++felder;
+  }
+  return felder;
+}
+}  // namespace sprintf_detail
+
+// One field of a TextZeile: the text before it, its width and its side.
+struct TextFeld {
+  std::string_view vor;
+  std::uint16_t breite = 0;
+  bool links = false;
+};
+
+template <std::size_t K>
+struct TextZeile {
+  std::string_view format;  // the whole format, as Sprintf reads it
+  std::array<TextFeld, K> felder{};
+  std::string_view nach;  // the text after the last field
+  std::size_t fest = 0;   // the length of all the text outside the fields
+};
+
+namespace sprintf_detail {
+template <FormatText F>
+consteval TextZeile<static_cast<std::size_t>(TextFelder(F))> LiesTextZeile() {
+  TextZeile<static_cast<std::size_t>(TextFelder(F))> z;
+  z.format = std::string_view(F.s, F.size());
+  std::size_t anfang = 0, feld = 0;
+  for (std::size_t i = 0; i < F.size(); ++i) {
+    if (F.s[i] != '%') continue;
+    TextFeld& f = z.felder[feld++];
+    f.vor = std::string_view(F.s + anfang, i - anfang);
+    z.fest += i - anfang;
+    ++i;
+    if (F.s[i] == '-') {
+      f.links = true;
+      ++i;
+    }
+    for (; F.s[i] != 's'; ++i) f.breite = static_cast<std::uint16_t>(f.breite * 10 + (F.s[i] - '0'));
+    anfang = i + 1;
+  }
+  z.nach = std::string_view(F.s + anfang, F.size() - anfang);
+  z.fest += F.size() - anfang;
+  return z;
+}
+}  // namespace sprintf_detail
+
+namespace sprintf_detail {
+template <FormatText F>
+concept TextFormat = TextFelder(F) >= 0;
+}  // namespace sprintf_detail
+
+template <sprintf_detail::FormatText F>
+  requires sprintf_detail::TextFormat<F>
+inline constexpr auto kTextZeile = sprintf_detail::LiesTextZeile<F>();
+
+// The line of the fields `felder` (with `nach` after the last) and the values `werte`
+// (as many as fields) appended to `out`, followed by CR LF when `zeilenende`: measured
+// once, `out` grown once.
+void TextZeileAnhaengen(AnsiString& out, std::span<const TextFeld> felder, std::string_view nach, std::size_t fest,
+                        const std::string_view* werte, bool zeilenende = false);
+
+template <typename T>
+concept TextWert = std::is_convertible_v<const T&, std::string_view>;
+
+// The line Sprintf(z.format, werte...) gives.
+template <std::size_t K, TextWert... A>
+  requires(sizeof...(A) == K)
+AnsiString Sprintf(const TextZeile<K>& z, const A&... werte) {
+  const std::array<std::string_view, K> w{std::string_view(werte)...};
+  AnsiString s;
+  TextZeileAnhaengen(s, z.felder, z.nach, z.fest, w.data());
+  return s;
 }

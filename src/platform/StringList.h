@@ -39,6 +39,16 @@ class TStringList {
     return AddFormatted(format, a);
   }
   int AddFormatted(std::string_view format, std::span<const SprintfArg> args);
+  // The same for a format of plain text fields read at compile time (kTextZeile), with
+  // text values: the line is measured once and written straight into the buffer.
+  template <std::size_t K, TextWert... A>
+    requires(sizeof...(A) == K)
+  int AddF(const TextZeile<K>& z, const A&... werte) {
+    const std::array<std::string_view, K> w{std::string_view(werte)...};
+    return AddTextZeile(z.felder, z.nach, z.fest, w.data());
+  }
+  int AddTextZeile(std::span<const TextFeld> felder, std::string_view nach, std::size_t fest,
+                   const std::string_view* werte);
   void Insert(int index, const AnsiString& s);
   void Delete(int index);
   void Clear();

@@ -206,16 +206,16 @@ class RechnTabelle {
   void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
              const AnsiString& beschr, const AnsiString& einfach, const AnsiString& faktor, const AnsiString& anzahl,
              const AnsiString& gesamt) const {
-    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-10s %-11s %-8s %-30s %8s %-6s %2s%9s", datum, zahn,
+    ziel->AddF(tab_ ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s"> : kTextZeile<"%-10s %-11s %-8s %-30s %8s %-6s %2s%9s">, datum, zahn,
                nr, beschr, einfach, faktor, anzahl, gesamt);
   }
   void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& text) const {
-    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s" : "%-10s %-11s %8s %s", datum, zahn, "", text);
+    ziel->AddF(tab_ ? kTextZeile<"%s\t%s\t%s\t%s"> : kTextZeile<"%-10s %-11s %8s %s">, datum, zahn, "", text);
   }
   // The same with a text in two parts (a prefix and a line), written one after the other.
   void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& vor,
              const AnsiString& text) const {
-    ziel->AddF(tab_ ? "%s\t%s\t%s\t%s%s" : "%-10s %-11s %8s %s%s", datum, zahn, "", vor, text);
+    ziel->AddF(tab_ ? kTextZeile<"%s\t%s\t%s\t%s%s"> : kTextZeile<"%-10s %-11s %8s %s%s">, datum, zahn, "", vor, text);
   }
   // Fee total and grand total; the tab form puts the amount into the sixth field.
   void Summe6(const AnsiString& text, Currency betrag) const { Summe6(*out_, text, betrag); }
