@@ -240,8 +240,8 @@ void HkpTabelle::Anlagen(const Plan& plan) {
 
 void HkpTabelle::Positionen(const Plan& plan) {
   TPSQLQuery& pos = d_.TableZePlanLeist;
-  const char* fPos = tab_ ? "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%8s %-9s %-8s %-41s %3s %-6s %9s %s";
-  const char* fFolge = tab_ ? "%s\t%s\t%s\t%s" : "%8s %-9s %-8s %s";
+  const auto& fPos = tab_ ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s"> : kTextZeile<"%8s %-9s %-8s %-41s %3s %-6s %9s %s">;
+  const auto& fFolge = tab_ ? kTextZeile<"%s\t%s\t%s\t%s"> : kTextZeile<"%8s %-9s %-8s %s">;
   using Zeilen = std::array<AnsiString, kZeilen>;
   Zeilen zaehne, texte;
   // Many positions share a number. The numbers that more than one position has are noted

@@ -19,8 +19,8 @@ constexpr int kMetall = 3;
 constexpr int kNieBestellt = 4;
 
 // The line of a position in the priced list; no blank between description and price.
-constexpr const char* kPreisFormat = "%-5s %-9s %-50s%6s %5s %3s %7s";
-constexpr const char* kBestellFormat = "%-5s %-9s %-57s %6s";
+constexpr const auto& kPreisFormat = kTextZeile<"%-5s %-9s %-50s%6s %5s %3s %7s">;
+constexpr const auto& kBestellFormat = kTextZeile<"%-5s %-9s %-57s %6s">;
 
 AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFixed, 2); }
 

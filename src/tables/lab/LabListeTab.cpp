@@ -258,15 +258,15 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     }
     switch (form) {
       case Form::Fest:
-        g.zeilen.AddF("%-5s %-9s %-5s %-40s  %7s %6s %8s %2s", zahn, nummer, kateg, beschrZeilen[0],
+        g.zeilen.AddF(kTextZeile<"%-5s %-9s %-5s %-40s  %7s %6s %8s %2s">, zahn, nummer, kateg, beschrZeilen[0],
                       einzelText, anzahlText, betragText, satzText);
         break;
       case Form::Datum:
-        g.zeilen.AddF("%8s %-5s %-9s %-5s %-31s  %7s %6s %8s %2s", datum, zahn, nummer, kateg,
+        g.zeilen.AddF(kTextZeile<"%8s %-5s %-9s %-5s %-31s  %7s %6s %8s %2s">, datum, zahn, nummer, kateg,
                       beschrZeilen[0], einzelText, anzahlText, betragText, satzText);
         break;
       case Form::Tab:
-        g.zeilen.AddF("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s", zahn, nummer, kateg, beschrZeilen[0], einzelText,
+        g.zeilen.AddF(kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s">, zahn, nummer, kateg, beschrZeilen[0], einzelText,
                       anzahlText, betragText, satzText);
         break;
     }

@@ -332,7 +332,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       if (!istMaterial) vollSumme += vollBetrag;
       schreiben = schreiben && (formE || differenzBetrag != Currency());
       if (schreiben)
-        positionsZiel.AddF(tab ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%-9s %-8s %-41s %3s %6s %8s %9s", zahn[0],
+        positionsZiel.AddF(tab ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s"> : kTextZeile<"%-9s %-8s %-41s %3s %6s %8s %9s">, zahn[0],
                            katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), faktorTexte(faktor, FaktorText),
                            Geld(vollBetrag), Geld(differenzBetrag));
     }

@@ -212,25 +212,27 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
   // The formats of the layout; fBegr is fFolge with its text in two parts (a prefix and a
   // line), written one after the other.
-  std::string_view fPos, fFolge, fBegr, fSumme;
+  std::string_view fPos, fSumme;
+  const TextZeile<3>* fFolge;
+  const TextZeile<4>* fBegr;
   if (tab) {
     fPos = variante ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%s\t%s\t%s\t%s\t%s\t%s\t%s %c";
-    fFolge = rechnForm && !variante ? "%s\t%s\t\t%s" : "%s\t%s\t%s";
-    fBegr = rechnForm && !variante ? "%s\t%s\t\t%s%s" : "%s\t%s\t%s%s";
+    fFolge = rechnForm && !variante ? &kTextZeile<"%s\t%s\t\t%s"> : &kTextZeile<"%s\t%s\t%s">;
+    fBegr = rechnForm && !variante ? &kTextZeile<"%s\t%s\t\t%s%s"> : &kTextZeile<"%s\t%s\t%s%s">;
   } else if (variante) {
     fPos = "%-9s %-8s %-41s %3s %6s %8s %9s";
-    fFolge = "%-9s %8s %s";
-    fBegr = "%-9s %8s %s%s";
+    fFolge = &kTextZeile<"%-9s %8s %s">;
+    fBegr = &kTextZeile<"%-9s %8s %s%s">;
     fSumme = "%-80s %9s";
   } else if (rechnForm && !kForm) {
     fPos = "%8s %-9s %-8s %-41s %3s %-6s %9s";
-    fFolge = "         %-9s %8s %s";
-    fBegr = "         %-9s %8s %s%s";
+    fFolge = &kTextZeile<"         %-9s %8s %s">;
+    fBegr = &kTextZeile<"         %-9s %8s %s%s">;
     fSumme = "%-80s %9s";
   } else {
     fPos = "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
-    fFolge = rechnForm ? "         %-9s %8s %s" : "%-9s %8s %s";
-    fBegr = rechnForm ? "         %-9s %8s %s%s" : "%-9s %8s %s%s";
+    fFolge = rechnForm ? &kTextZeile<"         %-9s %8s %s"> : &kTextZeile<"%-9s %8s %s">;
+    fBegr = rechnForm ? &kTextZeile<"         %-9s %8s %s%s"> : &kTextZeile<"%-9s %8s %s%s">;
     fSumme = rechnForm ? "%-80s %9s" : "%-78s %9s";
   }
   const auto summe = [&](const AnsiString& text, const AnsiString& betrag) {
@@ -367,11 +369,11 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       zeile.resize(ende);
       ziel->Add(std::string_view(zeile));
       for (int i = 1; i < kZeilen; ++i)
-        if (!zaehne[i].empty() || !texte[i].empty()) ziel->AddF(fFolge, zaehne[i], "", texte[i]);
+        if (!zaehne[i].empty() || !texte[i].empty()) ziel->AddF(*fFolge, zaehne[i], "", texte[i]);
     }
     // A deferred position keeps its justification in place.
     for (int i = 0; i < begr.Count(); ++i)
-      out->AddF(fBegr, "", "", i == 0 ? d.BegruendVZ : AnsiString(), begr[i]);
+      out->AddF(*fBegr, "", "", i == 0 ? d.BegruendVZ : AnsiString(), begr[i]);
     pos.Next();
   }
 
