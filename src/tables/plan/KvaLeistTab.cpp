@@ -304,12 +304,13 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       const TFieldRef fakult = p[kFakult];
       const char kennung = fakult.AsString().empty() ? ' ' : fakult.AsBoolean() ? '1' : '2';
       const AnsiString einzel = einfachsatz ? FestZweiStellen(pnktSatzWert) : AnsiString();
-      const char* format = tab           ? "%s\t%s\t%s\t%s\t%s\t%s\t%s %c"
-                           : ohneEinfach ? "%-9s %-8s %-47s%1s %3s %-6s %9s %c"
-                                         : "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
+      // The mark is a one-character text in the last field.
+      const auto& format = tab           ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s %s">
+                           : ohneEinfach ? kTextZeile<"%-9s %-8s %-47s%1s %3s %-6s %9s %s">
+                                         : kTextZeile<"%-9s %-8s %-39s %8s %3s %-6s %9s %s">;
       if (schreiben)
         positionsZiel.AddF(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
-                           faktorTexte(faktor, FaktorText), Geld(betrag), kennung);
+                           faktorTexte(faktor, FaktorText), Geld(betrag), std::string_view(&kennung, 1));
     } else {
       const Currency faktorGeld = p[kFaktor].AsCurrency();
       const bool gelistet = (goz && faktorGeld > tGeld && schwelle > 0) || formE;
