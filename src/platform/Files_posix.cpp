@@ -33,6 +33,18 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// A file that need not reach the disk takes the old one's place by exchanging the two
+// names; the old content then goes with the temporary name. Renamed over an existing
+// file, ext4 writes the new file's blocks out at once (its guard for programs that do not
+// sync before they replace a file), about a millisecond for a picture; the exchange is as
+// atomic for every reader and leaves the writing to the system. False, with nothing
+// changed, where the file system cannot exchange names.
+bool SwapIn(const AnsiString& temp, const AnsiString& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
+  ::unlink(temp.c_str());
+  return true;
+}
+
 }  // namespace
 
 AnsiString SystemExeFolder() {
@@ -184,6 +196,7 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer da
     ::unlink(temp.c_str());
     fail(err);
   }
+  if (dauer == Dauer::Fluechtig && exists && SwapIn(temp, target)) return;
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());

@@ -1,6 +1,11 @@
 // Files and folders: tests on the file system, path pieces and relative paths.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -201,3 +206,64 @@ TEST(ExeFolderTest, IsReplaceableForTests) {
   SetExeFolder("");
   EXPECT_EQ(ExeFolder(), real);
 }
+
+#ifndef _WIN32
+// Both ways of replacing a file: the new bytes under the name, the old file's permissions,
+// a link followed to the file it names, and no temporary file left beside it.
+TEST(FileTests, ReplaceFileContentLeavesTheNewBytesAndNothingElseLinux) {
+  for (const Dauer dauer : {Dauer::Bestaendig, Dauer::Fluechtig}) {
+    TempDir dir;
+    const AnsiString neu = dir.file("neu.bmp");
+    ReplaceFileContent(neu, "erste", dauer);
+    EXPECT_EQ(ReadFileBytes(neu), "erste");
+
+    const AnsiString alt = dir.write("alt.bmp", std::string(300000, 'a'));
+    ASSERT_EQ(::chmod(alt.c_str(), 0640), 0);
+    ReplaceFileContent(alt, "zweite", dauer);
+    EXPECT_EQ(ReadFileBytes(alt), "zweite");
+    struct stat st {};
+    ASSERT_EQ(::stat(alt.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    ASSERT_TRUE(MakeSymlink(alt, dir.file("link.bmp")));
+    ReplaceFileContent(dir.file("link.bmp"), "dritte", dauer);
+    EXPECT_EQ(ReadFileBytes(alt), "dritte");
+    struct stat lst {};
+    ASSERT_EQ(::lstat(dir.file("link.bmp").c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path().c_str()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"alt.bmp", "link.bmp", "neu.bmp"}));
+  }
+}
+
+// A reader of a file replaced again and again always finds it whole: the old bytes or the
+// new ones, never a missing or a partly written file.
+TEST(FileTests, AReplacedFileIsAlwaysWholeForAReaderLinux) {
+  TempDir dir;
+  const AnsiString file = dir.file("GiroCode.bmp");
+  const std::string a(200000, 'a'), b(100000, 'b');
+  ReplaceFileContent(file, a, Dauer::Fluechtig);
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0}, reads{0};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      try {
+        const std::string got = ReadFileBytes(file);
+        if (got != a && got != b) ++bad;
+      } catch (const std::exception&) {
+        ++bad;  // not there at all
+      }
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 300; ++i) ReplaceFileContent(file, i % 2 ? a : b, Dauer::Fluechtig);
+  stop = true;
+  reader.join();
+  EXPECT_EQ(bad.load(), 0) << "of " << reads.load() << " reads";
+  EXPECT_GT(reads.load(), 0);
+}
+#endif
