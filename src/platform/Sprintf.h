@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "AnsiString.h"
@@ -97,11 +98,14 @@ struct TextZeile {
   std::array<TextFeld, K> felder{};
   std::string_view nach;  // the text after the last field
   std::size_t fest = 0;   // the length of all the text outside the fields
+  // Appends the line of `werte` (K of them) to `out`, followed by CR LF when `zeilenende`:
+  // made for this one format, with its texts and widths as constants.
+  void (*anhaengen)(AnsiString& out, const std::string_view* werte, bool zeilenende) = nullptr;
 };
 
 namespace sprintf_detail {
 template <FormatText F>
-consteval TextZeile<static_cast<std::size_t>(TextFelder(F))> LiesTextZeile() {
+consteval TextZeile<static_cast<std::size_t>(TextFelder(F))> LiesFelder() {
   TextZeile<static_cast<std::size_t>(TextFelder(F))> z;
   z.format = std::string_view(F.s, F.size());
   std::size_t anfang = 0, feld = 0;
@@ -127,17 +131,91 @@ consteval TextZeile<static_cast<std::size_t>(TextFelder(F))> LiesTextZeile() {
 namespace sprintf_detail {
 template <FormatText F>
 concept TextFormat = TextFelder(F) >= 0;
+
+// A short text copied without a call (the pieces of a table line are mostly a few bytes):
+// two overlapping loads and stores cover every length up to 16, reading nothing outside.
+inline void KurzKopieren(char* ziel, const char* q, std::size_t n) {
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(ziel, q, n);
+      return;
+    }
+    std::uint64_t a, b;
+    std::memcpy(&a, q, 8);
+    std::memcpy(&b, q + n - 8, 8);
+    std::memcpy(ziel, &a, 8);
+    std::memcpy(ziel + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, q, 4);
+    std::memcpy(&b, q + n - 4, 4);
+    std::memcpy(ziel, &a, 4);
+    std::memcpy(ziel + n - 4, &b, 4);
+  } else if (n != 0) {
+    ziel[0] = q[0];
+    ziel[n / 2] = q[n / 2];
+    ziel[n - 1] = q[n - 1];
+  }
+}
+
+constexpr bool NurBlanks(std::string_view t) {
+  for (const char c : t)
+    if (c != ' ') return false;
+  return true;
+}
+
+// The line writer of one format: the fields unrolled, each text between them a copy of a
+// constant size (none for blanks: the line starts as blanks), each width a constant.
+template <FormatText F>
+struct Zeilenschreiber {
+  static constexpr auto z = LiesFelder<F>();
+  static constexpr std::size_t K = z.felder.size();
+
+  template <std::size_t I>
+  static char* Feld(char* ziel, std::string_view w) {
+    constexpr TextFeld f = z.felder[I];
+    if constexpr (!NurBlanks(f.vor)) std::memcpy(ziel, f.vor.data(), f.vor.size());
+    ziel += f.vor.size();
+    const std::size_t n = w.size();
+    if constexpr (f.breite == 0) {
+      KurzKopieren(ziel, w.data(), n);
+      return ziel + n;
+    } else {
+      const std::size_t rand = n < f.breite ? f.breite - n : 0;
+      KurzKopieren(f.links ? ziel : ziel + rand, w.data(), n);
+      return ziel + n + rand;
+    }
+  }
+
+  static void Anhaengen(AnsiString& out, const std::string_view* w, bool zeilenende) {
+    const std::size_t laenge = [w]<std::size_t... I>(std::index_sequence<I...>) {
+      return (z.fest + ... + (w[I].size() > z.felder[I].breite ? w[I].size() : std::size_t{z.felder[I].breite}));
+    }(std::make_index_sequence<K>{});
+    const std::size_t alt = out.size();
+    // Blanks throughout: the padding of the fields is then written already.
+    out.resize(alt + laenge + (zeilenende ? 2 : 0), ' ');
+    char* ziel = out.data() + alt;
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((ziel = Feld<I>(ziel, w[I])), ...); }(std::make_index_sequence<K>{});
+    if constexpr (!NurBlanks(z.nach)) std::memcpy(ziel, z.nach.data(), z.nach.size());
+    if (zeilenende) {
+      ziel += z.nach.size();
+      ziel[0] = '\r';
+      ziel[1] = '\n';
+    }
+  }
+};
+
+template <FormatText F>
+consteval TextZeile<static_cast<std::size_t>(TextFelder(F))> LiesTextZeile() {
+  auto z = LiesFelder<F>();
+  z.anhaengen = &Zeilenschreiber<F>::Anhaengen;
+  return z;
+}
 }  // namespace sprintf_detail
 
 template <sprintf_detail::FormatText F>
   requires sprintf_detail::TextFormat<F>
 inline constexpr auto kTextZeile = sprintf_detail::LiesTextZeile<F>();
-
-// The line of the fields `felder` (with `nach` after the last) and the values `werte`
-// (as many as fields) appended to `out`, followed by CR LF when `zeilenende`: measured
-// once, `out` grown once.
-void TextZeileAnhaengen(AnsiString& out, std::span<const TextFeld> felder, std::string_view nach, std::size_t fest,
-                        const std::string_view* werte, bool zeilenende = false);
 
 template <typename T>
 concept TextWert = std::is_convertible_v<const T&, std::string_view>;
@@ -148,6 +226,6 @@ template <std::size_t K, TextWert... A>
 AnsiString Sprintf(const TextZeile<K>& z, const A&... werte) {
   const std::array<std::string_view, K> w{std::string_view(werte)...};
   AnsiString s;
-  TextZeileAnhaengen(s, z.felder, z.nach, z.fest, w.data());
+  z.anhaengen(s, w.data(), false);
   return s;
 }

@@ -166,16 +166,16 @@ int TStringList::AddFormatted(std::string_view format, std::span<const SprintfAr
   return Count() - 1;
 }
 
-int TStringList::AddTextZeile(std::span<const TextFeld> felder, std::string_view nach, std::size_t fest,
+int TStringList::AddTextZeile(void (*anhaengen)(AnsiString&, const std::string_view*, bool),
                               const std::string_view* werte) {
   if (!gepackt_) {
     AnsiString zeile;
-    TextZeileAnhaengen(zeile, felder, nach, fest, werte);
+    anhaengen(zeile, werte, false);
     lines_.push_back(std::move(zeile));
     return Count() - 1;
   }
   AnsiString& stueck = Stueck();
-  TextZeileAnhaengen(stueck, felder, nach, fest, werte, true);
+  anhaengen(stueck, werte, true);
   // As Beende, with the CR LF written with the line.
   enden_.push_back((static_cast<std::uint64_t>(weitere_.size()) << kStueckBits) | (stueck.size() - 2));
   return Count() - 1;

@@ -45,10 +45,9 @@ class TStringList {
     requires(sizeof...(A) == K)
   int AddF(const TextZeile<K>& z, const A&... werte) {
     const std::array<std::string_view, K> w{std::string_view(werte)...};
-    return AddTextZeile(z.felder, z.nach, z.fest, w.data());
+    return AddTextZeile(z.anhaengen, w.data());
   }
-  int AddTextZeile(std::span<const TextFeld> felder, std::string_view nach, std::size_t fest,
-                   const std::string_view* werte);
+  int AddTextZeile(void (*anhaengen)(AnsiString&, const std::string_view*, bool), const std::string_view* werte);
   void Insert(int index, const AnsiString& s);
   void Delete(int index);
   void Clear();
