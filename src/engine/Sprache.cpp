@@ -27,10 +27,25 @@ bool IstWeiss(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 // Cuts `text` into lines of at most `breite` characters, at most `max` of them (negative:
 // no limit), and hands each trimmed line to `zeile` as a view into `text`. A width below
 // 1 would never end the text: it gives no line.
+// `text` without the control characters and blanks at either end.
+std::string_view Getrimmt(std::string_view text) {
+  const char* von = text.data();
+  const char* bis = von + text.size();
+  while (von != bis && IstWeiss(*von)) ++von;
+  while (von != bis && IstWeiss(bis[-1])) --bis;
+  return std::string_view(von, static_cast<std::size_t>(bis - von));
+}
+
 template <typename F>
 void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
   if (breite < 1) return;
   const auto w = static_cast<std::size_t>(breite);
+  // Most texts fit on one line: that line is the text, trimmed (a blank text gives one
+  // empty line, the empty text none).
+  if (text.size() <= w) {
+    if (!text.empty() && max != 0) zeile(Getrimmt(text));
+    return;
+  }
   int zeilen = 0;
   const char* rest = text.data();
   const char* const ende = rest + text.size();
@@ -127,7 +142,7 @@ void Vergleich::TextUmbruch(const AnsiString& text, AnsiString* zeilen, signed c
 
 void Vergleich::TextUmbruchListe(const AnsiString& text, TStrings* liste, signed char breite) {
   liste->Clear();
-  Umbrechen(text, breite, -1, [&](std::string_view z) { liste->Add(AnsiString(z)); });
+  Umbrechen(text, breite, -1, [&](std::string_view z) { liste->Add(z); });
 }
 
 AnsiString Vergleich::TextTrennen(const AnsiString& text) {

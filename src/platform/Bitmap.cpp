@@ -125,16 +125,41 @@ std::string TBitmap::FileBytes() const {
     }
     out.resize(start + rowBytes + 1);
     unsigned char* ziel = reinterpret_cast<unsigned char*>(out.data()) + start;
-    // Blue, green, red; a pixel of the colour before it takes that pixel's bytes.
+    // Blue, green, red; a pixel of the colour before it takes that pixel's bytes. Four
+    // pixels of that colour in a row (drawings are mostly runs) go in as the twelve bytes
+    // of four, read as two pairs and written as one eight-byte and one four-byte store.
     TColor farbe = pixel[0];
-    std::uint32_t bgr = ((farbe >> 16) & 0xFF) | (farbe & 0xFF00) | ((farbe & 0xFF) << 16);
-    for (std::size_t x = 0; x < width; ++x, ziel += 3) {
+    std::uint32_t bgr = 0;
+    std::uint64_t paar = 0, muster8 = 0;
+    std::uint32_t muster4 = 0;
+    const auto setzeFarbe = [&](TColor c) {
+      farbe = c;
+      bgr = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+      paar = (static_cast<std::uint64_t>(c) << 32) | c;
+      // b g r b g r b g | r b g r
+      muster8 = bgr | (static_cast<std::uint64_t>(bgr) << 24) | (static_cast<std::uint64_t>(bgr) << 48);
+      muster4 = (bgr >> 16) | (bgr << 8);
+    };
+    setzeFarbe(farbe);
+    std::size_t x = 0;
+    while (x < width) {
       const TColor c = pixel[x];
-      if (c != farbe) {
-        farbe = c;
-        bgr = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+      if (c != farbe) setzeFarbe(c);
+      if (width - x >= 4) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, pixel + x, sizeof a);
+        std::memcpy(&b, pixel + x + 2, sizeof b);
+        if (a == paar && b == paar) {
+          std::memcpy(ziel, &muster8, sizeof muster8);
+          std::memcpy(ziel + 8, &muster4, sizeof muster4);
+          ziel += 12;
+          x += 4;
+          continue;
+        }
       }
       std::memcpy(ziel, &bgr, sizeof bgr);
+      ziel += 3;
+      ++x;
     }
     std::memset(ziel, 0, rowBytes - width * 3);
     out.resize(start + rowBytes);

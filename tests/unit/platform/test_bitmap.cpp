@@ -73,6 +73,26 @@ TEST(BitmapFile, BytesOfEveryRowPaddingAndRepeatedRows) {
       }
 }
 
+// Drawings are runs of one colour: runs of every length from every position, in rows
+// of every width up to a few dozen pixels.
+TEST(BitmapFile, BytesOfRowsOfRuns) {
+  std::mt19937 zufall(35);
+  const TColor farben[] = {clBlack, clWhite, 0x123456, 0xFFFFFE, 0x00FF00};
+  for (int w = 1; w <= 40; ++w)
+    for (int runde = 0; runde < 8; ++runde) {
+      SCOPED_TRACE(std::to_string(w) + " wide, round " + std::to_string(runde));
+      const int h = 1 + static_cast<int>(zufall() % 5);
+      TBitmap b(w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;) {
+          const TColor c = farben[zufall() % (runde < 4 ? 2 : 5)];
+          const int lauf = 1 + static_cast<int>(zufall() % 9);
+          for (int k = 0; k < lauf && x < w; ++k, ++x) b.SetPixel(x, y, c);
+        }
+      EXPECT_EQ(b.FileBytes(), BmpDatei(b));
+    }
+}
+
 TEST(BitmapFile, SavedFileLoadsBackAndAnEmptyBitmapIsRefused) {
   TempDir dir;
   TBitmap b(5, 3);
