@@ -292,15 +292,17 @@ void Lies(std::string_view format, std::vector<Schritt>& schritte) {
 // A format's address chooses a set of four places; a new format takes the place in its set
 // that was used least recently, so that two formats in turn never read each other out.
 // The library runs on its host's thread, one call at a time, so its formats share one table.
+struct Eintrag {
+  const char* daten = nullptr;
+  std::uint64_t benutzt = 0;  // the call that used it last
+  Vorlage vorlage;
+};
+constexpr std::size_t kWege = 4;
+// Made when the library is loaded, so that no call asks whether it is made yet.
+constinit std::array<Eintrag, 256> cache;
+constinit std::uint64_t aufrufe = 0;
+
 const Vorlage& Gelesen(std::string_view format) {
-  struct Eintrag {
-    const char* daten = nullptr;
-    std::uint64_t benutzt = 0;  // the call that used it last
-    Vorlage vorlage;
-  };
-  constexpr std::size_t kWege = 4;
-  static std::array<Eintrag, 256> cache;
-  static std::uint64_t aufrufe = 0;
   ++aufrufe;
   // The address spread over the sets by a multiplicative hash: formats that lie close
   // together in the program's data fall into different sets.
@@ -367,10 +369,14 @@ void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, 
   const Feld* const felder = v.felder.data();
   const std::size_t n = v.felder.size() - 1;
   if (args.size() < n) Bad(format);
+  // The values as read while measuring: the second pass needs no look at the arguments.
+  // Plain pointers, set below, so that the array costs nothing.
+  const std::string_view* werte[kEinfachSchritte];
   std::size_t laenge = v.texte.size();
   for (std::size_t i = 0; i < n; ++i) {
     const auto* t = std::get_if<std::string_view>(&args[i]);
     if (!t) Bad(format);
+    werte[i] = t;
     laenge += std::max(felder[i].breite, t->size());
   }
   const std::size_t anfang = text.size();
@@ -379,8 +385,7 @@ void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, 
   const char* const texte = v.texte.data();
   for (std::size_t i = 0; i < n; ++i) {
     const Feld& f = felder[i];
-    // Checked above: every argument is a text.
-    const std::string_view t = std::get<std::string_view>(args[i]);
+    const std::string_view t = *werte[i];
     if (!f.textBlank) Kopiere(ziel, texte + f.textAnfang, f.textLaenge);
     ziel += f.textLaenge;
     const std::size_t fill = f.breite > t.size() ? f.breite - t.size() : 0;

@@ -100,7 +100,9 @@ class TStringList {
   // A line of the buffer ends here, in the last piece; CR LF follows.
   void Beende(AnsiString& stueck) {
     enden_.push_back((static_cast<std::uint64_t>(weitere_.size()) << kStueckBits) | stueck.size());
-    stueck += "\r\n";
+    // Two characters in place: appending a text would be a call.
+    stueck.push_back('\r');
+    stueck.push_back('\n');
   }
   // The pieces and lines of another list's buffer after this list's: copied, or taken
   // from `nehmen` (the same list as `other`) when it is not needed any more.
