@@ -81,9 +81,11 @@ void Umbrechen(std::string_view text, int breite, int max, F&& zeile) {
 
 }  // namespace
 
-// The file is looked at on every call, as if it were opened anew: a missing file is
-// reported every time, and a file written or replaced since is read again. Only a file
-// whose stamp shows it unchanged is not read and parsed again for every text.
+// The file is looked at on every call of the host, as if it were opened anew: a missing
+// file is reported for every text, and a file written or replaced since is read again.
+// Within one call (one name of a block request) the first look stands for the texts that
+// follow. Only a file whose stamp shows it unchanged is not read and parsed again; outside
+// the calls of the host (no NeuerAufruf yet) every text looks at the file.
 AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
   if (schluessel.empty()) throw ERangeError();
   const bool erste = static_cast<unsigned char>(schluessel.front()) < static_cast<unsigned char>('7');
@@ -91,28 +93,38 @@ AnsiString Vergleich::GetSprachText(const AnsiString& schluessel) {
   const AnsiString& ordner = DM().ArbVerz;
   if (s.pfad.empty() || s.ordner != ordner) {
     s.ini.reset();
+    s.gesehen = 0;
     s.ordner = ordner;
     s.pfad = ordner + (erste ? "sprache.ini" : "sprache2.ini");
   }
-  FileStamp stand;
-  if (!GetFileStamp(s.pfad, stand)) {
-    s.ini.reset();
-    MessageBox(s.pfad + " wurde nicht gefunden!", "Warnung", MB_OK);
-    return {};
-  }
-  if (!s.ini || s.frisch || s.stand != stand) {
-    // A file that cannot be read holds no texts, as for the profile functions. The same
-    // content as before keeps the texts looked up in it.
-    std::string inhalt;
-    int fehler = 0;
-    if (!ReadFileContent(s.pfad, inhalt, fehler)) inhalt.clear();
-    s.stand = stand;
-    s.frisch = FileStampIsRecent(stand);
-    if (!s.ini || inhalt != s.inhalt) {
-      s.ini.emplace(s.pfad, inhalt);
-      s.inhalt = std::move(inhalt);
-      s.texte.clear();
+  if (aufruf_ != 0 && s.gesehen == aufruf_) {
+    if (!s.ini) {
+      MessageBox(s.pfad + " wurde nicht gefunden!", "Warnung", MB_OK);
+      return {};
     }
+  } else {
+    FileStamp stand;
+    if (!GetFileStamp(s.pfad, stand)) {
+      s.ini.reset();
+      s.gesehen = aufruf_;
+      MessageBox(s.pfad + " wurde nicht gefunden!", "Warnung", MB_OK);
+      return {};
+    }
+    if (!s.ini || s.frisch || s.stand != stand) {
+      // A file that cannot be read holds no texts, as for the profile functions. The same
+      // content as before keeps the texts looked up in it.
+      std::string inhalt;
+      int fehler = 0;
+      if (!ReadFileContent(s.pfad, inhalt, fehler)) inhalt.clear();
+      s.stand = stand;
+      s.frisch = FileStampIsRecent(stand);
+      if (!s.ini || inhalt != s.inhalt) {
+        s.ini.emplace(s.pfad, inhalt);
+        s.inhalt = std::move(inhalt);
+        s.texte.clear();
+      }
+    }
+    s.gesehen = aufruf_;
   }
   const auto gefunden = s.texte.find(schluessel);
   if (gefunden != s.texte.end()) return gefunden->second;

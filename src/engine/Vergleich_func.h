@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -40,6 +41,9 @@ class Vergleich {
   // The engine object calls this after each new context: what the engine remembers of
   // the last context (the invoice row it checked) is stale from then on.
   void KontextGeaendert();
+  // A call of the host begins (within a block request, its next name): the language files
+  // are looked at again by the first text asked for.
+  void NeuerAufruf() { ++aufruf_; }
 
   // --- Language texts and word wrap (Sprache.cpp) -----------------------------------------
   AnsiString GetSprachText(const AnsiString& schluessel);
@@ -190,11 +194,14 @@ class Vergleich {
     FileStamp stand;
     // Read within a second of its last write: the stamp cannot tell a later write apart.
     bool frisch = false;
+    // The call of the host that looked at the file last (0: none).
+    std::uint64_t gesehen = 0;
     std::string inhalt;
     std::optional<TIniFile> ini;
     std::unordered_map<AnsiString, AnsiString> texte;
   };
   std::array<Sprachdatei, 2> sprachdateien_;  // sprache.ini, sprache2.ini
+  std::uint64_t aufruf_ = 0;  // the calls of the host so far
 
   // The context a side file was written for.
   struct SeitenDateiMarke {

@@ -84,6 +84,7 @@ TRohtextReplace::~TRohtextReplace() {
 }
 
 void TRohtextReplace::NeuerAufruf(bool neuerKontext) {
+  if (Vergl != nullptr) Vergl->NeuerAufruf();
   if (DatMod == nullptr) return;
   if (neuerKontext) {
     DatMod->DatabaseRT.ClearConnectFailure();

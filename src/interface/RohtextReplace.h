@@ -34,7 +34,8 @@ class TRohtextReplace {
   // database that was lost since (server restarted, backend ended, no answer) is made anew
   // by its first request, once. With `neuerKontext` (SetData) a reconnect that failed a
   // moment ago is tried again at once instead of answering its message, and the rows the
-  // last context kept of its documents are dropped: the new one keeps its own.
+  // last context kept of its documents are dropped: the new one keeps its own. The
+  // language files are looked at again by the first text the call asks for.
   void NeuerAufruf(bool neuerKontext = false);
 
   // --- Start-up ----------------------------------------------------------------------------

@@ -82,6 +82,38 @@ TEST_F(EngineTexts, AChangedFileOrFolderIsReadAgain) {
   EXPECT_EQ(v.GetSprachText("200710"), "Wieder da");
 }
 
+// A call of the host looks at the file once, with its first text: what changes during the
+// call is seen by the next one; a file missing at that look is reported for every text.
+TEST_F(EngineTexts, OneCallOfTheHostLooksAtTheFileOnce) {
+  writeSprache("[2]\r\n200710=Alt\r\n200713=Honorar\r\n");
+  Vergleich& v = vergleich();
+  v.NeuerAufruf();
+  EXPECT_EQ(v.GetSprachText("200710"), "Alt");
+  writeSprache("[2]\r\n200710=Neu\r\n200713=Honorar\r\n");
+  EXPECT_EQ(v.GetSprachText("200710"), "Alt");
+  v.NeuerAufruf();
+  EXPECT_EQ(v.GetSprachText("200710"), "Neu");
+  EXPECT_EQ(v.GetSprachText("200713"), "Honorar");
+  ASSERT_EQ(std::remove(work->file("sprache.ini").c_str()), 0);
+  EXPECT_EQ(v.GetSprachText("200710"), "Neu");
+  EXPECT_EQ(messages->size(), 0u);
+  v.NeuerAufruf();
+  EXPECT_EQ(v.GetSprachText("200710"), "");
+  writeSprache("[2]\r\n200710=Wieder da\r\n");
+  EXPECT_EQ(v.GetSprachText("200713"), "");
+  EXPECT_EQ(messages->size(), 2u);
+  v.NeuerAufruf();
+  EXPECT_EQ(v.GetSprachText("200710"), "Wieder da");
+  // Another work folder is looked at within the call that names it.
+  TempDir anderer;
+  anderer.write("sprache.ini", "[2]\r\n200710=Anderer Ordner\r\n");
+  const AnsiString bisher = data().ArbVerz;
+  data().ArbVerz = anderer.path();
+  EXPECT_EQ(v.GetSprachText("200710"), "Anderer Ordner");
+  data().ArbVerz = bisher;
+  EXPECT_EQ(v.GetSprachText("200710"), "Wieder da");
+}
+
 TEST_F(EngineTexts, AnEmptyIdIsARangeError) {
   EXPECT_THROW(vergleich().GetSprachText(""), ERangeError);
 }
