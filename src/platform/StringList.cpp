@@ -166,14 +166,18 @@ int TStringList::AddFormatted(std::string_view format, std::span<const SprintfAr
   return Count() - 1;
 }
 
+int TStringList::AddTextZeileEinzeln(void (*anhaengen)(AnsiString&, const std::string_view*, bool),
+                                     const std::string_view* werte) {
+  AnsiString zeile;
+  anhaengen(zeile, werte, false);
+  lines_.push_back(std::move(zeile));
+  return Count() - 1;
+}
+
 int TStringList::AddTextZeile(void (*anhaengen)(AnsiString&, const std::string_view*, bool),
                               const std::string_view* werte) {
-  if (!gepackt_) {
-    AnsiString zeile;
-    anhaengen(zeile, werte, false);
-    lines_.push_back(std::move(zeile));
-    return Count() - 1;
-  }
+  // The list of strings in a function of its own: the buffer's way needs few registers.
+  if (!gepackt_) return AddTextZeileEinzeln(anhaengen, werte);
   AnsiString& stueck = Stueck();
   anhaengen(stueck, werte, true);
   // As Beende, with the CR LF written with the line.

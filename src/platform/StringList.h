@@ -95,7 +95,9 @@ class TStringList {
     if (letztes.capacity() < kErstes || letztes.capacity() - letztes.size() >= kZeile) return letztes;
     return NeuesStueck();
   }
-  AnsiString& NeuesStueck();
+  [[gnu::noinline]] AnsiString& NeuesStueck();
+  [[gnu::noinline]] int AddTextZeileEinzeln(void (*anhaengen)(AnsiString&, const std::string_view*, bool),
+                                            const std::string_view* werte);
   const AnsiString& StueckNr(std::size_t i) const { return i == 0 ? text_ : weitere_[i - 1]; }
   // A line of the buffer ends here, in the last piece; CR LF follows.
   void Beende(AnsiString& stueck) {
