@@ -134,7 +134,7 @@ concept TextFormat = TextFelder(F) >= 0;
 
 // A short text copied without a call (the pieces of a table line are mostly a few bytes):
 // two overlapping loads and stores cover every length up to 16, reading nothing outside.
-inline void KurzKopieren(char* ziel, const char* q, std::size_t n) {
+[[gnu::always_inline]] inline void KurzKopieren(char* ziel, const char* q, std::size_t n) {
   if (n >= 8) {
     if (n > 16) {
       std::memcpy(ziel, q, n);
