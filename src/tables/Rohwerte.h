@@ -65,14 +65,22 @@ inline Rohart RohartVon(const TFieldRef& f) {
 // AsString of the field as a view: into the result for an ASCII text or an integer, else
 // into `halde`, which keeps the converted texts (its entries never move). Valid as long as
 // the result and the halde live.
+namespace rohwerte {
+// The long ways, kept out of line so that the short ones stay small where they are used.
+[[gnu::noinline]] inline std::string_view Umgewandelt(const TFieldRef& f, std::deque<AnsiString>& halde) {
+  return halde.emplace_back(f.AsString());
+}
+[[gnu::noinline]] inline int GanzzahlAllgemein(const TFieldRef& f) { return f.AsInteger(); }
+}  // namespace rohwerte
+
 inline std::string_view TextSicht(const TFieldRef& f, Rohart art, std::deque<AnsiString>& halde) {
   std::string_view raw;
   if (art == Rohart::Text || art == Rohart::Ganzzahl) {
     if (!Rohfeld(f).Roh(raw)) return {};
-    if (art == Rohart::Ganzzahl || rohwerte::NurAscii(raw)) return raw;
+    if (art == Rohart::Ganzzahl || rohwerte::NurAscii(raw)) [[likely]]
+      return raw;
   }
-  const AnsiString& s = halde.emplace_back(f.AsString());
-  return s;
+  return rohwerte::Umgewandelt(f, halde);
 }
 
 // AsInteger of the field.
@@ -81,9 +89,10 @@ inline int Ganzzahl(const TFieldRef& f, Rohart art) {
   int v = 0;
   if (art == Rohart::Ganzzahl) {
     if (!Rohfeld(f).Roh(raw)) return 0;
-    if (rohwerte::KurzeZahl(raw, v)) return v;
+    if (rohwerte::KurzeZahl(raw, v)) [[likely]]
+      return v;
   }
-  return f.AsInteger();
+  return rohwerte::GanzzahlAllgemein(f);
 }
 
 // AsBoolean of the field.

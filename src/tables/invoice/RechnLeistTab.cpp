@@ -24,6 +24,7 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/DatumText.h"
+#include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/Rohwerte.h"
 #include "tables/invoice/Eigenlabor.h"
@@ -159,9 +160,15 @@ struct Position {
       faktorF = s[kFaktor].AsFloat();
       faktorC = s[kFaktor].AsCurrency();
     }
+    // The count and its text from one read of an integer column.
     const TFieldRef anzahlFeld = s[kAnzahl];
-    anzahl = Ganzzahl(anzahlFeld, a[kAnzahl]);
-    anzahlText = TextSicht(anzahlFeld, a[kAnzahl], l.halde);
+    if (std::string_view roh; a[kAnzahl] == Rohart::Ganzzahl && Rohfeld(anzahlFeld).Roh(roh)) {
+      if (!rohwerte::KurzeZahl(roh, anzahl)) anzahl = anzahlFeld.AsInteger();
+      anzahlText = roh;
+    } else {
+      anzahl = Ganzzahl(anzahlFeld, a[kAnzahl]);
+      anzahlText = TextSicht(anzahlFeld, a[kAnzahl], l.halde);
+    }
     if (!Zahl(s[kZuschlag], l.zahlen[2], zuschlagF, zuschlagC)) {
       zuschlagC = s[kZuschlag].AsCurrency();
       zuschlagF = s[kZuschlag].AsFloat();
@@ -619,13 +626,13 @@ Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druck
   if (!p.bemerkOhneRegel && p.katalog == '1' && p.art <= 8) {
     // Three-digit GOZ numbers of the old schedule, and orthodontic ones, are cut.
     if (v_.IstDreistelligeNr(druckNr) && (p.art == 3 || p.datum < EncodeDate(2012, 1, 1)))
-      einheit = RundeC(Cur(x), 2, druckNr);
+      einheit = RundeC(GeldAusFloat(x), 2, druckNr);
     else if (x >= 0)
       einheit = Cur(static_cast<double>(RundeF(x, 2)));
     else
       einheit = -Cur(static_cast<double>(RundeF(-x, 2)));
   } else {
-    einheit = RundeC(Cur(x), 2, "");
+    einheit = RundeC(GeldAusFloat(x), 2, "");
   }
   return p.bemaNegativ() ? -einheit : einheit;
 }
