@@ -321,7 +321,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
     if (!zahnArt) zahnArt = RohartVon(zahnFeld);
     if (std::string_view zahn; !zaehneGesetzt || *zahnArt != Rohart::Text || !Rohfeld(zahnFeld).Roh(zahn) ||
                                zahn != zahnText || !rohwerte::NurAscii(zahn)) {
-      zahnText = zahnFeld.AsString();
+      zahnFeld.AsString(zahnText);
       v_.TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
       zaehneGesetzt = true;
     }
