@@ -421,11 +421,18 @@ class RechnTabelle {
   // The wrapped description of the current position: beschrZeilen_, or the lines kept
   // for its id. Many positions share a description. The ids that more than one position
   // has are noted beforehand; once the lookups are served from memory, such an id is
-  // looked up and wrapped once and its lines are kept for the others.
-  using Beschrzeilen = std::array<AnsiString, kZeilen>;
-  const Beschrzeilen& beschr() const { return *beschr_; }
-  Beschrzeilen beschrZeilen_;
-  const Beschrzeilen* beschr_ = &beschrZeilen_;
+  // looked up and wrapped once and its lines are kept for the others, one after the other
+  // in one text with the place where each begins.
+  struct Beschrzeilen {
+    AnsiString text;
+    std::array<std::uint32_t, kZeilen + 1> beginn{};  // line i is text[beginn[i], beginn[i + 1])
+    std::string_view operator[](std::size_t i) const { return {text.data() + beginn[i], beginn[i + 1] - beginn[i]}; }
+  };
+  std::string_view BeschrZeile(std::size_t i) const {
+    return gepackt_ != nullptr ? (*gepackt_)[i] : std::string_view(beschrZeilen_[i]);
+  }
+  std::array<AnsiString, kZeilen> beschrZeilen_;
+  const Beschrzeilen* gepackt_ = nullptr;
   std::unordered_map<int, std::optional<Beschrzeilen>> beschrMehrfach_;
   bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
@@ -604,20 +611,30 @@ void RechnTabelle::Beschreibung(const Position& p) {
   if (beschrBedient_) {
     if (const auto it = beschrMehrfach_.find(p.beschrId); it != beschrMehrfach_.end()) {
       if (it->second) {
-        beschr_ = &*it->second;
+        gepackt_ = &*it->second;
         return;
       }
       behalten = &it->second;
     }
   }
-  Beschrzeilen& zeilen = behalten != nullptr ? behalten->emplace() : beschrZeilen_;
+  gepackt_ = nullptr;
   if (d_.SucheLeistBeschr(p.beschrId)) {
     leistBeschr_[0].AsString(text_);
-    v_.TextUmbruch(text_, zeilen.data(), kZeilen, kZeilen);
-  } else if (behalten == nullptr) {
-    zeilen.fill(AnsiString());
+    v_.TextUmbruch(text_, beschrZeilen_.data(), kZeilen, kZeilen);
+  } else {
+    beschrZeilen_.fill(AnsiString());
   }
-  beschr_ = &zeilen;
+  if (behalten == nullptr) return;
+  Beschrzeilen& g = behalten->emplace();
+  std::size_t laenge = 0;
+  for (const AnsiString& z : beschrZeilen_) laenge += z.size();
+  g.text.reserve(laenge);
+  for (std::size_t i = 0; i < kZeilen; ++i) {
+    g.beginn[i] = static_cast<std::uint32_t>(g.text.size());
+    g.text += beschrZeilen_[i];
+  }
+  g.beginn[kZeilen] = static_cast<std::uint32_t>(g.text.size());
+  gepackt_ = &g;
 }
 
 Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druckNr) const {
@@ -668,12 +685,12 @@ void RechnTabelle::Honorarposition(const Position& p) {
   naechsterZahn_ = 0;
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
-    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr()[0], formE() ? BegruendBezug(p) : Geld(einfach),
+    Haupt(out_, datumText_, zaehne_[0], druckNr, BeschrZeile(0), formE() ? BegruendBezug(p) : Geld(einfach),
           faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
-    for (int i = 1; i < kZeilen && !beschr()[static_cast<std::size_t>(i)].empty(); ++i) {
-      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], beschr()[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < kZeilen && !BeschrZeile(static_cast<std::size_t>(i)).empty(); ++i) {
+      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], BeschrZeile(static_cast<std::size_t>(i)));
       naechsterZahn_ = i + 1;
     }
     if (d_.PrnFuelFlaeche && !p.flaeche.empty())
@@ -758,10 +775,10 @@ void RechnTabelle::Laborposition(const Position& p) {
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr()[0],
+  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, BeschrZeile(0),
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
-  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr()[i].empty()); ++i)
-    Folge(ziel, "", zaehne_[i], beschr()[i]);
+  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !BeschrZeile(i).empty()); ++i)
+    Folge(ziel, "", zaehne_[i], BeschrZeile(i));
   for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
 }
 
