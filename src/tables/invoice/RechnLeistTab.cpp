@@ -2,6 +2,7 @@
 // factor justifications, then the laboratory and material positions, the orthodontic
 // own-laboratory receipt, the totals, the subtotals per service kind and the special sums of
 // form E, the side files later blocks read back, and the check of the grand total.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -64,6 +65,9 @@ constexpr const char* kZwischenName[] = {"KCH", "ZE", "PAR", "KFO", "KFB", "IP",
 constexpr int kZeilen = 30;
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
+
+// The empty kind of RundeC, made once rather than for every position.
+const AnsiString kOhneArt;
 
 Currency Cur(double v) { return Currency::FromDouble(v); }
 
@@ -626,14 +630,18 @@ void RechnTabelle::Beschreibung(const Position& p) {
   }
   if (behalten == nullptr) return;
   Beschrzeilen& g = behalten->emplace();
+  // The lines up to the last one that is not empty; the empty ones after it begin and end
+  // at the end of the text.
+  std::size_t n = kZeilen;
+  while (n > 0 && beschrZeilen_[n - 1].empty()) --n;
   std::size_t laenge = 0;
-  for (const AnsiString& z : beschrZeilen_) laenge += z.size();
+  for (std::size_t i = 0; i < n; ++i) laenge += beschrZeilen_[i].size();
   g.text.reserve(laenge);
-  for (std::size_t i = 0; i < kZeilen; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     g.beginn[i] = static_cast<std::uint32_t>(g.text.size());
     g.text += beschrZeilen_[i];
   }
-  g.beginn[kZeilen] = static_cast<std::uint32_t>(g.text.size());
+  std::fill(g.beginn.begin() + static_cast<std::ptrdiff_t>(n), g.beginn.end(), static_cast<std::uint32_t>(g.text.size()));
   gepackt_ = &g;
 }
 
@@ -649,7 +657,7 @@ Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druck
     else
       einheit = -Cur(static_cast<double>(RundeF(-x, 2)));
   } else {
-    einheit = RundeC(GeldAusFloat(x), 2, "");
+    einheit = RundeC(GeldAusFloat(x), 2, kOhneArt);
   }
   return p.bemaNegativ() ? -einheit : einheit;
 }
@@ -768,7 +776,7 @@ void RechnTabelle::Laborposition(const Position& p) {
     laborKopf_ = true;
   }
 
-  const Currency betrag = RundeC(einfach * p.faktorC, 2, "") * Currency(p.anzahl);
+  const Currency betrag = RundeC(einfach * p.faktorC, 2, kOhneArt) * Currency(p.anzahl);
   if (!eigenlabor) {
     labor_ += betrag;
     gesamt_ += betrag;
