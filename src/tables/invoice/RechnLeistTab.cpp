@@ -549,6 +549,14 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
   TPSQLQuery& q = d_.TableBehandlung;
   AnsiString zifferGelesen;
   char katalogGelesen = 0;
+  // Neighbouring positions often share a key; one noted just before is noted already
+  // (the supply keeps each key once), so it is not handed in again.
+  std::optional<int> begrVorher, beschrVorher, bemerkVorher;
+  const auto zahl = [&vorrat](TPSQLQuery& lookup, int key, std::optional<int>& vorher) {
+    if (vorher == key) return false;
+    vorher = key;
+    return vorrat.Zahl(lookup, key);
+  };
   std::size_t i = 0;
   for (q.First(); !q.Eof(); q.Next(), ++i) {
     const Position* p = positionen_.Zeile(i);
@@ -564,7 +572,7 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
     const bool honorar = IstHonorar(art);
     if (honorar) {
       if (nurLaborM_ || (art == 3 && SameText(ziffer, "KFO")) || SameText(ziffer, "ident_fb")) continue;
-      vorrat.Zahl(d_.TableFBegrListe, p ? p->begrId : s[kBegrId].AsInteger());
+      zahl(d_.TableFBegrListe, p ? p->begrId : s[kBegrId].AsInteger(), begrVorher);
     } else if (formE() && LetzteZiffer(art) == '0') {
       continue;
     }
@@ -574,9 +582,9 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
       else if (katalog == '2' && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
     const int beschrId = p ? p->beschrId : s[kBeschrId].AsInteger();
-    if (!vorrat.Zahl(d_.TableIdLeistBeschr, beschrId)) beschrMehrfach_.try_emplace(beschrId);
+    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrVorher)) beschrMehrfach_.try_emplace(beschrId);
     const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
-    if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
+    if (bemerk > 0) zahl(d_.TableBemerk, bemerk, bemerkVorher);
   }
 }
 
