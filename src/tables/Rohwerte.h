@@ -101,14 +101,3 @@ inline bool Wahrheit(const TFieldRef& f, Rohart art) {
   std::string_view raw;
   return Rohfeld(f).Roh(raw) && raw == "t";
 }
-
-// AsString of the field as a string of its own.
-inline AnsiString TextKopie(const TFieldRef& f, Rohart art) {
-  std::string_view raw;
-  if (art == Rohart::Text || art == Rohart::Ganzzahl) {
-    if (!Rohfeld(f).Roh(raw)) return {};
-    if (art == Rohart::Ganzzahl || rohwerte::NurAscii(raw)) [[likely]]
-      return AnsiString(raw);
-  }
-  return f.AsString();
-}

@@ -264,11 +264,8 @@ void HkpTabelle::Positionen(const Plan& plan) {
   std::vector<AnsiString> ziffern;
   if (voll()) {
     ziffern.reserve(static_cast<std::size_t>(pos.RecordCount()));
-    std::optional<Rohart> zifferArt;
     for (pos.First(); !pos.Eof(); pos.Next()) {
-      const TFieldRef zifferFeld = p[kZiffer];
-      if (!zifferArt) zifferArt = RohartVon(zifferFeld);
-      const AnsiString& ziffer = ziffern.emplace_back(TextKopie(zifferFeld, *zifferArt));
+      const AnsiString& ziffer = ziffern.emplace_back(p[kZiffer].AsString());
       if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.try_emplace(ziffer);
     }
   }

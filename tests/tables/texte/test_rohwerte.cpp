@@ -53,7 +53,6 @@ TEST_F(Rohwerte, EveryKindOfColumnReadsAsTheFieldsOwnRead) {
       for (const Rohart a : {art, Rohart::Anders}) {
         EXPECT_EQ(Ergebnis([&] { return std::string(TextSicht(f, a, halde)); }),
                   Ergebnis([&] { return f.AsString(); }));
-        EXPECT_EQ(Ergebnis([&] { return TextKopie(f, a); }), Ergebnis([&] { return f.AsString(); }));
         EXPECT_EQ(Ergebnis([&] { return std::to_string(Ganzzahl(f, a)); }),
                   Ergebnis([&] { return std::to_string(f.AsInteger()); }));
         EXPECT_EQ(Ergebnis([&] { return std::string(Wahrheit(f, a) ? "true" : "false"); }),
