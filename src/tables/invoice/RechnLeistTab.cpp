@@ -440,6 +440,7 @@ class RechnTabelle {
   std::unordered_map<int, std::optional<Beschrzeilen>> beschrMehrfach_;
   bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
+  AnsiString bemerkText_;  // a remark as read
   int naechsterZahn_ = 0;
   TStringList begruendung_;
   int begrZaehler_ = 0;  // the last number given to a justification
@@ -614,8 +615,11 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
   b.Close();
   b.Params(0).SetAsInteger(p.bemerkId);
   b.Open();
-  if (bemerk_[kFuerRechnung].AsBoolean())
-    v_.TextUmbruchListe(v_.TextTrennen(bemerk_[kBemerkText].AsString()), &bemerkung_, breite);
+  if (!bemerk_[kFuerRechnung].AsBoolean()) return;
+  // Read into the room of the remark before; only a text with a "^ " mark is cut.
+  bemerk_[kBemerkText].AsString(bemerkText_);
+  if (bemerkText_.find("^ ") != AnsiString::npos) bemerkText_ = v_.TextTrennen(bemerkText_);
+  v_.TextUmbruchListe(bemerkText_, &bemerkung_, breite);
 }
 
 void RechnTabelle::Beschreibung(const Position& p) {
