@@ -52,3 +52,17 @@ inline AnsiString FestZweiStellen(const Zahlwert& z) {
     return CurrToStrF(z.c, TFloatFormat::ffFixed, 2);
   return FloatToStrF(z.f, TFloatFormat::ffFixed, 7, 2);
 }
+
+// Currency::FromDouble of a float's value. A float has 24 significant bits and 10000 has 14,
+// so the float times 10000 is exact in a double, and every step below is exact: the count is
+// that product rounded once, ties to even. NaN, the infinities and values of 2^52 counts and
+// more go the general way, with its errors.
+inline Currency GeldAusFloat(float x) {
+  const double v = std::fabs(static_cast<double>(x)) * static_cast<double>(Currency::Scale);
+  if (!(v < 0x1p52)) return Currency::FromDouble(static_cast<double>(x));
+  double ganz = std::floor(v);
+  const double rest = v - ganz;
+  auto count = static_cast<std::int64_t>(ganz);
+  if (rest > 0.5 || (rest == 0.5 && (count & 1) != 0)) ++count;
+  return Currency::FromCount(x < 0 ? -count : count);
+}

@@ -2,6 +2,7 @@
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
 #include <array>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/Geldwert.h"
+#include "tables/Rohwerte.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ constexpr signed char kZahnBreite = 9;
 constexpr signed char kTextBreite = 41;
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
+
+// The empty kind of RundeC, made once rather than for every position.
+const AnsiString kOhneArt;
 AnsiString Punktwert(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 4); }
 
 // Points of the position part: whole points without their ",00".
@@ -265,17 +270,64 @@ void HkpTabelle::Positionen(const Plan& plan) {
     }
   }
   vorrat.Hole();
+  // The count, the points and the teeth of a position mostly repeat those of the one
+  // before: a value whose text the server wrote as before is taken from there.
+  struct {
+    std::string_view roh;
+    Currency wert;
+    AnsiString text;
+    bool gesetzt = false;
+  } anzahlWie;
+  struct {
+    std::string_view roh;
+    Currency wert;
+    bool gesetzt = false;
+  } punkteWie;
+  AnsiString zahnText;
+  bool zaehneGesetzt = false;
+  std::optional<Rohart> zahnArt;
+  std::optional<Rohart> vnArt;
+  // The texts stay views into the result while the walk reads it.
+  std::optional<TField> ergebnis;
+  if (pos.FieldCount() > 0) ergebnis.emplace(pos.Fields(0));
   std::size_t zeile = 0;
   for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
     const TFieldRef anzahl = p[kAnzahl];
-    const Currency punkte = Geldwert(p[kPnktSatz]) * Currency::FromDouble(anzahl.AsFloat());
-    const bool regulaer = p[kVn].AsBoolean();
+    std::string_view anzahlRoh, punkteRoh;
+    const bool anzahlGleich = Rohfeld(anzahl).Roh(anzahlRoh) && anzahlWie.gesetzt && anzahlRoh == anzahlWie.roh;
+    const TFieldRef pnktSatz = p[kPnktSatz];
+    const bool punkteGleich = Rohfeld(pnktSatz).Roh(punkteRoh) && punkteWie.gesetzt && punkteRoh == punkteWie.roh;
+    if (!punkteGleich) {
+      punkteWie.wert = Geldwert(pnktSatz);
+      punkteWie.roh = punkteRoh;
+      punkteWie.gesetzt = !punkteRoh.empty();
+    }
+    if (!anzahlGleich) {
+      anzahlWie.wert = Currency::FromDouble(anzahl.AsFloat());
+      anzahlWie.gesetzt = false;
+    }
+    const Currency punkte = punkteWie.wert * anzahlWie.wert;
+    const TFieldRef vn = p[kVn];
+    if (!vnArt) vnArt = RohartVon(vn);
+    const bool regulaer = Wahrheit(vn, *vnArt);
     (regulaer ? p1_ : p2_) += punkte;
     // The short form only sums; it needs no description.
     if (!voll()) continue;
 
+    if (!anzahlGleich) {
+      anzahlWie.text = anzahl.AsString();
+      anzahlWie.roh = anzahlRoh;
+      anzahlWie.gesetzt = !anzahlRoh.empty();
+    }
     // The wrap fills all the lines, the empty ones included.
-    v_.TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
+    const TFieldRef zahnFeld = p[kZahn];
+    if (!zahnArt) zahnArt = RohartVon(zahnFeld);
+    if (std::string_view zahn; !zaehneGesetzt || *zahnArt != Rohart::Text || !Rohfeld(zahnFeld).Roh(zahn) ||
+                               zahn != zahnText || !rohwerte::NurAscii(zahn)) {
+      zahnFeld.AsString(zahnText);
+      v_.TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
+      zaehneGesetzt = true;
+    }
     const AnsiString& ziffer = ziffern.at(zeile);
     const auto it = vorrat.Bedient() ? mehrfach.find(ziffer) : mehrfach.end();
     const Zeilen* text = &texte;
@@ -291,9 +343,9 @@ void HkpTabelle::Positionen(const Plan& plan) {
       }
       text = &zeilen;
     }
-    Currency gezeigt = RundeC(punkte, 2, "");
+    Currency gezeigt = RundeC(punkte, 2, kOhneArt);
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
-    out_->AddF(fPos, "   ", zaehne[0], ziffer, (*text)[0], anzahl.AsString(), Punkte(gezeigt), "",
+    out_->AddF(fPos, "   ", zaehne[0], ziffer, (*text)[0], anzahlWie.text, Punkte(gezeigt), "",
                regulaer ? "" : "z");
     for (std::size_t i = 1; i < kZeilen; ++i)
       if (!zaehne[i].empty() || !(*text)[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", (*text)[i]);

@@ -2,8 +2,12 @@
 // factor justifications, then the laboratory and material positions, the orthodontic
 // own-laboratory receipt, the totals, the subtotals per service kind and the special sums of
 // form E, the side files later blocks read back, and the check of the grand total.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <string_view>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -21,7 +25,9 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/DatumText.h"
+#include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
+#include "tables/Rohwerte.h"
 #include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
 
@@ -60,6 +66,9 @@ constexpr int kZeilen = 30;
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
+// The empty kind of RundeC, made once rather than for every position.
+const AnsiString kOhneArt;
+
 Currency Cur(double v) { return Currency::FromDouble(v); }
 
 // The single-precision product of the fee schedules. A double beyond the float range has
@@ -85,77 +94,167 @@ class BehandlungSpalten : public TSpalten {
                      "be_id_bemerk", "be_bemerk", "be_flaeche", "be_faktorbegr_id"}) {}
 };
 
-// One treatment row as the table reads it.
+// What the reads of one walk keep from row to row: the kinds of the columns (found with
+// the first row), the texts converted to CP1252, and the last value of the columns whose
+// values repeat from row to row (the positions are sorted by day; factors, single values
+// and surcharges recur), so that the same text is not read again.
+struct Lesestand {
+  bool artenBekannt = false;
+  std::array<Rohart, kBegrId + 1> arten{};
+  std::deque<AnsiString> halde;
+  // The last plain number read of each of the three number columns, by its text.
+  struct Zahl {
+    std::string_view roh;
+    double f = 0;
+    Currency c;
+    bool gesetzt = false;
+  };
+  std::array<Zahl, 3> zahlen{};
+  std::string_view datumRoh;
+  TDateTime datum;
+  bool datumGesetzt = false;
+
+  void ArtenLesen(const TSpalten& s) {
+    if (artenBekannt) return;
+    for (std::size_t i = 0; i < arten.size(); ++i) arten[i] = RohartVon(s[i]);
+    artenBekannt = true;
+  }
+};
+
+// One treatment row as the table reads it. The texts are views into the query's result
+// (or into the read's halde), valid as long as the Positionen that read them.
 struct Position {
   int art = 0;
   AnsiString ziffer;
-  AnsiString katalog;
+  // The catalogue: '0' BEMA, '1' GOZ, '2' BBZ, 0 for any other text.
+  char katalog = 0;
   double einfachF = 0;
   Currency einfachC;
+  bool einfachGenau = false;  // einfachC is the exact decimal the server wrote
   double faktorF = 0;
   Currency faktorC;
   int anzahl = 0;
-  AnsiString anzahlText;
+  std::string_view anzahlText;
   Currency zuschlagC;
   double zuschlagF = 0;
-  AnsiString zahn;
+  std::string_view zahn;
   TDateTime datum;
   int beschrId = 0;
   int bemerkId = 0;
-  AnsiString bemerk;
-  AnsiString flaeche;
+  bool bemerkOhneRegel = false;  // the remark "#-": no GOZ rounding rule
+  std::string_view flaeche;
   int begrId = 0;
 
-  explicit Position(const TSpalten& s)
-      : art(s[kArt].AsInteger()),
-        ziffer(s[kZiffer].AsString()),
-        katalog(s[kKatalog].AsString()) {
+  Position(const TSpalten& s, Lesestand& l) {
+    l.ArtenLesen(s);
+    const auto& a = l.arten;
     // The reads in the order they always had; a value of the server's plain numeric form
     // is read once for both its double and its Currency.
-    if (const TFieldRef f = s[kEinfach]; !f.PlainNumber(einfachF, einfachC)) {
-      einfachF = f.AsFloat();
-      einfachC = f.AsCurrency();
+    art = Ganzzahl(s[kArt], a[kArt]);
+    ziffer = TextSicht(s[kZiffer], a[kZiffer], l.halde);
+    const std::string_view kat = TextSicht(s[kKatalog], a[kKatalog], l.halde);
+    katalog = kat.size() == 1 && kat[0] >= '0' && kat[0] <= '2' ? kat[0] : 0;
+    if (!Zahl(s[kEinfach], l.zahlen[0], einfachF, einfachC)) {
+      einfachF = s[kEinfach].AsFloat();
+      einfachC = s[kEinfach].AsCurrency();
+    } else {
+      einfachGenau = einfachC.Val >= -kGenau && einfachC.Val <= kGenau;
     }
-    if (const TFieldRef f = s[kFaktor]; !f.PlainNumber(faktorF, faktorC)) {
-      faktorF = f.AsFloat();
-      faktorC = f.AsCurrency();
+    if (!Zahl(s[kFaktor], l.zahlen[1], faktorF, faktorC)) {
+      faktorF = s[kFaktor].AsFloat();
+      faktorC = s[kFaktor].AsCurrency();
     }
+    // The count and its text from one read of an integer column.
     const TFieldRef anzahlFeld = s[kAnzahl];
-    anzahl = anzahlFeld.AsInteger();
-    anzahlText = anzahlFeld.AsString();
-    if (const TFieldRef f = s[kZuschlag]; !f.PlainNumber(zuschlagF, zuschlagC)) {
-      zuschlagC = f.AsCurrency();
-      zuschlagF = f.AsFloat();
+    if (std::string_view roh; a[kAnzahl] == Rohart::Ganzzahl && Rohfeld(anzahlFeld).Roh(roh)) {
+      if (!rohwerte::KurzeZahl(roh, anzahl)) anzahl = anzahlFeld.AsInteger();
+      anzahlText = roh;
+    } else {
+      anzahl = Ganzzahl(anzahlFeld, a[kAnzahl]);
+      anzahlText = TextSicht(anzahlFeld, a[kAnzahl], l.halde);
     }
-    zahn = s[kZahn].AsString();
-    datum = s[kDatum].AsDateTime();
-    beschrId = s[kBeschrId].AsInteger();
-    bemerkId = s[kBemerkId].AsInteger();
-    bemerk = s[kBemerk].AsString();
-    flaeche = s[kFlaeche].AsString();
-    begrId = s[kBegrId].AsInteger();
+    if (!Zahl(s[kZuschlag], l.zahlen[2], zuschlagF, zuschlagC)) {
+      zuschlagC = s[kZuschlag].AsCurrency();
+      zuschlagF = s[kZuschlag].AsFloat();
+    }
+    zahn = TextSicht(s[kZahn], a[kZahn], l.halde);
+    // The day as the row before had it, when the server wrote the same text.
+    const TFieldRef datumFeld = s[kDatum];
+    std::string_view roh;
+    if (Rohfeld(datumFeld).Roh(roh) && l.datumGesetzt && roh == l.datumRoh) {
+      datum = l.datum;
+    } else {
+      datum = datumFeld.AsDateTime();
+      l.datum = datum;
+      l.datumRoh = roh;
+      l.datumGesetzt = !roh.empty();
+    }
+    beschrId = Ganzzahl(s[kBeschrId], a[kBeschrId]);
+    bemerkId = Ganzzahl(s[kBemerkId], a[kBemerkId]);
+    bemerkOhneRegel = TextSicht(s[kBemerk], a[kBemerk], l.halde) == "#-";
+    flaeche = TextSicht(s[kFlaeche], a[kFlaeche], l.halde);
+    begrId = Ganzzahl(s[kBegrId], a[kBegrId]);
   }
 
   // A BEMA position may carry its single value negative; it prints and sums as positive.
-  bool bemaNegativ() const { return einfachC < Currency() && katalog == "0"; }
-  Currency einfachwert() const { return bemaNegativ() ? -einfachC : Cur(einfachF); }
+  bool bemaNegativ() const { return einfachC < Currency() && katalog == '0'; }
+  // Currency::FromDouble(einfachF), which gives an exact decimal of up to fifteen digits
+  // back as it was written.
+  Currency einfachwert() const {
+    if (bemaNegativ()) return -einfachC;
+    return einfachGenau ? einfachC : Cur(einfachF);
+  }
+
+ private:
+  // A plain value has at most fifteen digits, so its double lies within 2^-53 of the
+  // decimal, relatively; up to 10^15 counts FromDouble, which rounds to the nearest count,
+  // gives the decimal's count back.
+  static constexpr std::int64_t kGenau = 1'000'000'000'000'000;
+
+  // PlainNumber of the field, taken from the row before when the server wrote the same text.
+  static bool Zahl(const TFieldRef& f, Lesestand::Zahl& letzte, double& d, Currency& c) {
+    std::string_view roh;
+    if (Rohfeld(f).Roh(roh) && letzte.gesetzt && roh == letzte.roh) {
+      d = letzte.f;
+      c = letzte.c;
+      return true;
+    }
+    if (!f.PlainNumber(d, c)) return false;
+    if (!roh.empty()) {
+      letzte.roh = roh;
+      letzte.f = d;
+      letzte.c = c;
+      letzte.gesetzt = true;
+    }
+    return true;
+  }
 };
 
 // Kinds up to 8 and kind 12 are fee positions; the others are laboratory and material.
 bool IstHonorar(int art) { return art <= 8 || art == 12; }
 
+// The last digit of a kind as IntToStr writes it.
+char LetzteZiffer(int art) {
+  const int rest = art % 10;
+  return static_cast<char>('0' + (rest < 0 ? -rest : rest));
+}
+
 // The rows of the treatment query, each read once into a Position by the first walk, so
 // that the two walks of the table and the lookups before them do not read the same values
 // again. A row with a value that does not convert (or a column the result lacks) stays
 // unread here; the walk that needs it reads it in place and fails there, as it always has.
+// The positions' texts point into the result, which the Positionen hold on to.
 class Positionen {
  public:
   void Lies(TPSQLQuery& q, const TSpalten& s) {
     zeilen_.clear();
+    stand_ = Lesestand();
+    ergebnis_.reset();
+    if (q.FieldCount() > 0) ergebnis_.emplace(q.Fields(0));
     zeilen_.reserve(static_cast<std::size_t>(q.RecordCount()));
     for (q.First(); !q.Eof(); q.Next()) {
       try {
-        zeilen_.emplace_back(std::in_place, s);
+        zeilen_.emplace_back(std::in_place, s, stand_);
       } catch (const Exception&) {
         zeilen_.emplace_back();
       }
@@ -165,8 +264,11 @@ class Positionen {
   const Position* Zeile(std::size_t i) const {
     return i < zeilen_.size() && zeilen_[i] ? &*zeilen_[i] : nullptr;
   }
+  Lesestand& Stand() { return stand_; }
 
  private:
+  std::optional<TField> ergebnis_;  // keeps the result the texts point into
+  Lesestand stand_;
   std::vector<std::optional<Position>> zeilen_;
 };
 
@@ -203,18 +305,18 @@ class RechnTabelle {
   TLookupVorrat* vorrat_ = nullptr;
 
   // --- Lines -----------------------------------------------------------------------------
-  void Haupt(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& nr,
-             const AnsiString& beschr, const AnsiString& einfach, const AnsiString& faktor, const AnsiString& anzahl,
-             const AnsiString& gesamt) const {
+  void Haupt(TStrings* ziel, std::string_view datum, std::string_view zahn, std::string_view nr,
+             std::string_view beschr, std::string_view einfach, std::string_view faktor, std::string_view anzahl,
+             std::string_view gesamt) const {
     ziel->AddF(tab_ ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s"> : kTextZeile<"%-10s %-11s %-8s %-30s %8s %-6s %2s%9s">, datum, zahn,
                nr, beschr, einfach, faktor, anzahl, gesamt);
   }
-  void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& text) const {
+  void Folge(TStrings* ziel, std::string_view datum, std::string_view zahn, std::string_view text) const {
     ziel->AddF(tab_ ? kTextZeile<"%s\t%s\t%s\t%s"> : kTextZeile<"%-10s %-11s %8s %s">, datum, zahn, "", text);
   }
   // The same with a text in two parts (a prefix and a line), written one after the other.
-  void Folge(TStrings* ziel, const AnsiString& datum, const AnsiString& zahn, const AnsiString& vor,
-             const AnsiString& text) const {
+  void Folge(TStrings* ziel, std::string_view datum, std::string_view zahn, std::string_view vor,
+             std::string_view text) const {
     ziel->AddF(tab_ ? kTextZeile<"%s\t%s\t%s\t%s%s"> : kTextZeile<"%-10s %-11s %8s %s%s">, datum, zahn, "", vor, text);
   }
   // Fee total and grand total; the tab form puts the amount into the sixth field.
@@ -276,13 +378,28 @@ class RechnTabelle {
 
   // The print number of a catalogue entry, or the service number itself. BBZ positions
   // of the laboratory part keep their number.
-  AnsiString DruckNr(const Position& p, bool mitBbz);
+  // Once the lookups are served from memory, the number found for a catalogue number is
+  // kept for the other positions with it.
+  const AnsiString& DruckNr(const Position& p, bool mitBbz);
+  std::array<std::unordered_map<AnsiString, AnsiString, TTextHash, std::equal_to<>>, 3> druckNrn_;
+  AnsiString druckNr_;
   // Remark lines of a position at the given width; only remarks meant for invoices.
   void Bemerkung(const Position& p, signed char breite);
   void Beschreibung(const Position& p);
-  void Zaehne(const Position& p) { v_.TextUmbruch(p.zahn, zaehne_.data(), kZeilen, 11); }
+  // The teeth lines of the position; the same text as the position before keeps its lines.
+  void Zaehne(const Position& p) {
+    if (zaehneGueltig_ && p.zahn == zahnText_) return;
+    zahnText_ = p.zahn;
+    v_.TextUmbruch(zahnText_, zaehne_.data(), kZeilen, 11);
+    zaehneGueltig_ = true;
+  }
+  AnsiString zahnText_;  // the text zaehne_ holds the lines of, while zaehneGueltig_
+  bool zaehneGueltig_ = false;
   // The next teeth line beside a text, empty once the 30 are used up.
-  AnsiString NaechsterZahn() { return naechsterZahn_ < kZeilen ? zaehne_[naechsterZahn_++] : AnsiString(); }
+  std::string_view NaechsterZahn() {
+    return naechsterZahn_ < kZeilen ? std::string_view(zaehne_[static_cast<std::size_t>(naechsterZahn_++)])
+                                    : std::string_view();
+  }
 
   Currency Honorareinheit(const Position& p, const AnsiString& druckNr) const;
 
@@ -308,14 +425,22 @@ class RechnTabelle {
   // The wrapped description of the current position: beschrZeilen_, or the lines kept
   // for its id. Many positions share a description. The ids that more than one position
   // has are noted beforehand; once the lookups are served from memory, such an id is
-  // looked up and wrapped once and its lines are kept for the others.
-  using Beschrzeilen = std::array<AnsiString, kZeilen>;
-  const Beschrzeilen& beschr() const { return *beschr_; }
-  Beschrzeilen beschrZeilen_;
-  const Beschrzeilen* beschr_ = &beschrZeilen_;
+  // looked up and wrapped once and its lines are kept for the others, one after the other
+  // in one text with the place where each begins.
+  struct Beschrzeilen {
+    AnsiString text;
+    std::array<std::uint32_t, kZeilen + 1> beginn{};  // line i is text[beginn[i], beginn[i + 1])
+    std::string_view operator[](std::size_t i) const { return {text.data() + beginn[i], beginn[i + 1] - beginn[i]}; }
+  };
+  std::string_view BeschrZeile(std::size_t i) const {
+    return gepackt_ != nullptr ? (*gepackt_)[i] : std::string_view(beschrZeilen_[i]);
+  }
+  std::array<AnsiString, kZeilen> beschrZeilen_;
+  const Beschrzeilen* gepackt_ = nullptr;
   std::unordered_map<int, std::optional<Beschrzeilen>> beschrMehrfach_;
   bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
+  AnsiString bemerkText_;  // a remark as read
   int naechsterZahn_ = 0;
   TStringList begruendung_;
   int begrZaehler_ = 0;  // the last number given to a justification
@@ -370,7 +495,7 @@ void RechnTabelle::Baue(int rechnNr) {
   std::optional<Position> ungelesen;
   const auto zeile = [&](std::size_t i) -> const Position& {
     if (const Position* p = positionen_.Zeile(i)) return *p;
-    return ungelesen.emplace(spalten);
+    return ungelesen.emplace(spalten, positionen_.Stand());
   };
   const auto art = [&](std::size_t i) {
     const Position* p = positionen_.Zeile(i);
@@ -423,59 +548,78 @@ void RechnTabelle::Baue(int rechnNr) {
 // two walks below make, so that a table they would not read is not read here either.
 void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
   TPSQLQuery& q = d_.TableBehandlung;
-  AnsiString zifferGelesen, katalogGelesen;
+  AnsiString zifferGelesen;
+  char katalogGelesen = 0;
+  // Neighbouring positions often share a key; one noted just before is noted already
+  // (the supply keeps each key once), so it is not handed in again.
+  std::optional<int> begrVorher, beschrVorher, bemerkVorher;
+  const auto zahl = [&vorrat](TPSQLQuery& lookup, int key, std::optional<int>& vorher) {
+    if (vorher == key) return false;
+    vorher = key;
+    return vorrat.Zahl(lookup, key);
+  };
   std::size_t i = 0;
   for (q.First(); !q.Eof(); q.Next(), ++i) {
     const Position* p = positionen_.Zeile(i);
     // A row the first walk could not read has its keys read in place.
     if (p == nullptr) {
       zifferGelesen = s[kZiffer].AsString();
-      katalogGelesen = s[kKatalog].AsString();
+      const AnsiString kat = s[kKatalog].AsString();
+      katalogGelesen = kat.size() == 1 && kat[0] >= '0' && kat[0] <= '2' ? kat[0] : 0;
     }
     const int art = p ? p->art : s[kArt].AsInteger();
     const AnsiString& ziffer = p ? p->ziffer : zifferGelesen;
-    const AnsiString& katalog = p ? p->katalog : katalogGelesen;
+    const char katalog = p ? p->katalog : katalogGelesen;
     const bool honorar = IstHonorar(art);
     if (honorar) {
       if (nurLaborM_ || (art == 3 && SameText(ziffer, "KFO")) || SameText(ziffer, "ident_fb")) continue;
-      vorrat.Zahl(d_.TableFBegrListe, p ? p->begrId : s[kBegrId].AsInteger());
-    } else if (formE() && IntToStr(art).back() == '0') {
+      zahl(d_.TableFBegrListe, p ? p->begrId : s[kBegrId].AsInteger(), begrVorher);
+    } else if (formE() && LetzteZiffer(art) == '0') {
       continue;
     }
     if (!ziffer.empty()) {
-      if (katalog == "1") vorrat.Text(d_.TableGoz, ziffer);
-      else if (katalog == "0") vorrat.Text(d_.TableBema, ziffer);
-      else if (katalog == "2" && honorar) vorrat.Text(d_.TableBbz, ziffer);
+      if (katalog == '1') vorrat.Text(d_.TableGoz, ziffer);
+      else if (katalog == '0') vorrat.Text(d_.TableBema, ziffer);
+      else if (katalog == '2' && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
     const int beschrId = p ? p->beschrId : s[kBeschrId].AsInteger();
-    if (!vorrat.Zahl(d_.TableIdLeistBeschr, beschrId)) beschrMehrfach_.try_emplace(beschrId);
+    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrVorher)) beschrMehrfach_.try_emplace(beschrId);
     const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
-    if (bemerk > 0) vorrat.Zahl(d_.TableBemerk, bemerk);
+    if (bemerk > 0) zahl(d_.TableBemerk, bemerk, bemerkVorher);
   }
 }
 
-AnsiString RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
+const AnsiString& RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
   if (p.ziffer.empty()) return p.ziffer;
-  AnsiString druck;
-  if (p.katalog == "1") {
-    if (d_.SucheGoz(p.ziffer)) druck = gozDruck_[0].AsString();
-  } else if (p.katalog == "0") {
-    if (d_.SucheBema(p.ziffer)) druck = bemaDruck_[0].AsString();
-  } else if (p.katalog == "2" && mitBbz) {
-    if (d_.SucheBbz(p.ziffer)) druck = bbzDruck_[0].AsString();
+  if (p.katalog == 0 || (p.katalog == '2' && !mitBbz)) return p.ziffer;
+  const auto k = static_cast<std::size_t>(p.katalog - '0');
+  auto& bekannt = druckNrn_[k];
+  if (beschrBedient_)
+    if (const auto it = bekannt.find(p.ziffer); it != bekannt.end()) return it->second.empty() ? p.ziffer : it->second;
+  druckNr_.clear();
+  if (p.katalog == '1') {
+    if (d_.SucheGoz(p.ziffer)) gozDruck_[0].AsString(druckNr_);
+  } else if (p.katalog == '0') {
+    if (d_.SucheBema(p.ziffer)) bemaDruck_[0].AsString(druckNr_);
+  } else {
+    if (d_.SucheBbz(p.ziffer)) bbzDruck_[0].AsString(druckNr_);
   }
-  return druck.empty() ? p.ziffer : druck;
+  if (beschrBedient_) bekannt.emplace(p.ziffer, druckNr_);
+  return druckNr_.empty() ? p.ziffer : druckNr_;
 }
 
 void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
-  bemerkung_.Clear();
+  if (bemerkung_.Count() > 0) bemerkung_.Clear();
   if (p.bemerkId <= 0) return;
   TPSQLQuery& b = d_.TableBemerk;
   b.Close();
   b.Params(0).SetAsInteger(p.bemerkId);
   b.Open();
-  if (bemerk_[kFuerRechnung].AsBoolean())
-    v_.TextUmbruchListe(v_.TextTrennen(bemerk_[kBemerkText].AsString()), &bemerkung_, breite);
+  if (!bemerk_[kFuerRechnung].AsBoolean()) return;
+  // Read into the room of the remark before; only a text with a "^ " mark is cut.
+  bemerk_[kBemerkText].AsString(bemerkText_);
+  if (bemerkText_.find("^ ") != AnsiString::npos) bemerkText_ = v_.TextTrennen(bemerkText_);
+  v_.TextUmbruchListe(bemerkText_, &bemerkung_, breite);
 }
 
 void RechnTabelle::Beschreibung(const Position& p) {
@@ -483,48 +627,65 @@ void RechnTabelle::Beschreibung(const Position& p) {
   if (beschrBedient_) {
     if (const auto it = beschrMehrfach_.find(p.beschrId); it != beschrMehrfach_.end()) {
       if (it->second) {
-        beschr_ = &*it->second;
+        gepackt_ = &*it->second;
         return;
       }
       behalten = &it->second;
     }
   }
-  Beschrzeilen& zeilen = behalten != nullptr ? behalten->emplace() : beschrZeilen_;
+  gepackt_ = nullptr;
   if (d_.SucheLeistBeschr(p.beschrId)) {
     leistBeschr_[0].AsString(text_);
-    v_.TextUmbruch(text_, zeilen.data(), kZeilen, kZeilen);
-  } else if (behalten == nullptr) {
-    zeilen.fill(AnsiString());
+    v_.TextUmbruch(text_, beschrZeilen_.data(), kZeilen, kZeilen);
+  } else {
+    beschrZeilen_.fill(AnsiString());
   }
-  beschr_ = &zeilen;
+  if (behalten == nullptr) return;
+  Beschrzeilen& g = behalten->emplace();
+  // The lines up to the last one that is not empty; the empty ones after it begin and end
+  // at the end of the text.
+  std::size_t n = kZeilen;
+  while (n > 0 && beschrZeilen_[n - 1].empty()) --n;
+  std::size_t laenge = 0;
+  for (std::size_t i = 0; i < n; ++i) laenge += beschrZeilen_[i].size();
+  g.text.reserve(laenge);
+  for (std::size_t i = 0; i < n; ++i) {
+    g.beginn[i] = static_cast<std::uint32_t>(g.text.size());
+    g.text += beschrZeilen_[i];
+  }
+  std::fill(g.beginn.begin() + static_cast<std::ptrdiff_t>(n), g.beginn.end(), static_cast<std::uint32_t>(g.text.size()));
+  gepackt_ = &g;
 }
 
 Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druckNr) const {
   const float x = AlsFloat(p.einfachF * p.faktorF);
   Currency einheit;
-  if (p.bemerk != "#-" && p.katalog == "1" && p.art <= 8) {
+  if (!p.bemerkOhneRegel && p.katalog == '1' && p.art <= 8) {
     // Three-digit GOZ numbers of the old schedule, and orthodontic ones, are cut.
     if (v_.IstDreistelligeNr(druckNr) && (p.art == 3 || p.datum < EncodeDate(2012, 1, 1)))
-      einheit = RundeC(Cur(x), 2, druckNr);
+      einheit = RundeC(GeldAusFloat(x), 2, druckNr);
     else if (x >= 0)
       einheit = Cur(static_cast<double>(RundeF(x, 2)));
     else
       einheit = -Cur(static_cast<double>(RundeF(-x, 2)));
   } else {
-    einheit = RundeC(Cur(x), 2, "");
+    einheit = RundeC(GeldAusFloat(x), 2, kOhneArt);
   }
   return p.bemaNegativ() ? -einheit : einheit;
 }
 
 void RechnTabelle::Honorarposition(const Position& p) {
-  const bool gozGelistet = formE() && p.katalog == "1" && Pos("," + p.ziffer + ",", gozListe_) > 0;
+  const bool gozGelistet = formE() && p.katalog == '1' && Pos("," + p.ziffer + ",", gozListe_) > 0;
   if (gozGelistet) gozListeSumme_ += Cur(p.faktorF * p.einfachF * p.anzahl + p.anzahl * p.zuschlagF);
 
   Zaehne(p);
-  const AnsiString druckNr = DruckNr(p, true);
+  const AnsiString& druckNr = DruckNr(p, true);
   Begruendung(p);
   Bemerkung(p, 30);
-  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0) zaehne_[0].clear();
+  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0 && !zaehne_[0].empty()) {
+    zaehne_[0].clear();
+    zaehneGueltig_ = false;
+  }
   Beschreibung(p);
 
   const Currency einfach = p.einfachwert();
@@ -544,21 +705,21 @@ void RechnTabelle::Honorarposition(const Position& p) {
   naechsterZahn_ = 0;
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
-    Haupt(out_, datumText_, zaehne_[0], druckNr, beschr()[0], formE() ? BegruendBezug(p) : Geld(einfach),
+    Haupt(out_, datumText_, zaehne_[0], druckNr, BeschrZeile(0), formE() ? BegruendBezug(p) : Geld(einfach),
           faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
-    for (int i = 1; i < kZeilen && !beschr()[static_cast<std::size_t>(i)].empty(); ++i) {
-      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], beschr()[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < kZeilen && !BeschrZeile(static_cast<std::size_t>(i)).empty(); ++i) {
+      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], BeschrZeile(static_cast<std::size_t>(i)));
       naechsterZahn_ = i + 1;
     }
     if (d_.PrnFuelFlaeche && !p.flaeche.empty())
-      Folge(out_, "", NaechsterZahn(), AnsiString("Füllungsfläche[n]: "_cp) + p.flaeche);
+      Folge(out_, "", NaechsterZahn(), "Füllungsfläche[n]: "_cp, p.flaeche);
   }
   for (int i = 0; i < begruendung_.Count(); ++i)
     Folge(out_, "", NaechsterZahn(), i == 0 ? d_.BegruendVZ : AnsiString(), begruendung_[i]);
   for (int i = 0; i < bemerkung_.Count(); ++i) {
-    const AnsiString zahn = NaechsterZahn();
+    const std::string_view zahn = NaechsterZahn();
     Folge(out_, datumText_, zahn, i == 0 ? d_.BemerkVZ : AnsiString(), bemerkung_[i]);
     datumText_.clear();
   }
@@ -588,7 +749,7 @@ void RechnTabelle::Zwischensummen() {
 }
 
 void RechnTabelle::Laborposition(const Position& p) {
-  const char ziffer = IntToStr(p.art).back();
+  const char ziffer = LetzteZiffer(p.art);
   bool eigenlabor = false;
   if (formE() && ziffer != '1') {
     if (ziffer == '9' || ziffer == '0') {
@@ -606,7 +767,7 @@ void RechnTabelle::Laborposition(const Position& p) {
 
   Zaehne(p);
   Beschreibung(p);
-  const AnsiString druckNr = DruckNr(p, false);
+  const AnsiString& druckNr = DruckNr(p, false);
   Bemerkung(p, 50);
   const Currency einfach = p.einfachwert();
 
@@ -627,17 +788,17 @@ void RechnTabelle::Laborposition(const Position& p) {
     laborKopf_ = true;
   }
 
-  const Currency betrag = RundeC(einfach * p.faktorC, 2, "") * Currency(p.anzahl);
+  const Currency betrag = RundeC(einfach * p.faktorC, 2, kOhneArt) * Currency(p.anzahl);
   if (!eigenlabor) {
     labor_ += betrag;
     gesamt_ += betrag;
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, beschr()[0],
+  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, BeschrZeile(0),
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
-  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !beschr()[i].empty()); ++i)
-    Folge(ziel, "", zaehne_[i], beschr()[i]);
+  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !BeschrZeile(i).empty()); ++i)
+    Folge(ziel, "", zaehne_[i], BeschrZeile(i));
   for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
 }
 
@@ -689,7 +850,7 @@ AnsiString RechnTabelle::Kennzeichentext(int art) {
 }
 
 void RechnTabelle::Begruendung(const Position& p) {
-  begruendung_.Clear();
+  if (begruendung_.Count() > 0) begruendung_.Clear();
   if (!SucheBegruendung(p.begrId)) return;
   const int art = fbegr_[kBegrArt].AsInteger();
   AnsiString schluessel = art >= 1 && art <= 3 ? "* k" + IntToStr(art) : AnsiString("*");

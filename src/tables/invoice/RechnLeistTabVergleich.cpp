@@ -64,11 +64,21 @@ void Vergleich::RechnLeistTabVergleich(int /*rechnNr*/, TStrings* out) {
   d.TableVersStat.Open();
   const Punktwerte werte = LiesPunktwerte(d);
 
+  // The columns the walks read, their numbers looked up once per result.
+  enum : std::size_t { kArt, kZiffer, kKatalog, kAnzahl, kEinfach, kBemerk, kFaktor, kZuschlag };
+  const TSpalten be(q, {"be_leistungsart", "be_leistungsziffer", "be_abrechnungs_art", "be_anzahl",
+                        "be_einfachsatz_punkte", "be_bemerk", "be_faktor", "be_zuschlag"});
+  enum : std::size_t { kDruck, kAnalog, kRegel };
+  const TSpalten goz(d.TableGoz, {"goz_dr_zif", "goz_anal_bema", "goz_abr_regel"});
+  const TSpalten bbz(d.TableBbz, {"bbz_dr_zif", "bbz_anal_bema", "bbz_abr_regel"});
+  enum : std::size_t { kBemaDruck, kPunkte, kGruppe, kBemaRegel };
+  const TSpalten bema(d.TableBema, {"ba_dr_zif", "ba_punkte", "ba_grup", "ba_abr_regel"});
+
   // The fee positions the table lists.
-  const auto gelistet = [&q] {
-    const int art = q.FieldByName("be_leistungsart").AsInteger();
+  const auto gelistet = [&be] {
+    const int art = be[kArt].AsInteger();
     if (art > 8 && art != 12) return false;
-    const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
+    const AnsiString ziffer = be[kZiffer].AsString();
     return !ziffer.empty() && !SameText(ziffer, "KFO") && !SameText(ziffer, "ident_fb");
   };
   // The catalogue rows of the positions in one request per catalogue, then the analogous
@@ -79,8 +89,8 @@ void Vergleich::RechnLeistTabVergleich(int /*rechnNr*/, TStrings* out) {
   std::set<AnsiString> gozNummern, bbzNummern;
   for (q.First(); !q.Eof(); q.Next()) {
     if (!gelistet()) continue;
-    const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
-    const AnsiString katalog = q.FieldByName("be_abrechnungs_art").AsString();
+    const AnsiString ziffer = be[kZiffer].AsString();
+    const AnsiString katalog = be[kKatalog].AsString();
     if (katalog == "1") {
       vorrat.Text(d.TableGoz, ziffer);
       gozNummern.insert(ziffer);
@@ -93,14 +103,14 @@ void Vergleich::RechnLeistTabVergleich(int /*rechnNr*/, TStrings* out) {
   }
   const auto holeVorrat = [&] {
     vorrat.Hole();
-    const auto analog = [&](const TPSQLQuery& katalog, std::string_view spalte) {
-      const AnsiString nr = katalog.FieldByName(spalte).AsString();
+    const auto analog = [&](const TSpalten& katalog) {
+      const AnsiString nr = katalog[kAnalog].AsString();
       if (!nr.empty()) vorrat.Text(d.TableBema, nr);
     };
     for (const AnsiString& nr : gozNummern)
-      if (d.SucheGoz(nr)) analog(d.TableGoz, "goz_anal_bema");
+      if (d.SucheGoz(nr)) analog(goz);
     for (const AnsiString& nr : bbzNummern)
-      if (d.SucheBbz(nr)) analog(d.TableBbz, "bbz_anal_bema");
+      if (d.SucheBbz(nr)) analog(bbz);
     vorrat.Hole();
   };
 
@@ -110,64 +120,61 @@ void Vergleich::RechnLeistTabVergleich(int /*rechnNr*/, TStrings* out) {
   for (q.First(); !q.Eof(); q.Next()) {
     if (!gelistet()) continue;
     if (gelesen++ == 1) holeVorrat();
-    const int art = q.FieldByName("be_leistungsart").AsInteger();
-    const AnsiString ziffer = q.FieldByName("be_leistungsziffer").AsString();
-    const AnsiString katalog = q.FieldByName("be_abrechnungs_art").AsString();
+    const int art = be[kArt].AsInteger();
+    const AnsiString ziffer = be[kZiffer].AsString();
+    const AnsiString katalog = be[kKatalog].AsString();
 
     AnsiString nr = ziffer;
     AnsiString analog;
     int regel = 0;
-    auto druckNr = [&nr](const TPSQLQuery& k, std::string_view spalte) {
-      const AnsiString dr = k.FieldByName(spalte).AsString();
-      if (!dr.empty()) nr = dr;
+    auto druckNr = [&nr](const TFieldRef& f) {
+      AnsiString dr = f.AsString();
+      if (!dr.empty()) nr = std::move(dr);
     };
     if (katalog == "1") {
       if (d.SucheGoz(ziffer)) {
-        druckNr(d.TableGoz, "goz_dr_zif");
-        analog = d.TableGoz.FieldByName("goz_anal_bema").AsString();
-        regel = d.TableGoz.FieldByName("goz_abr_regel").AsInteger();
+        druckNr(goz[kDruck]);
+        analog = goz[kAnalog].AsString();
+        regel = goz[kRegel].AsInteger();
       }
     } else if (katalog == "0") {
-      if (d.SucheBema(ziffer)) druckNr(d.TableBema, "ba_dr_zif");
+      if (d.SucheBema(ziffer)) druckNr(bema[kBemaDruck]);
     } else if (katalog == "2") {
       if (d.SucheBbz(ziffer)) {
-        druckNr(d.TableBbz, "bbz_dr_zif");
-        analog = d.TableBbz.FieldByName("bbz_anal_bema").AsString();
-        regel = d.TableBbz.FieldByName("bbz_abr_regel").AsInteger();
+        druckNr(bbz[kDruck]);
+        analog = bbz[kAnalog].AsString();
+        regel = bbz[kRegel].AsInteger();
       }
     }
 
-    const int anzahl = q.FieldByName("be_anzahl").AsInteger();
+    const int anzahl = be[kAnzahl].AsInteger();
     Currency punkte;
     Currency punktwert;
     int anzahlAnalog = 0;
     if (!analog.empty()) {
       if (d.SucheBema(analog)) {
-        const TPSQLQuery& b = d.TableBema;
-        if (const AnsiString dr = b.FieldByName("ba_dr_zif").AsString(); !dr.empty()) analog = dr;
-        punkte = Currency(b.FieldByName("ba_punkte").AsInteger());
-        punktwert = werte.FuerGruppe(b.FieldByName("ba_grup").AsInteger());
+        if (AnsiString dr = bema[kBemaDruck].AsString(); !dr.empty()) analog = std::move(dr);
+        punkte = Currency(bema[kPunkte].AsInteger());
+        punktwert = werte.FuerGruppe(bema[kGruppe].AsInteger());
         // A position charged once per session counts once beside it.
-        anzahlAnalog = regel == 1 && b.FieldByName("ba_abr_regel").AsInteger() == 2 ? 1 : anzahl;
+        anzahlAnalog = regel == 1 && bema[kBemaRegel].AsInteger() == 2 ? 1 : anzahl;
       } else {
         analog.clear();
       }
     }
 
-    const Currency einfachC = q.FieldByName("be_einfachsatz_punkte").AsCurrency();
-    const Currency einfach = einfachC < Currency() && katalog == "0"
-                                 ? -einfachC
-                                 : Currency::FromDouble(q.FieldByName("be_einfachsatz_punkte").AsFloat());
-    const bool gozRegel = katalog == "1" && q.FieldByName("be_bemerk").AsString() != "#-" && art <= 8;
-    const Currency einheit =
-        RundeC(Currency::FromDouble(q.FieldByName("be_faktor").AsFloat()) * einfach, 2, gozRegel ? ziffer : "");
-    const Currency zuschlag = q.FieldByName("be_zuschlag").AsCurrency();
+    const Currency einfachC = be[kEinfach].AsCurrency();
+    const Currency einfach =
+        einfachC < Currency() && katalog == "0" ? -einfachC : Currency::FromDouble(be[kEinfach].AsFloat());
+    const bool gozRegel = katalog == "1" && be[kBemerk].AsString() != "#-" && art <= 8;
+    const Currency einheit = RundeC(Currency::FromDouble(be[kFaktor].AsFloat()) * einfach, 2, gozRegel ? ziffer : "");
+    const Currency zuschlag = be[kZuschlag].AsCurrency();
     const Currency gesamt = einheit * Currency(anzahl) + zuschlag * Currency(anzahl);
     summeRechnung += gesamt;
 
     Puffer1 = Geld(einfach);
     Puffer2 = Geld(gesamt);
-    const AnsiString faktor = FaktorText(q.FieldByName("be_faktor").AsCurrency());
+    const AnsiString faktor = FaktorText(be[kFaktor].AsCurrency());
     if (analog.empty()) {
       out->AddF(kZeileHonorar, nr, Puffer1, faktor, anzahl, Puffer2);
       continue;

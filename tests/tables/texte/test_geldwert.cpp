@@ -3,9 +3,12 @@
 // values the server's plain numeric text yields (the digits divided by a power of ten).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/Currency.h"
@@ -86,3 +89,40 @@ TEST(Zahlwert, ValuesReadTheLongWayGoTheGeneralWay) {
 }
 
 }  // namespace
+
+// A float's Currency the quick way is Currency::FromDouble's: the ties of every count near
+// zero and their neighbours, random bit patterns of every size, the limits and the values
+// that go the general way (with the same error).
+TEST(GeldAusFloat, AsFromDoubleOfTheFloat) {
+  const auto gleich = [](float x) {
+    std::string erwartet, erhalten;
+    try {
+      erwartet = std::to_string(Currency::FromDouble(static_cast<double>(x)).Val);
+    } catch (const Exception& e) {
+      erwartet = "! " + e.Message;
+    }
+    try {
+      erhalten = std::to_string(GeldAusFloat(x).Val);
+    } catch (const Exception& e) {
+      erhalten = "! " + e.Message;
+    }
+    ASSERT_EQ(erhalten, erwartet) << std::hexfloat << x;
+  };
+  // Halves of a count and the floats right beside them.
+  for (std::int64_t halbe = -400'000; halbe <= 400'000; ++halbe) {
+    const float x = static_cast<float>(static_cast<double>(halbe) / 20000.0);
+    gleich(x);
+    gleich(std::nextafter(x, 1e30f));
+    gleich(std::nextafter(x, -1e30f));
+  }
+  std::mt19937 zufall(35);
+  for (int i = 0; i < 1'000'000; ++i) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(zufall());
+    gleich(std::bit_cast<float>(bits));
+  }
+  for (const float x : {0.0f, -0.0f, 1e-45f, -1e-45f, 0.00005f, -0.00005f, 0.00015f, 4.5e11f, 4.6e11f, -4.6e11f,
+                        9.2e14f, 1e15f, 1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()})
+    gleich(x);
+}
