@@ -2,6 +2,7 @@
 // total of a cost estimate for the simple placeholder.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -75,6 +76,7 @@ struct Katalog {
   bool gefunden = false;
   AnsiString beschreibung;
   signed char gruppe = 0;
+  int gruppeZahl = 0;  // the group as the catalogue row holds it (0 without a row)
   AnsiString druckNr;
 };
 
@@ -85,13 +87,15 @@ void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalo
   const auto lese = [&](const TSpalten& s) {
     k.gefunden = true;
     s[kBeschreibung].AsString(k.beschreibung);
-    k.gruppe = static_cast<signed char>(s[kGruppe].AsInteger());
+    k.gruppeZahl = s[kGruppe].AsInteger();
+    k.gruppe = static_cast<signed char>(k.gruppeZahl);
     s[kDruckNr].AsString(k.druckNr);
     if (k.druckNr.empty()) k.druckNr = ziffer;
   };
   k.gefunden = false;
   k.beschreibung.clear();
   k.gruppe = 0;
+  k.gruppeZahl = 0;
   k.druckNr = ziffer;
   if (katalog == "1") {
     if (d.SucheGoz(ziffer)) lese(kat.goz);
@@ -160,6 +164,26 @@ void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, boo
     }
     vorrat.Text(katalog == "1" ? d.TableGoz : katalog == "2" ? d.TableBbz : d.TableBema, ziffer);
   }
+}
+
+// What the table read of every position, for the total of the same rows: the rows of the
+// positions are kept for the context, so the total's query holds the very result the table
+// walked (the same result number), and takes the numbers and GOZ groups from here instead of
+// reading and looking them up again. Only a table that walked all rows and read every point
+// value and factor in its exact plain form leaves them.
+struct GeleseneZeile {
+  double pnktSatzF = 0, faktorF = 0, anzahl = 0;
+  Currency pnktSatzC, faktorC;
+  int gruppe = 0;  // of the catalogue row
+  bool goz = false;
+};
+struct GelesenePositionen {
+  std::uint64_t ergebnis = 0;  // the result number of the rows; 0: none
+  std::vector<GeleseneZeile> zeilen;
+};
+GelesenePositionen& FuerDieSumme() {
+  static GelesenePositionen gelesen;
+  return gelesen;
 }
 
 // Every way out of the table leaves its seven queries closed.
@@ -249,6 +273,12 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   TLookupVorrat vorrat(d);
   std::vector<Schluessel> schluessel;
   SammleVorrat(d, p, vorrat, true, &schluessel);
+  // Filled by a walk of all rows, handed to the total when the walk is done.
+  GelesenePositionen& fuerSumme = FuerDieSumme();
+  fuerSumme.ergebnis = 0;
+  fuerSumme.zeilen.clear();
+  fuerSumme.zeilen.reserve(schluessel.size());
+  bool summeLesbar = !filter;
 
   if (positionen && !tab) {
     if (mitSchwelle) {
@@ -282,7 +312,11 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
-    const double faktor = p[kFaktor].AsFloat();
+    const TFieldRef faktorFeld = p[kFaktor];
+    double faktor = 0;
+    Currency faktorPlainGeld;
+    const bool faktorPlain = faktorFeld.PlainNumber(faktor, faktorPlainGeld);
+    if (!faktorPlain) faktor = faktorFeld.AsFloat();
     const AnsiString& katalogNr = gelesenSchluessel.katalog;
     const bool goz = katalogNr == "1";
     const TFieldRef anzahlFeld = p[kAnzahl];
@@ -292,6 +326,11 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     SucheKatalog(d, kataloge, katalogNr, gelesenSchluessel.ziffer, katalog);
     if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
     else for (AnsiString& z : beschreibung) z.clear();
+    // The total reads the point value and the factor in their exact plain forms from here.
+    summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain;
+    if (summeLesbar)
+      fuerSumme.zeilen.push_back(
+          {pnktSatz, faktor, anzahl, pnktSatzWert.c, faktorPlainGeld, katalog.gruppeZahl, goz});
     const bool istMaterial = katalog.gruppe >= kMaterialAb;
     TStrings& positionsZiel = katalog.gruppe == kZurueckgestellt ? zurueck : ziel;
 
@@ -312,7 +351,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
         positionsZiel.AddF(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
                            faktorTexte(faktor, FaktorText), Geld(betrag), std::string_view(&kennung, 1));
     } else {
-      const Currency faktorGeld = p[kFaktor].AsCurrency();
+      const Currency faktorGeld = faktorPlain ? faktorPlainGeld : faktorFeld.AsCurrency();
       const bool gelistet = (goz && faktorGeld > tGeld && schwelle > 0) || formE;
       float differenz = 0;
       float voll = 0;
@@ -362,6 +401,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       zeilen.Folge(positionsZiel, zahn[static_cast<std::size_t>(n) - 1], "");
   }
   filter.reset();
+  if (summeLesbar) fuerSumme.ergebnis = pos.ResultId();
 
   const TPSQLQuery& plan = d.TableZePlan;
   const Currency ust = plan.FieldByName("betr_ust").AsCurrency();
@@ -446,6 +486,21 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   pos.Params(0).SetAsInteger(plan.FieldByName("plan_nr").AsInteger());
   pos.Open();
   const PositionsSpalten p(pos);
+  // The rows the table walked: their numbers and groups as it read them.
+  const GelesenePositionen& vomTisch = FuerDieSumme();
+  if (vomTisch.ergebnis != 0 && vomTisch.ergebnis == pos.ResultId() &&
+      vomTisch.zeilen.size() == static_cast<std::size_t>(pos.RecordCount())) {
+    for (const GeleseneZeile& z : vomTisch.zeilen) {
+      const Currency x = z.pnktSatzC * z.faktorC;
+      const Currency anzahl = AlsGeld(z.anzahl);
+      if (z.goz && z.gruppe < kMaterialAb)
+        summe += GozBetrag(static_cast<float>(z.pnktSatzF * z.faktorF), 1) * anzahl;
+      else
+        summe += RundeC(x, 2, "") * anzahl;
+    }
+    summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
+    return Geld(summe);
+  }
   const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
   // The catalogue and number of every position, read by the walk that collects the lookups.
