@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -208,12 +209,12 @@ class KvaZeilen {
   KvaZeilen(bool tab, bool schwelle) : tab_(tab), schwelle_(schwelle) {}
 
   // A teeth text, an empty code column and a text that starts under the description.
-  void Folge(TStrings& ziel, const AnsiString& zahn, const AnsiString& text) const {
-    ziel.AddF(tab_ ? "%s\t%s\t%s" : "%-9s %8s %s", zahn, "", text);
+  void Folge(TStrings& ziel, std::string_view zahn, std::string_view text) const {
+    ziel.AddF(tab_ ? kTextZeile<"%s\t%s\t%s"> : kTextZeile<"%-9s %8s %s">, zahn, "", text);
   }
   // The same with a text in two parts (a prefix and a line), written one after the other.
-  void Folge(TStrings& ziel, const AnsiString& zahn, const AnsiString& vor, const AnsiString& text) const {
-    ziel.AddF(tab_ ? "%s\t%s\t%s%s" : "%-9s %8s %s%s", zahn, "", vor, text);
+  void Folge(TStrings& ziel, std::string_view zahn, std::string_view vor, std::string_view text) const {
+    ziel.AddF(tab_ ? kTextZeile<"%s\t%s\t%s%s"> : kTextZeile<"%-9s %8s %s%s">, zahn, "", vor, text);
   }
   void Summe(TStrings& ziel, const AnsiString& text, Currency betrag) const {
     if (tab_) ziel.AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", Geld(betrag));
@@ -393,8 +394,9 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     // The justification stays where the position stands, also for a held-back one.
     if (!mitSchwelle) {
       for (int j = 0; j < begruendung.Count(); ++j) {
-        const AnsiString zahnText = n <= kZeilen ? zahn[static_cast<std::size_t>(n++) - 1] : AnsiString();
-        zeilen.Folge(ziel, zahnText, j == 0 ? d.BegruendVZ : AnsiString(), begruendung[j]);
+        const std::string_view zahnText = n <= kZeilen ? std::string_view(zahn[static_cast<std::size_t>(n++) - 1])
+                                                       : std::string_view();
+        zeilen.Folge(ziel, zahnText, j == 0 ? std::string_view(d.BegruendVZ) : std::string_view(), begruendung[j]);
       }
     }
     for (; n <= kZeilen && !zahn[static_cast<std::size_t>(n) - 1].empty(); ++n)

@@ -178,6 +178,14 @@ Currency GozEinheit(double pnktSatz, double faktor) {
   return Currency::FromDouble(static_cast<double>(r));
 }
 
+// The line of a kTextZeile and its text values appended to `zeile`.
+template <std::size_t K, TextWert... A>
+  requires(sizeof...(A) == K)
+void Anhaengen(AnsiString& zeile, const TextZeile<K>& z, const A&... werte) {
+  const std::array<std::string_view, K> w{std::string_view(werte)...};
+  TextZeileAnhaengen(zeile, z.felder, z.nach, z.fest, w.data());
+}
+
 // What the table read of every position, for the plan total of the same rows: the rows of
 // the positions are kept for the context, so the total's query holds the very result the
 // table walked (the same result number), and takes the numbers and catalogue groups from
@@ -272,25 +280,29 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
   // The formats of the layout; fBegr is fFolge with its text in two parts (a prefix and a
   // line), written one after the other.
-  std::string_view fPos, fSumme;
+  // The position line has seven fields, or eight with the mark last (a one-character text).
+  const TextZeile<7>* fPos7 = nullptr;
+  const TextZeile<8>* fPos8 = nullptr;
+  std::string_view fSumme;
   const TextZeile<3>* fFolge;
   const TextZeile<4>* fBegr;
   if (tab) {
-    fPos = variante ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%s\t%s\t%s\t%s\t%s\t%s\t%s %c";
+    fPos7 = &kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s">;
+    fPos8 = &kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s %s">;
     fFolge = rechnForm && !variante ? &kTextZeile<"%s\t%s\t\t%s"> : &kTextZeile<"%s\t%s\t%s">;
     fBegr = rechnForm && !variante ? &kTextZeile<"%s\t%s\t\t%s%s"> : &kTextZeile<"%s\t%s\t%s%s">;
   } else if (variante) {
-    fPos = "%-9s %-8s %-41s %3s %6s %8s %9s";
+    fPos7 = &kTextZeile<"%-9s %-8s %-41s %3s %6s %8s %9s">;
     fFolge = &kTextZeile<"%-9s %8s %s">;
     fBegr = &kTextZeile<"%-9s %8s %s%s">;
     fSumme = "%-80s %9s";
   } else if (rechnForm && !kForm) {
-    fPos = "%8s %-9s %-8s %-41s %3s %-6s %9s";
+    fPos7 = &kTextZeile<"%8s %-9s %-8s %-41s %3s %-6s %9s">;
     fFolge = &kTextZeile<"         %-9s %8s %s">;
     fBegr = &kTextZeile<"         %-9s %8s %s%s">;
     fSumme = "%-80s %9s";
   } else {
-    fPos = "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
+    fPos8 = &kTextZeile<"%-9s %-8s %-39s %8s %3s %-6s %9s %s">;
     fFolge = rechnForm ? &kTextZeile<"         %-9s %8s %s"> : &kTextZeile<"%-9s %8s %s">;
     fBegr = rechnForm ? &kTextZeile<"         %-9s %8s %s%s"> : &kTextZeile<"%-9s %8s %s%s">;
     fSumme = rechnForm ? "%-80s %9s" : "%-78s %9s";
@@ -401,7 +413,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       if (k.gruppe < 10) vollSumme += vollBetrag;
       schreiben = schwelle < 0 || diffBetrag != Currency();
       if (schreiben)
-        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag),
+        Anhaengen(zeile, *fPos7, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag),
                       Geld(diffBetrag));
     } else {
       Currency betrag;
@@ -415,18 +427,18 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       (k.gruppe >= 10 ? material : honorar) += betrag;
       const AnsiString betragText = Geld(betrag);
       if (kForm) {
-        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
+        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, " ");
       } else if (rechnForm) {
         const AnsiString& datumText = datum.Val == 0.0 ? ohneDatum : tagText(datum);
         if (tab)
-          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ');
+          Anhaengen(zeile, *fPos8, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, " ");
         else
-          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
+          Anhaengen(zeile, *fPos7, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
       } else {
         const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], FestZweiStellen(pnktSatzWert),
-                      anzahlText, faktorText, betragText, marke);
+        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], FestZweiStellen(pnktSatzWert), anzahlText, faktorText,
+                  betragText, std::string_view(&marke, 1));
       }
     }
 
