@@ -146,15 +146,15 @@ void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, boo
   Schluessel ohneListe;
   for (pos.First(); !pos.Eof(); pos.Next()) {
     Schluessel& s = gelesen != nullptr ? gelesen->emplace_back() : ohneListe;
-    s.katalog = p[kKatalog].AsString();
-    s.ziffer = p[kZiffer].AsString();
+    p[kKatalog].AsString(s.katalog);
+    p[kZiffer].AsString(s.ziffer);
     const AnsiString& katalog = s.katalog;
     const AnsiString& ziffer = s.ziffer;
     if (!tabelle) {
       if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
       continue;
     }
-    s.begruendung = p[kFaktBegr].AsString();
+    p[kFaktBegr].AsString(s.begruendung);
     const AnsiString& schluessel = s.begruendung;
     if (!schluessel.empty()) {
       if (schluessel.front() == '~')
@@ -298,6 +298,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Currency material;
   Currency vollSumme;
   // The teeth and description lines and the catalogue row of a position, filled anew for each.
+  AnsiString zahnText;
   Zeilen zahn;
   Zeilen beschreibung;
   Katalog katalog;
@@ -323,7 +324,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     const TFieldRef anzahlFeld = p[kAnzahl];
     const double anzahl = anzahlFeld.AsFloat();
 
-    TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
+    p[kZahn].AsString(zahnText);
+    TextUmbruch(zahnText, zahn.data(), kZeilen, 9);
     SucheKatalog(d, kataloge, katalogNr, gelesenSchluessel.ziffer, katalog);
     if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
     else for (AnsiString& z : beschreibung) z.clear();
@@ -394,9 +396,9 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     // The justification stays where the position stands, also for a held-back one.
     if (!mitSchwelle) {
       for (int j = 0; j < begruendung.Count(); ++j) {
-        const std::string_view zahnText = n <= kZeilen ? std::string_view(zahn[static_cast<std::size_t>(n++) - 1])
-                                                       : std::string_view();
-        zeilen.Folge(ziel, zahnText, j == 0 ? std::string_view(d.BegruendVZ) : std::string_view(), begruendung[j]);
+        const std::string_view zahnZeile = n <= kZeilen ? std::string_view(zahn[static_cast<std::size_t>(n++) - 1])
+                                                        : std::string_view();
+        zeilen.Folge(ziel, zahnZeile, j == 0 ? std::string_view(d.BegruendVZ) : std::string_view(), begruendung[j]);
       }
     }
     for (; n <= kZeilen && !zahn[static_cast<std::size_t>(n) - 1].empty(); ++n)

@@ -262,7 +262,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   TLookupVorrat vorrat(d);
   for (pos.First(); !pos.Eof(); pos.Next()) {
     Schluessel& s = schluessel.emplace_back();
-    if (!variante) s.begruendung = p[kFaktBegr].AsString();
+    if (!variante) p[kFaktBegr].AsString(s.begruendung);
     if (!s.begruendung.empty()) {
       if (s.begruendung.front() == '~')
         vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
@@ -270,7 +270,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
         vorrat.Text(d.TableFaktorbegr, s.begruendung);
     }
     const KatalogArt katalog = s.katalog = ArtVon(p[kKatalog].AsString());
-    s.ziffer = p[kZiffer].AsString();
+    p[kZiffer].AsString(s.ziffer);
     if (katalog == KatalogArt::kBema) vorrat.Text(d.TableBema, s.ziffer);
     else if (katalog == KatalogArt::kGoz) vorrat.Text(d.TableGoz, s.ziffer);
     else if (katalog == KatalogArt::kBbz) vorrat.Text(d.TableBbz, s.ziffer);
@@ -334,6 +334,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   Currency honorar, material, vollSumme;
   TStringList zurueck;  // the lines of deferred (group 12) positions
   TStringList begr;
+  AnsiString zahnText;
   std::array<AnsiString, kZeilen> zaehne, texte;
   Katalogzeile k;
   // "dd/mm/yy" writes the locale's date separator.
@@ -347,7 +348,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     // The wrap fills all the lines of both arrays, the empty ones included.
-    TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
+    p[kZahn].AsString(zahnText);
+    TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const AnsiString& ziffer = gelesenSchluessel.ziffer;
     // Read by every form, printed by the invoice form alone.
