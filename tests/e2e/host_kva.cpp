@@ -108,6 +108,31 @@ TEST_F(KvaHost, TheTableOfOnePositionAndTheTotal) {
   EXPECT_EQ(m.meldungen, Lines{e2e::Message("", "KVA Nr. 77 wurde nicht gefunden!")});
 }
 
+// The total asked after a table of the same plan in one context, whatever the table's
+// form, counts as the total alone: the GOZ fee in single precision, rounded by its
+// magnitude, a code without GOZ row as a fee, BEMA and GOZ material rounded as money.
+TEST_F(KvaHost, TheTotalAfterATableOfTheSameContext) {
+  pg->exec(
+      "INSERT INTO goz_leistungen (goz_ziffer, goz_beschr, goz_gruppe) VALUES ('5000', 'Provisorium', 10);"
+      "INSERT INTO ze_plan (plan_nr, plan_typ, betr_ust, lab_eig, lab_fremd) VALUES (6, '2', 0, 0, 0);"
+      "INSERT INTO zepleist (plan_nr, zaehler, zahn, ziffer, katalog, anzahl, pnkt_satz, faktor, fakult) VALUES "
+      "(6, 1, '11', '2200', '1', 2, 10.5, 2.3, false), (6, 2, '12', '13b', '0', 2, 12.345, 1, true),"
+      "(6, 3, '13', '9999', '1', 1, -10.005, 1, NULL), (6, 4, '14', '5000', '1', 1, 10.005, 1, false)");
+  Open();
+  for (const char* tabelle : {"#KvaLeistTab#", "#KvaLeistTabK#", "#TKvaLeistTab#", "#KvaLeistTabE#",
+                              "#KvaLeistTab\xA7" "2_23#", "#KvaLeistTabE\xA7" "2_23#"}) {
+    SCOPED_TRACE(tabelle);
+    SetContext(1, 6);
+    EXPECT_EQ(Get(tabelle).typ, 1);
+    for (int i = 0; i < 2; ++i) {
+      const Antwort k = Get("#KVAKostGesamt#");
+      EXPECT_EQ(k.typ, 0);
+      EXPECT_EQ(k.text, "73,00\r\n");
+      EXPECT_EQ(k.meldungen, Lines{});
+    }
+  }
+}
+
 TEST_F(KvaHost, TheThresholdFormsAndTheirFilter) {
   pg->exec(
       "INSERT INTO ze_plan (plan_nr, plan_typ) VALUES (5, '2'), (8, '2');"

@@ -2,6 +2,7 @@
 // own laboratory used for the slip.
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -21,8 +22,13 @@ constexpr int kMetall = 3;
 // A template laid out without a patient shows this alloy.
 constexpr const char* kBeispielMetall = "Goldgusslegierung Typ 4";
 
-constexpr const char* kZeilenFormat = "%-20s %-28s %-20s %-10s %8s";
-constexpr int kChargenTeil = 20;
+constexpr const auto& kZeile = kTextZeile<"%-20s %-28s %-20s %-10s %8s">;
+constexpr std::size_t kChargenTeil = 20;
+
+// The `n` characters of `s` from offset `ab` on, fewer at its end, none beyond it.
+std::string_view Teil(std::string_view s, std::size_t ab, std::size_t n) {
+  return ab < s.size() ? s.substr(ab, n) : std::string_view();
+}
 
 bool IstEigenlabor(const labor::PositionsSpalten& p) { return p[labor::kLabor].AsInteger() == kEigenlabor; }
 
@@ -107,9 +113,11 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   }
   vorrat.Hole();
   DatumText haltbarText("dd/mm/yy");
-  // The description and its two lines, whose room serves the next position.
-  AnsiString text;
+  // The description and its two lines, the maker and the CE mark and the batch, whose room
+  // serves the next position.
+  AnsiString text, hersteller, ce, charge;
   std::array<AnsiString, 2> material;
+  const AnsiString ohneDatum;
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const std::optional<int>& id = beschrId.at(zeile);
@@ -120,19 +128,19 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
     else
       text.clear();
     TextUmbruch(text, material.data(), 2, 20);
-    const AnsiString hersteller = SubString(p[labor::kHersteller].AsString(), 1, 28);
-    const AnsiString ce = p[labor::kCe].AsString();
+    p[labor::kHersteller].AsString(hersteller);
+    p[labor::kCe].AsString(ce);
     // A declaration must not state an expiry the position does not have.
     const TFieldRef haltbar = p[labor::kHaltbarBis];
-    const AnsiString datum = haltbar.IsNull() ? AnsiString() : haltbarText(haltbar.AsDateTime());
-    const AnsiString charge = p[labor::kCharge].AsString();
-    std::array<AnsiString, 4> teile;
-    for (std::size_t i = 0; i < teile.size(); ++i)
-      teile[i] = SubString(charge, 1 + static_cast<long long>(i) * kChargenTeil, kChargenTeil);
+    const AnsiString& datum = haltbar.IsNull() ? ohneDatum : haltbarText(haltbar.AsDateTime());
+    p[labor::kCharge].AsString(charge);
+    // The batch in parts of 20 characters, the maker cut to 28.
+    std::array<std::string_view, 4> teile;
+    for (std::size_t i = 0; i < teile.size(); ++i) teile[i] = Teil(charge, i * kChargenTeil, kChargenTeil);
 
-    ziel.AddF(kZeilenFormat, material[0], hersteller, teile[0], ce, datum);
-    if (!material[1].empty() || !teile[1].empty()) ziel.AddF(kZeilenFormat, material[1], "", teile[1], "", "");
+    ziel.AddF(kZeile, material[0], Teil(hersteller, 0, 28), teile[0], ce, datum);
+    if (!material[1].empty() || !teile[1].empty()) ziel.AddF(kZeile, material[1], "", teile[1], "", "");
     for (std::size_t i = 2; i < teile.size(); ++i)
-      if (!teile[i].empty()) ziel.AddF(kZeilenFormat, "", "", teile[i], "", "");
+      if (!teile[i].empty()) ziel.AddF(kZeile, "", "", teile[i], "", "");
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/NumText.h"
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
+#include "tables/Merktexte.h"
 #include "tables/lab/LmlSpalten.h"
 
 namespace {
@@ -47,26 +48,28 @@ struct Gelesen {
   int idBeschr = 0;
 };
 
-// Tooth, printed code and the description in two lines: the cells every list shares.
+// Tooth, printed code and the description in two lines: the cells every list shares, read
+// into texts that keep their room from position to position.
 struct Zellen {
   AnsiString zahn;
   AnsiString code;
   std::array<AnsiString, 2> beschr;
+  AnsiString druck, text;  // the catalogue's printed code and the description, as read
 };
 
-Zellen LiesZellen(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat,
-                  const Gelesen& g, signed char breite) {
-  Zellen z;
-  z.zahn = p[labor::kZahn].AsString();
+void LiesZellen(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat,
+                const Gelesen& g, signed char breite, Zellen& z) {
+  p[labor::kZahn].AsString(z.zahn);
   z.code = g.ziffer;
   if (d.SucheBel(z.code)) {
-    const AnsiString druck = kat.bel[labor::kDruckNr].AsString();
-    if (!druck.empty()) z.code = druck;
+    kat.bel[labor::kDruckNr].AsString(z.druck);
+    if (!z.druck.empty()) z.code = z.druck;
   }
-  AnsiString text;
-  if (d.SucheLabBeschr(g.idBeschr)) text = kat.beschr[0].AsString();
-  v.TextUmbruch(text, z.beschr.data(), 2, breite);
-  return z;
+  if (d.SucheLabBeschr(g.idBeschr))
+    kat.beschr[0].AsString(z.text);
+  else
+    z.text.clear();
+  v.TextUmbruch(z.text, z.beschr.data(), 2, breite);
 }
 
 // The lists fetch the cells of their positions after their first lines.
@@ -78,9 +81,12 @@ void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
   TPSQLQuery& lml = d.TableLml;
   const labor::Kataloge kat(d);
   Currency summe;
+  Zellen z;
+  Merktexte<double> anzahlTexte;
+  Merktexte<Currency> satzTexte;
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
-    const Zellen z = LiesZellen(v, d, p, kat, gelesen.at(zeile), 50);
+    LiesZellen(v, d, p, kat, gelesen.at(zeile), 50, z);
     const double anzahl = p[labor::kAnzahl].AsFloat();
     const Currency einzel = p[labor::kEinzBetr].AsCurrency();
     const Currency satz = p[labor::kMwst].AsCurrency();
@@ -90,8 +96,8 @@ void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
     brutto = RundeC(brutto, 2, "");
     summe += brutto;
     out.AddF(kPreisFormat, z.zahn, z.code, z.beschr[0], Geld(einzel),
-             FloatToStrF(anzahl, TFloatFormat::ffFixed, 15, 2), CurrToStrF(satz, TFloatFormat::ffFixed, 0),
-             Geld(brutto));
+             anzahlTexte(anzahl, [](double a) { return FloatToStrF(a, TFloatFormat::ffFixed, 15, 2); }),
+             satzTexte(satz, [](Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 0); }), Geld(brutto));
     if (!z.beschr[1].empty()) out.AddF(kPreisFormat, "", "", z.beschr[1], "", "", "", "");
   }
   out.Add(v.StrichUnter);
@@ -106,13 +112,16 @@ void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& 
   TPSQLQuery& lml = d.TableLml;
   const labor::Kataloge kat(d);
 
+  Zellen z;
+  Merktexte<double> anzahlTexte;
   auto abschnitt = [&](Gelesen::Abschnitt welcher) {
     std::size_t zeile = 0;
     for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
       const Gelesen& g = gelesen.at(zeile);
       if (g.abschnitt != welcher) continue;
-      const Zellen z = LiesZellen(v, d, p, kat, g, 57);
-      out.AddF(kBestellFormat, z.zahn, z.code, z.beschr[0], FloatToStr(p[labor::kAnzahl].AsFloat()));
+      LiesZellen(v, d, p, kat, g, 57, z);
+      out.AddF(kBestellFormat, z.zahn, z.code, z.beschr[0],
+               anzahlTexte(p[labor::kAnzahl].AsFloat(), [](double a) { return FloatToStr(a); }));
       if (!z.beschr[1].empty()) out.AddF(kBestellFormat, "", "", z.beschr[1], "");
     }
   };

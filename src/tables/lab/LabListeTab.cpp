@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -186,6 +187,8 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   DatumText datumText("dd/mm/yy");
   Merktexte<double> anzahlTexte;
   Merktexte<Currency> satzTexte;
+  // The net sum of the rate of the last position: positions mostly share their rate.
+  std::map<int, Currency>::iterator nettoDesSatzes = nettoJeSatz.end();
 
   // The lines under a position: below the description, whatever they hold.
   auto folgeZeile = [form](TStrings& liste, const AnsiString& text) {
@@ -198,7 +201,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   };
 
   // The texts of a position, whose room serves the next one.
-  AnsiString beschr, kateg, katalogText, druck;
+  AnsiString beschr, kateg, katalogText, druck, zahn;
   std::array<AnsiString, 2> beschrZeilen;
   zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
@@ -236,13 +239,16 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     const Currency betrag = RundeC(einzel * anzahlC, 2, "");
     const Currency satz = Geldwert(p[labor::kMwst]);
     g.summe += betrag;
-    nettoJeSatz[static_cast<int>(satz.Count() / Currency::Scale)] += betrag;
+    const int satzZahl = static_cast<int>(satz.Count() / Currency::Scale);
+    if (nettoDesSatzes == nettoJeSatz.end() || nettoDesSatzes->first != satzZahl)
+      nettoDesSatzes = nettoJeSatz.try_emplace(satzZahl).first;
+    nettoDesSatzes->second += betrag;
 
-    AnsiString zahn = p[labor::kZahn].AsString();
+    p[labor::kZahn].AsString(zahn);
     // A position without a date prints the zero date, as every date formatted without a
     // test does. Only the form with dates prints it, but every form reads it.
     const TDateTime tag = p[labor::kDatum].AsDateTime();
-    AnsiString datum = form == Form::Datum ? datumText(tag) : AnsiString();
+    std::string_view datum = form == Form::Datum ? std::string_view(datumText(tag)) : std::string_view();
     const AnsiString einzelText = Geld(einzel);
     if (!anzahlEinmal) anzahlF = anzahl.AsFloat();
     const AnsiString& anzahlText =
@@ -251,10 +257,10 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     const AnsiString& satzText = satzTexte(satz, [](Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 0); });
 
     if (zahn.size() > 5) {
-      if (form == Form::Datum) g.zeilen.AddF("%8s %5s", datum, zahn);
+      if (form == Form::Datum) g.zeilen.AddF(kTextZeile<"%8s %5s">, datum, zahn);
       else g.zeilen.Add(zahn);
       zahn.clear();
-      datum.clear();
+      datum = {};
     }
     switch (form) {
       case Form::Fest:

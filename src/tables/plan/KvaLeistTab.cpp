@@ -2,8 +2,10 @@
 // total of a cost estimate for the simple placeholder.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -75,6 +77,7 @@ struct Katalog {
   bool gefunden = false;
   AnsiString beschreibung;
   signed char gruppe = 0;
+  int gruppeZahl = 0;  // the group as the catalogue row holds it (0 without a row)
   AnsiString druckNr;
 };
 
@@ -85,13 +88,15 @@ void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalo
   const auto lese = [&](const TSpalten& s) {
     k.gefunden = true;
     s[kBeschreibung].AsString(k.beschreibung);
-    k.gruppe = static_cast<signed char>(s[kGruppe].AsInteger());
+    k.gruppeZahl = s[kGruppe].AsInteger();
+    k.gruppe = static_cast<signed char>(k.gruppeZahl);
     s[kDruckNr].AsString(k.druckNr);
     if (k.druckNr.empty()) k.druckNr = ziffer;
   };
   k.gefunden = false;
   k.beschreibung.clear();
   k.gruppe = 0;
+  k.gruppeZahl = 0;
   k.druckNr = ziffer;
   if (katalog == "1") {
     if (d.SucheGoz(ziffer)) lese(kat.goz);
@@ -141,15 +146,15 @@ void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, boo
   Schluessel ohneListe;
   for (pos.First(); !pos.Eof(); pos.Next()) {
     Schluessel& s = gelesen != nullptr ? gelesen->emplace_back() : ohneListe;
-    s.katalog = p[kKatalog].AsString();
-    s.ziffer = p[kZiffer].AsString();
+    p[kKatalog].AsString(s.katalog);
+    p[kZiffer].AsString(s.ziffer);
     const AnsiString& katalog = s.katalog;
     const AnsiString& ziffer = s.ziffer;
     if (!tabelle) {
       if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
       continue;
     }
-    s.begruendung = p[kFaktBegr].AsString();
+    p[kFaktBegr].AsString(s.begruendung);
     const AnsiString& schluessel = s.begruendung;
     if (!schluessel.empty()) {
       if (schluessel.front() == '~')
@@ -160,6 +165,26 @@ void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, boo
     }
     vorrat.Text(katalog == "1" ? d.TableGoz : katalog == "2" ? d.TableBbz : d.TableBema, ziffer);
   }
+}
+
+// What the table read of every position, for the total of the same rows: the rows of the
+// positions are kept for the context, so the total's query holds the very result the table
+// walked (the same result number), and takes the numbers and GOZ groups from here instead of
+// reading and looking them up again. Only a table that walked all rows and read every point
+// value and factor in its exact plain form leaves them.
+struct GeleseneZeile {
+  double pnktSatzF = 0, faktorF = 0, anzahl = 0;
+  Currency pnktSatzC, faktorC;
+  int gruppe = 0;  // of the catalogue row
+  bool goz = false;
+};
+struct GelesenePositionen {
+  std::uint64_t ergebnis = 0;  // the result number of the rows; 0: none
+  std::vector<GeleseneZeile> zeilen;
+};
+GelesenePositionen& FuerDieSumme() {
+  static GelesenePositionen gelesen;
+  return gelesen;
 }
 
 // Every way out of the table leaves its seven queries closed.
@@ -184,12 +209,12 @@ class KvaZeilen {
   KvaZeilen(bool tab, bool schwelle) : tab_(tab), schwelle_(schwelle) {}
 
   // A teeth text, an empty code column and a text that starts under the description.
-  void Folge(TStrings& ziel, const AnsiString& zahn, const AnsiString& text) const {
-    ziel.AddF(tab_ ? "%s\t%s\t%s" : "%-9s %8s %s", zahn, "", text);
+  void Folge(TStrings& ziel, std::string_view zahn, std::string_view text) const {
+    ziel.AddF(tab_ ? kTextZeile<"%s\t%s\t%s"> : kTextZeile<"%-9s %8s %s">, zahn, "", text);
   }
   // The same with a text in two parts (a prefix and a line), written one after the other.
-  void Folge(TStrings& ziel, const AnsiString& zahn, const AnsiString& vor, const AnsiString& text) const {
-    ziel.AddF(tab_ ? "%s\t%s\t%s%s" : "%-9s %8s %s%s", zahn, "", vor, text);
+  void Folge(TStrings& ziel, std::string_view zahn, std::string_view vor, std::string_view text) const {
+    ziel.AddF(tab_ ? kTextZeile<"%s\t%s\t%s%s"> : kTextZeile<"%-9s %8s %s%s">, zahn, "", vor, text);
   }
   void Summe(TStrings& ziel, const AnsiString& text, Currency betrag) const {
     if (tab_) ziel.AddF("%s\t%s\t%s\t%s\t%s", text + AnsiString(10, ' '), "", "", "", Geld(betrag));
@@ -249,6 +274,12 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   TLookupVorrat vorrat(d);
   std::vector<Schluessel> schluessel;
   SammleVorrat(d, p, vorrat, true, &schluessel);
+  // Filled by a walk of all rows, handed to the total when the walk is done.
+  GelesenePositionen& fuerSumme = FuerDieSumme();
+  fuerSumme.ergebnis = 0;
+  fuerSumme.zeilen.clear();
+  fuerSumme.zeilen.reserve(schluessel.size());
+  bool summeLesbar = !filter;
 
   if (positionen && !tab) {
     if (mitSchwelle) {
@@ -267,6 +298,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Currency material;
   Currency vollSumme;
   // The teeth and description lines and the catalogue row of a position, filled anew for each.
+  AnsiString zahnText;
   Zeilen zahn;
   Zeilen beschreibung;
   Katalog katalog;
@@ -282,16 +314,26 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
-    const double faktor = p[kFaktor].AsFloat();
+    const TFieldRef faktorFeld = p[kFaktor];
+    double faktor = 0;
+    Currency faktorPlainGeld;
+    const bool faktorPlain = faktorFeld.PlainNumber(faktor, faktorPlainGeld);
+    if (!faktorPlain) faktor = faktorFeld.AsFloat();
     const AnsiString& katalogNr = gelesenSchluessel.katalog;
     const bool goz = katalogNr == "1";
     const TFieldRef anzahlFeld = p[kAnzahl];
     const double anzahl = anzahlFeld.AsFloat();
 
-    TextUmbruch(p[kZahn].AsString(), zahn.data(), kZeilen, 9);
+    p[kZahn].AsString(zahnText);
+    TextUmbruch(zahnText, zahn.data(), kZeilen, 9);
     SucheKatalog(d, kataloge, katalogNr, gelesenSchluessel.ziffer, katalog);
     if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
     else for (AnsiString& z : beschreibung) z.clear();
+    // The total reads the point value and the factor in their exact plain forms from here.
+    summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain;
+    if (summeLesbar)
+      fuerSumme.zeilen.push_back(
+          {pnktSatz, faktor, anzahl, pnktSatzWert.c, faktorPlainGeld, katalog.gruppeZahl, goz});
     const bool istMaterial = katalog.gruppe >= kMaterialAb;
     TStrings& positionsZiel = katalog.gruppe == kZurueckgestellt ? zurueck : ziel;
 
@@ -312,7 +354,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
         positionsZiel.AddF(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
                            faktorTexte(faktor, FaktorText), Geld(betrag), std::string_view(&kennung, 1));
     } else {
-      const Currency faktorGeld = p[kFaktor].AsCurrency();
+      const Currency faktorGeld = faktorPlain ? faktorPlainGeld : faktorFeld.AsCurrency();
       const bool gelistet = (goz && faktorGeld > tGeld && schwelle > 0) || formE;
       float differenz = 0;
       float voll = 0;
@@ -354,14 +396,16 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     // The justification stays where the position stands, also for a held-back one.
     if (!mitSchwelle) {
       for (int j = 0; j < begruendung.Count(); ++j) {
-        const AnsiString zahnText = n <= kZeilen ? zahn[static_cast<std::size_t>(n++) - 1] : AnsiString();
-        zeilen.Folge(ziel, zahnText, j == 0 ? d.BegruendVZ : AnsiString(), begruendung[j]);
+        const std::string_view zahnZeile = n <= kZeilen ? std::string_view(zahn[static_cast<std::size_t>(n++) - 1])
+                                                        : std::string_view();
+        zeilen.Folge(ziel, zahnZeile, j == 0 ? std::string_view(d.BegruendVZ) : std::string_view(), begruendung[j]);
       }
     }
     for (; n <= kZeilen && !zahn[static_cast<std::size_t>(n) - 1].empty(); ++n)
       zeilen.Folge(positionsZiel, zahn[static_cast<std::size_t>(n) - 1], "");
   }
   filter.reset();
+  if (summeLesbar) fuerSumme.ergebnis = pos.ResultId();
 
   const TPSQLQuery& plan = d.TableZePlan;
   const Currency ust = plan.FieldByName("betr_ust").AsCurrency();
@@ -446,6 +490,21 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   pos.Params(0).SetAsInteger(plan.FieldByName("plan_nr").AsInteger());
   pos.Open();
   const PositionsSpalten p(pos);
+  // The rows the table walked: their numbers and groups as it read them.
+  const GelesenePositionen& vomTisch = FuerDieSumme();
+  if (vomTisch.ergebnis != 0 && vomTisch.ergebnis == pos.ResultId() &&
+      vomTisch.zeilen.size() == static_cast<std::size_t>(pos.RecordCount())) {
+    for (const GeleseneZeile& z : vomTisch.zeilen) {
+      const Currency x = z.pnktSatzC * z.faktorC;
+      const Currency anzahl = AlsGeld(z.anzahl);
+      if (z.goz && z.gruppe < kMaterialAb)
+        summe += GozBetrag(static_cast<float>(z.pnktSatzF * z.faktorF), 1) * anzahl;
+      else
+        summe += RundeC(x, 2, "") * anzahl;
+    }
+    summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
+    return Geld(summe);
+  }
   const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
   // The catalogue and number of every position, read by the walk that collects the lookups.

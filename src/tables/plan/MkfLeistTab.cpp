@@ -1,6 +1,7 @@
 // The additional-plan table (an f_plan row with its f_pleist positions) in its standard,
 // estimate, invoice and factor-threshold forms, and the plan total "#ZusKostGesamt#".
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -98,41 +99,61 @@ struct Katalogzeile {
   AnsiString text;
   AnsiString code;
   signed char gruppe = 0;
+  int gruppeZahl = 0;  // the group as the catalogue row holds it (0 without a row)
   int artPos = 0;
 };
 
+// The catalogue of a position, from its catalogue text: "0" BEMA, "1" GOZ, "2" BBZ, "3" BEL,
+// "5" and every other text a described position.
+enum class KatalogArt : unsigned char { kBema, kGoz, kBbz, kBel, kFuenf, kAndere };
+
+KatalogArt ArtVon(const AnsiString& katalog) {
+  if (katalog.size() != 1) return KatalogArt::kAndere;
+  switch (katalog[0]) {
+    case '0': return KatalogArt::kBema;
+    case '1': return KatalogArt::kGoz;
+    case '2': return KatalogArt::kBbz;
+    case '3': return KatalogArt::kBel;
+    case '5': return KatalogArt::kFuenf;
+    default: return KatalogArt::kAndere;
+  }
+}
+
 // Read into `k`, whose texts keep their room from position to position.
-void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer,
+void SucheKatalog(TDatModRText& d, const Kataloge& kat, KatalogArt katalog, const AnsiString& ziffer,
                   int idBeschr, Katalogzeile& k) {
   k.text.clear();
   k.code = ziffer;
   k.gruppe = 0;
+  k.gruppeZahl = 0;
   k.artPos = 0;
   // Description, group and printed code of a catalogue with those columns.
   const auto lese = [&k](const TSpalten& c) {
     c[kText].AsString(k.text);
-    k.gruppe = static_cast<signed char>(c[kGruppe].AsInteger());
+    k.gruppeZahl = c[kGruppe].AsInteger();
+    k.gruppe = static_cast<signed char>(k.gruppeZahl);
     const AnsiString dr = c[kDruck].AsString();
     if (!dr.empty()) k.code = dr;
   };
-  if (katalog == "0") {
+  if (katalog == KatalogArt::kBema) {
     if (d.SucheBema(ziffer)) lese(kat.bema);
-  } else if (katalog == "1") {
+  } else if (katalog == KatalogArt::kGoz) {
     if (d.SucheGoz(ziffer)) {
       kat.goz[kText].AsString(k.text);
-      k.gruppe = static_cast<signed char>(kat.goz[kGruppe].AsInteger());
+      k.gruppeZahl = kat.goz[kGruppe].AsInteger();
+      k.gruppe = static_cast<signed char>(k.gruppeZahl);
       k.artPos = kat.goz[kArtPos].AsInteger();
       const AnsiString dr = kat.goz[kDruck].AsString();
       if (!dr.empty()) k.code = dr;
     }
-  } else if (katalog == "2") {
+  } else if (katalog == KatalogArt::kBbz) {
     if (d.SucheBbz(ziffer)) lese(kat.bbz);
-  } else if (katalog == "3") {
+  } else if (katalog == KatalogArt::kBel) {
     // Laboratory positions are material whether or not the catalogue knows them.
     k.gruppe = 10;
     if (d.SucheBel(ziffer)) kat.bel[kText].AsString(k.text);
   } else {
-    k.gruppe = katalog == "5" ? 10 : 0;
+    k.gruppe = katalog == KatalogArt::kFuenf ? 10 : 0;
     if (d.SucheLeistBeschr(idBeschr)) kat.beschr[kText].AsString(k.text);
   }
 }
@@ -147,6 +168,47 @@ Currency FloatBetrag(float wert, double anzahl) {
 // The unit value as money, rounded, times the count as money.
 Currency GeldBetrag(float wert, const Zahlwert& anzahl) {
   return RundeC(Currency::FromDouble(wert), 2, "") * anzahl.Geld();
+}
+
+// The unit value of a GOZ fee position in the total: the single-precision product, its
+// magnitude rounded, so that a negative value rounds like its positive twin.
+Currency GozEinheit(double pnktSatz, double faktor) {
+  const float x = static_cast<float>(pnktSatz * faktor);
+  const long double r = x < 0 ? -RundeF(-x, 2) : RundeF(x, 2);
+  return Currency::FromDouble(static_cast<double>(r));
+}
+
+// The line of a kTextZeile and its text values appended to `zeile`.
+template <std::size_t K, TextWert... A>
+  requires(sizeof...(A) == K)
+void Anhaengen(AnsiString& zeile, const TextZeile<K>& z, const A&... werte) {
+  const std::array<std::string_view, K> w{std::string_view(werte)...};
+  TextZeileAnhaengen(zeile, z.felder, z.nach, z.fest, w.data());
+}
+
+// What the table read of every position, for the plan total of the same rows: the rows of
+// the positions are kept for the context, so the total's query holds the very result the
+// table walked (the same result number), and takes the numbers and catalogue groups from
+// here instead of reading and looking them up again. Only a table that walked all rows
+// and read every point value in its exact plain form leaves them.
+struct GeleseneZeile {
+  Zahlwert pnktSatz, faktor, anzahl;
+  int gruppe = 0;  // of the catalogue row, for BEMA, GOZ and BBZ
+  KatalogArt art = KatalogArt::kAndere;
+};
+struct GelesenePositionen {
+  std::uint64_t ergebnis = 0;  // the result number of the rows; 0: none
+  std::vector<GeleseneZeile> zeilen;
+};
+// Whether ZahlUndGeld takes a plain value read by PlainNumber as its exact Currency.
+bool GenauerWert(Currency c) {
+  constexpr std::int64_t kGenau = 1'000'000'000'000'000;
+  return c.Val >= -kGenau && c.Val <= kGenau;
+}
+
+GelesenePositionen& FuerDieSumme() {
+  static GelesenePositionen gelesen;
+  return gelesen;
 }
 
 }  // namespace
@@ -178,6 +240,12 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   if (schwelle < 0) filter.emplace(pos);
   const PositionsSpalten p(pos);
   const Kataloge kataloge(d);
+  // Filled by a walk of all rows, handed to the total when the walk is done.
+  GelesenePositionen& fuerSumme = FuerDieSumme();
+  fuerSumme.ergebnis = 0;
+  fuerSumme.zeilen.clear();
+  bool summeLesbar = !filter;
+  fuerSumme.zeilen.reserve(static_cast<std::size_t>(pos.RecordCount()));
 
   // The catalogue rows and justifications the positions look up, one request per table,
   // fetched after the first position (whose lookups go to the server as they come), so
@@ -185,7 +253,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   // The keys read here are kept for the walk of the table, which reads them again from
   // this list instead of from the rows.
   struct Schluessel {
-    AnsiString begruendung, katalog, ziffer;
+    AnsiString begruendung, ziffer;
+    KatalogArt katalog = KatalogArt::kAndere;
     std::optional<int> idBeschr;  // read only for the positions that look it up
   };
   std::vector<Schluessel> schluessel;
@@ -193,44 +262,47 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   TLookupVorrat vorrat(d);
   for (pos.First(); !pos.Eof(); pos.Next()) {
     Schluessel& s = schluessel.emplace_back();
-    if (!variante) s.begruendung = p[kFaktBegr].AsString();
+    if (!variante) p[kFaktBegr].AsString(s.begruendung);
     if (!s.begruendung.empty()) {
       if (s.begruendung.front() == '~')
         vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
       else
         vorrat.Text(d.TableFaktorbegr, s.begruendung);
     }
-    s.katalog = p[kKatalog].AsString();
-    s.ziffer = p[kZiffer].AsString();
-    const AnsiString& katalog = s.katalog;
-    if (katalog == "0") vorrat.Text(d.TableBema, s.ziffer);
-    else if (katalog == "1") vorrat.Text(d.TableGoz, s.ziffer);
-    else if (katalog == "2") vorrat.Text(d.TableBbz, s.ziffer);
-    else if (katalog == "3") vorrat.Text(d.TableBel, s.ziffer);
+    const KatalogArt katalog = s.katalog = ArtVon(p[kKatalog].AsString());
+    p[kZiffer].AsString(s.ziffer);
+    if (katalog == KatalogArt::kBema) vorrat.Text(d.TableBema, s.ziffer);
+    else if (katalog == KatalogArt::kGoz) vorrat.Text(d.TableGoz, s.ziffer);
+    else if (katalog == KatalogArt::kBbz) vorrat.Text(d.TableBbz, s.ziffer);
+    else if (katalog == KatalogArt::kBel) vorrat.Text(d.TableBel, s.ziffer);
     else vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
   }
 
   // The formats of the layout; fBegr is fFolge with its text in two parts (a prefix and a
   // line), written one after the other.
-  std::string_view fPos, fSumme;
+  // The position line has seven fields, or eight with the mark last (a one-character text).
+  const TextZeile<7>* fPos7 = nullptr;
+  const TextZeile<8>* fPos8 = nullptr;
+  std::string_view fSumme;
   const TextZeile<3>* fFolge;
   const TextZeile<4>* fBegr;
   if (tab) {
-    fPos = variante ? "%s\t%s\t%s\t%s\t%s\t%s\t%s" : "%s\t%s\t%s\t%s\t%s\t%s\t%s %c";
+    fPos7 = &kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s">;
+    fPos8 = &kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s %s">;
     fFolge = rechnForm && !variante ? &kTextZeile<"%s\t%s\t\t%s"> : &kTextZeile<"%s\t%s\t%s">;
     fBegr = rechnForm && !variante ? &kTextZeile<"%s\t%s\t\t%s%s"> : &kTextZeile<"%s\t%s\t%s%s">;
   } else if (variante) {
-    fPos = "%-9s %-8s %-41s %3s %6s %8s %9s";
+    fPos7 = &kTextZeile<"%-9s %-8s %-41s %3s %6s %8s %9s">;
     fFolge = &kTextZeile<"%-9s %8s %s">;
     fBegr = &kTextZeile<"%-9s %8s %s%s">;
     fSumme = "%-80s %9s";
   } else if (rechnForm && !kForm) {
-    fPos = "%8s %-9s %-8s %-41s %3s %-6s %9s";
+    fPos7 = &kTextZeile<"%8s %-9s %-8s %-41s %3s %-6s %9s">;
     fFolge = &kTextZeile<"         %-9s %8s %s">;
     fBegr = &kTextZeile<"         %-9s %8s %s%s">;
     fSumme = "%-80s %9s";
   } else {
-    fPos = "%-9s %-8s %-39s %8s %3s %-6s %9s %c";
+    fPos8 = &kTextZeile<"%-9s %-8s %-39s %8s %3s %-6s %9s %s">;
     fFolge = rechnForm ? &kTextZeile<"         %-9s %8s %s"> : &kTextZeile<"%-9s %8s %s">;
     fBegr = rechnForm ? &kTextZeile<"         %-9s %8s %s%s"> : &kTextZeile<"%-9s %8s %s%s">;
     fSumme = rechnForm ? "%-80s %9s" : "%-78s %9s";
@@ -262,6 +334,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   Currency honorar, material, vollSumme;
   TStringList zurueck;  // the lines of deferred (group 12) positions
   TStringList begr;
+  AnsiString zahnText;
   std::array<AnsiString, kZeilen> zaehne, texte;
   Katalogzeile k;
   // "dd/mm/yy" writes the locale's date separator.
@@ -275,7 +348,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     // The wrap fills all the lines of both arrays, the empty ones included.
-    TextUmbruch(p[kZahn].AsString(), zaehne.data(), kZeilen, kZahnBreite);
+    p[kZahn].AsString(zahnText);
+    TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const AnsiString& ziffer = gelesenSchluessel.ziffer;
     // Read by every form, printed by the invoice form alone.
@@ -293,19 +367,27 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const double pnktSatz = pnktSatzWert.f;
     double faktor = 0;
     Currency faktorGeld;
-    if (const TFieldRef f = p[kFaktor]; !f.PlainNumber(faktor, faktorGeld)) {
-      faktor = f.AsFloat();
-      faktorGeld = f.AsCurrency();
+    const TFieldRef faktorFeld = p[kFaktor];
+    const bool faktorPlain = faktorFeld.PlainNumber(faktor, faktorGeld);
+    if (!faktorPlain) {
+      faktor = faktorFeld.AsFloat();
+      faktorGeld = faktorFeld.AsCurrency();
     }
+
     const Zahlwert anzahlWert = ZahlUndGeld(p[kAnzahl]);
     const double anzahl = anzahlWert.f;
     const float u = static_cast<float>(pnktSatz * faktor);
 
-    const AnsiString& katalog = gelesenSchluessel.katalog;
+    const KatalogArt katalog = gelesenSchluessel.katalog;
     const std::optional<int>& idBeschr = gelesenSchluessel.idBeschr;
     SucheKatalog(d, kataloge, katalog, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger(), k);
     TextUmbruch(k.text, texte.data(), kZeilen, kTextBreite);
-    const bool floatRegel = katalog == "1" && k.gruppe < 10 && k.artPos != 7;
+    // The total reads the point value and the factor in their exact plain forms from here.
+    summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain && GenauerWert(faktorGeld);
+    if (summeLesbar)
+      fuerSumme.zeilen.push_back(
+          {pnktSatzWert, Zahlwert{faktor, faktorGeld, true}, anzahlWert, k.gruppeZahl, katalog});
+    const bool floatRegel = katalog == KatalogArt::kGoz && k.gruppe < 10 && k.artPos != 7;
     TStrings* ziel = k.gruppe == 12 ? &zurueck : out;
 
     const AnsiString& anzahlText = anzahlTexte(anzahl, [](double a) { return FloatToStr(a); });
@@ -313,7 +395,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     bool schreiben = true;
     zeile.clear();
     if (variante) {
-      const bool gelistet = (katalog == "1" && faktorGeld > tGeld && schwelle > 0) || schwelle < 0;
+      const bool gelistet = (katalog == KatalogArt::kGoz && faktorGeld > tGeld && schwelle > 0) || schwelle < 0;
       float diff = 0;
       float voll = 0;
       if (gelistet) {
@@ -327,13 +409,13 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
         vollBetrag = FloatBetrag(voll, anzahl);
       } else {
         diffBetrag = GeldBetrag(diff, anzahlWert);
-        if (katalog == "1") vollBetrag = GeldBetrag(voll, anzahlWert);
+        if (katalog == KatalogArt::kGoz) vollBetrag = GeldBetrag(voll, anzahlWert);
       }
       (k.gruppe >= 10 ? material : honorar) += diffBetrag;
       if (k.gruppe < 10) vollSumme += vollBetrag;
       schreiben = schwelle < 0 || diffBetrag != Currency();
       if (schreiben)
-        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag),
+        Anhaengen(zeile, *fPos7, zaehne[0], k.code, texte[0], anzahlText, faktorText, Geld(vollBetrag),
                       Geld(diffBetrag));
     } else {
       Currency betrag;
@@ -347,18 +429,18 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       (k.gruppe >= 10 ? material : honorar) += betrag;
       const AnsiString betragText = Geld(betrag);
       if (kForm) {
-        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, ' ');
+        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], "", anzahlText, "", betragText, " ");
       } else if (rechnForm) {
         const AnsiString& datumText = datum.Val == 0.0 ? ohneDatum : tagText(datum);
         if (tab)
-          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, ' ');
+          Anhaengen(zeile, *fPos8, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText, " ");
         else
-          SprintfAppend(zeile, fPos, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
+          Anhaengen(zeile, *fPos7, datumText, zaehne[0], k.code, texte[0], anzahlText, faktorText, betragText);
       } else {
         const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-        SprintfAppend(zeile, fPos, zaehne[0], k.code, texte[0], FestZweiStellen(pnktSatzWert),
-                      anzahlText, faktorText, betragText, marke);
+        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], FestZweiStellen(pnktSatzWert), anzahlText, faktorText,
+                  betragText, std::string_view(&marke, 1));
       }
     }
 
@@ -376,6 +458,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       out->AddF(*fBegr, "", "", i == 0 ? d.BegruendVZ : AnsiString(), begr[i]);
     pos.Next();
   }
+  if (summeLesbar) fuerSumme.ergebnis = pos.ResultId();
 
   strich("--------");
   const char* honorarText = schwelle > 0 ? "200713" : kForm && !variante ? "200719" : "200720";
@@ -433,6 +516,39 @@ AnsiString Vergleich::GetZusKostGesamt() {
     pos.Params(0).SetAsInteger(d.TablefPlan.FieldByName("plan_nr").AsInteger());
     pos.Open();
     const PositionsSpalten p(pos);
+    // The rows the table walked: their numbers and groups as it read them.
+    const GelesenePositionen& vomTisch = FuerDieSumme();
+    if (vomTisch.ergebnis != 0 && vomTisch.ergebnis == pos.ResultId() &&
+        vomTisch.zeilen.size() == static_cast<std::size_t>(pos.RecordCount())) {
+      pos.First();
+      for (const GeleseneZeile& z : vomTisch.zeilen) {
+        const Currency anzahl = z.anzahl.Geld();
+        const Currency basis = z.pnktSatz.c * z.faktor.Geld();
+        int gruppe = 0;
+        Currency betrag = RundeC(basis, 2, "") * anzahl;
+        switch (z.art) {
+          case KatalogArt::kGoz: {
+            gruppe = z.gruppe;
+            Currency einheit;
+            if (gruppe < 10) {
+              einheit = GozEinheit(z.pnktSatz.f, z.faktor.f);
+            } else {
+              einheit = RundeC(basis, 2, "");
+            }
+            betrag = einheit * anzahl + Geldwert(p[kZuschlag]) * anzahl;
+            break;
+          }
+          case KatalogArt::kBema:
+          case KatalogArt::kBbz: gruppe = z.gruppe; break;
+          case KatalogArt::kBel:
+          case KatalogArt::kFuenf: gruppe = 10; break;
+          case KatalogArt::kAndere: break;
+        }
+        (gruppe >= 10 ? ab10 : unter10) += betrag;
+        pos.Next();
+      }
+      return Geld(unter10 + ab10);
+    }
     const Kataloge kataloge(d);
     TLookupVorrat vorrat(d);
     // The keys the walk that collects the lookups reads, kept for the walk of the total;
@@ -478,10 +594,7 @@ AnsiString Vergleich::GetZusKostGesamt() {
         Currency einheit;
         if (gruppe < 10) {
           if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
-          const float x = static_cast<float>(pnktSatzF * faktor);
-          // The magnitude is rounded, so that a negative value rounds like its positive twin.
-          const long double r = x < 0 ? -RundeF(-x, 2) : RundeF(x, 2);
-          einheit = Currency::FromDouble(static_cast<double>(r));
+          einheit = GozEinheit(pnktSatzF, faktor);
         } else {
           einheit = RundeC(basis, 2, "");
         }

@@ -581,6 +581,17 @@ TEST_F(KvaLeistTab, TheTotalOfACostEstimate) {
     messages->clear();
     for (const TPSQLQuery* q : {&data().TableZePlan, &data().TableZePlanLeist, &data().TableGoz})
       EXPECT_FALSE(q->Active()) << c.was << ": " << q->Name;
+    if (!c.meldung.empty()) continue;
+    // The same total after a table of the same context, whatever the table's form.
+    for (const AnsiString tabelle : {AnsiString("#KvaLeistTab#"), AnsiString("#KvaLeistTabK#"),
+                                     AnsiString("#TKvaLeistTab#"), AnsiString("#KvaLeistTabE#"),
+                                     Cp("#KvaLeistTab§2_23#"), Cp("#KvaLeistTabE§2_23#")}) {
+      ask(tabelle);
+      messages->clear();
+      EXPECT_EQ(ask("#KVAKostGesamt#"), (Answer{0, std::string(c.antwort) + "\r\n"})) << c.was << " " << tabelle;
+      EXPECT_EQ(ask("#KVAKostGesamt#"), (Answer{0, std::string(c.antwort) + "\r\n"})) << c.was << " " << tabelle;
+      EXPECT_EQ(messages->size(), 0u) << c.was << " " << tabelle;
+    }
   }
 }
 

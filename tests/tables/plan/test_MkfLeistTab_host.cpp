@@ -338,4 +338,40 @@ TEST_F(MkfHostTest, ZusKostGesamtAddsTheSurchargeAndRoundsByMagnitude) {
   EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, ""}));
 }
 
+// The total asked after a table of the same plan in one context, whatever the table's form
+// (the threshold forms, the filtered form E, the tab form), counts as the total alone: the
+// surcharge of a GOZ position, the magnitude rounded, the groups of every catalogue.
+TEST_F(MkfHostTest, ZusKostGesamtAfterATableOfTheSameContext) {
+  pg->exec(
+      "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (300, 1), (600, 1), (601, 1), (602, 1), (604, 1);"
+      "INSERT INTO f_pleist (plan_nr, zaehler, katalog, ziffer, pnkt_satz, faktor, anzahl, zuschlag, id_beschr)"
+      " VALUES"
+      " (600, 1, '1', '2200', 10, 2.3, 2, 5, NULL),"
+      " (601, 1, '1', '2200', -10.005, 1, 1, NULL, NULL),"
+      " (602, 1, '3', '0010', 20, 1, 1, 5, NULL),"
+      " (602, 2, '0', '13', 10.005, 1, 1, 5, NULL),"
+      // Catalogue 5 is material, a catalogue text of two characters is none of the others,
+      // a GOZ position of a group from 10 on is rounded as money and keeps its surcharge.
+      " (604, 1, '5', 'x', 10, 1, 2, 5, NULL),"
+      " (604, 2, '55', 'x', 3, 1, 1, NULL, NULL),"
+      " (604, 3, '1', '5000', 10.005, 1, 1, 5, NULL);" +
+      std::string(kPosSql) + kPlan300);
+  Open();
+  const struct {
+    int plan;
+    const char* summe;
+  } cases[] = {{300, "178,00"}, {600, "56,00"}, {601, "-10,01"}, {602, "30,01"}, {604, "38,01"}};
+  const char* tabellen[] = {"#MkfLeistTab#", "#MkfLeistTabK#", "#TMkfLeistTab#", "#MkfLeistTab\xA7" "2_23#",
+                            "#MkfLeistTabE\xA7" "2_23#"};
+  for (const auto& c : cases) {
+    for (const char* tabelle : tabellen) {
+      SCOPED_TRACE(std::to_string(c.plan) + " " + tabelle);
+      SetContext(5, c.plan);
+      EXPECT_EQ(Ask(tabelle).kind, 1);
+      EXPECT_EQ(Ask("#ZusKostGesamt#"), (Antwort{0, std::string(c.summe) + "\r\n"}));
+      EXPECT_EQ(Ask("#ZusKostGesamt#"), (Antwort{0, std::string(c.summe) + "\r\n"}));
+    }
+  }
+}
+
 }  // namespace
