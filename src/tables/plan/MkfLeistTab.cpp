@@ -183,7 +183,7 @@ template <std::size_t K, TextWert... A>
   requires(sizeof...(A) == K)
 void Anhaengen(AnsiString& zeile, const TextZeile<K>& z, const A&... werte) {
   const std::array<std::string_view, K> w{std::string_view(werte)...};
-  TextZeileAnhaengen(zeile, z.felder, z.nach, z.fest, w.data());
+  z.anhaengen(zeile, w.data(), false);
 }
 
 // What the table read of every position, for the plan total of the same rows: the rows of
