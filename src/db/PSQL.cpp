@@ -370,28 +370,34 @@ void QueryResult::ThrowNotFound(std::string_view name) const {
   throw EDatabaseError(DbMessage(queryName, "Field '" + AnsiString(name) + "' not found"));
 }
 
-const QueryResult::Cell* QueryResult::TakeColumn(int col) const {
+const pgdb::Cell* ResultValues::TakeColumn(int col) const { return FullResult(this).Take(col); }
+
+const pgdb::Cell* QueryResult::Take(int col) const {
+  const Column& column = columns_[static_cast<std::size_t>(col)];
   // At least one cell, so that a column once taken is never taken again.
-  std::unique_ptr<Cell[]>& cells = columns_[static_cast<std::size_t>(col)].cells;
-  cells.reset(new Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
+  column.cells.reset(new pgdb::Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
   PGresult* r = res.get();
-  Cell* c = cells.get();
+  pgdb::Cell* c = column.cells.get();
   for (int row = 0; row < rows; ++row, ++c) {
-    const int length = PQgetlength(r, row, col);
-    const char* text = PQgetvalue(r, row, col);
-    // The walk that follows reads the values row by row; asked for here, all at once,
-    // they arrive from memory side by side instead of one miss after the other.
-    __builtin_prefetch(text);
-    c->text = text;
-    // A NULL has the length 0, as the empty text has.
-    c->length = length == 0 && PQgetisnull(r, row, col) ? -1 : length;
+    // Every value of a result in text form ends with a zero byte, and its length is its
+    // strlen (libpq's documentation of PQgetlength): one call of libpq per value. A NULL
+    // reads as the empty text.
+    const char* value = PQgetvalue(r, row, col);
+    c->text = value;
+    if (*value != '\0')
+      c->length = static_cast<int>(std::strlen(value));
+    else
+      c->length = PQgetisnull(r, row, col) ? -1 : 0;
   }
-  return cells.get();
+  return column.cells.get();
 }
 
 std::string_view QueryResult::Raw(int row, int col) const {
   return {PQgetvalue(res.get(), row, col), static_cast<std::size_t>(PQgetlength(res.get(), row, col))};
 }
+
+TField::TField(std::shared_ptr<const QueryResult> result, int column, int row)
+    : TFieldRef(result.get(), column, row), owner_(std::move(result)) {}
 
 TField TRecord::FieldByName(std::string_view name) const {
   const int c = result_->Find(name);
@@ -975,14 +981,15 @@ int TPSQLQuery::FieldCount() const { return Active() ? curResult_->cols : 0; }
 
 int TPSQLQuery::FieldIndex(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);
-  const int c = curResult_->Find(name);
-  if (c < 0) curResult_->ThrowNotFound(name);
+  const QueryResult& r = FullResult(curResult_);
+  const int c = r.Find(name);
+  if (c < 0) r.ThrowNotFound(name);
   return c;
 }
 
 TFieldRef TPSQLQuery::FieldRef(int index) const {
   if (!Active()) ThrowClosed(Name);
-  const QueryResult* r = curResult_;
+  const ResultValues* r = curResult_;
   if (index < 0 || index >= r->cols) throw ERangeError();
   return TFieldRef(r, index, curRow_);
 }
@@ -993,7 +1000,7 @@ TSpalten::TSpalten(const TPSQLQuery& query, std::initializer_list<std::string_vi
     : query_(query), names_(names), columns_(names.size(), -1) {}
 
 TFieldRef TSpalten::Resolve(std::size_t i) const {
-  const QueryResult* r = query_.curResult_;
+  const ResultValues* r = query_.curResult_;
   if (r == nullptr) ThrowClosed(query_.Name);
   if (r->id != resultId_) {
     // Another result: each number is looked up again when it is first read, so that a
