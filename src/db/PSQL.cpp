@@ -45,6 +45,11 @@ AnsiString ConnectionMessage(PGconn* c, const char* fallback) {
 bool TPSQLDatabase::Impl::Usable() const { return conn && !lost && PQstatus(conn.get()) == CONNECTION_OK; }
 
 bool TPSQLDatabase::Impl::EndedByServer() {
+  // Most often the server sent nothing since its last answer: one look at the socket,
+  // without a wait, and nothing is read. A server that ended the session leaves the socket
+  // readable (its last words, the close after them) until it is read.
+  const int socket = PQsocket(conn.get());
+  if (socket >= 0 && pgdb::SocketQuiet(socket)) return PQstatus(conn.get()) != CONNECTION_OK;
   // The first read takes what is waiting (the server's last words before it closed), the
   // second meets the close that follows them. Both answer at once: the socket does not
   // block. What the server said goes to the connection's notice handler.
@@ -160,11 +165,11 @@ void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
   }
 }
 
-pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, const std::function<int(PGconn*)>& send) {
+pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg) {
   sent = false;
   PGconn* c = Conn(who);
   try {
-    if (send(c) == 0) Fail(who, nullptr);
+    if (send(c, sendArg) == 0) Fail(who, nullptr);
     sent = true;
     ++roundTrips;
     // All results of the request are read; the last one answers, the first failure wins.

@@ -103,6 +103,9 @@ AnsiString DecimalToText(std::string_view s, char decimalSeparator);
 // the system's text in `error` when the wait itself failed. One file per target: poll on
 // Linux (PgWait_posix.cpp), WSAPoll on Windows (PgWait_win32.cpp).
 int WaitSocket(int socket, bool forWrite, int ms, std::string& error);
+// Whether the socket has nothing to read and signals no error or hang-up at this moment,
+// looked at without waiting. False also when the look itself failed.
+bool SocketQuiet(int socket);
 
 }  // namespace pgdb
 
@@ -253,7 +256,11 @@ struct TPSQLDatabase::Impl {
   // each wait limited by the response time-out. Counts one round trip and checks the
   // status once: a failure raises EDatabaseError "<who>: <server message>". A time-out or
   // a broken connection closes the connection.
-  pgdb::Result Request(std::string_view who, const std::function<int(PGconn*)>& send);
+  template <typename Send>
+  pgdb::Result Request(std::string_view who, const Send& send) {
+    return Request(who, [](PGconn* c, const void* s) { return (*static_cast<const Send*>(s))(c); }, &send);
+  }
+  pgdb::Result Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg);
   // Prepares `sql` as `name` and runs it with `values` in one round trip (a pipeline).
   // The statement counts as prepared when its preparation succeeded, even if the run fails.
   pgdb::Result PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
