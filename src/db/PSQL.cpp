@@ -858,14 +858,21 @@ class TextIndex {
 }  // namespace
 
 void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
+  std::vector<std::string_view> wire;
+  wire.reserve(keys.size());
+  for (const TParam& k : keys)
+    if (!k.IsNull()) wire.push_back(k.Wire());
+  SetSupply(rows, column, std::span<const std::string_view>(wire));
+}
+
+void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, std::span<const std::string_view> keys) {
   if (!rows.Active()) ThrowClosed(rows.Name);
   const std::shared_ptr<const QueryResult>& result = rows.st_->rows->result;
   const int c = result->Find(column);
   if (c < 0) result->ThrowNotFound(column);
   // Each key once, as on the wire.
   TextIndex index(keys.size());
-  for (const TParam& k : keys)
-    if (!k.IsNull()) index.Add(k.Wire());
+  for (const std::string_view k : keys) index.Add(k);
   const std::vector<std::string_view>& texts = index.Texts();
   // The key of every row, and how many rows each key has.
   const std::size_t n = texts.size();
@@ -919,10 +926,11 @@ void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, cons
 
 void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
 
-bool TPSQLQuery::HasKeptRows(const TParam& key) {
-  if (key.IsNull()) return false;
+bool TPSQLQuery::HasKeptRows(const TParam& key) { return !key.IsNull() && HasKeptRows(std::string_view(key.Wire())); }
+
+bool TPSQLQuery::HasKeptRows(std::string_view key) {
   const KeptRuns* kept = KeptRunsOf();
-  return kept != nullptr && ParamCount() == 1 && kept->runs.Find(key.Wire()) != nullptr;
+  return kept != nullptr && ParamCount() == 1 && kept->runs.Find(key) != nullptr;
 }
 
 void TPSQLQuery::First() {

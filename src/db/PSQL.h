@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -453,10 +454,14 @@ class TPSQLQuery {
   // The keys of a supply set before stay served. A query that keeps its rows keeps those
   // of the keys for the context instead, and serves them from there.
   void SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys);
+  // The same with the keys' values as they go on the wire (UTF-8).
+  void SetSupply(const TPSQLQuery& rows, std::string_view column, std::span<const std::string_view> keys);
   void ClearSupply();
   // Whether an Open with `key` as the one parameter would be answered from rows kept for
   // the context.
   bool HasKeptRows(const TParam& key);
+  // The same for a value as it goes on the wire.
+  bool HasKeptRows(std::string_view key);
 
   // For TQuerySQL.
   void SQLChanged();
