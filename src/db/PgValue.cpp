@@ -58,11 +58,33 @@ bool SplitDecimal(std::string_view s, Decimal& d) {
 
 }  // namespace
 
+// The day number of a date of the years 1 to 9999 that exists, as EncodeDate gives it:
+// 1 January of the year 1 is day -693593.
+double DayNumber(int y, int m, int d) {
+  static constexpr int kBefore[] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const int past = y - 1;
+  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+  const int days = past * 365 + past / 4 - past / 100 + past / 400 + kBefore[m] + (leap && m > 2 ? 1 : 0) + d - 1;
+  return static_cast<double>(days - 693593);
+}
+
 bool ParseIsoDate(std::string_view s, TDateTime& out) {
-  // The usual text, a year of four digits, read in place; any other goes the long way.
+  // The usual text, a year of four digits, read in place and checked at once; any other
+  // goes the long way.
   if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
-    int y = 0, m = 0, d = 0;
-    if (Digits(s, 0, 4, y) && Digits(s, 5, 2, m) && Digits(s, 8, 2, d)) return TryEncodeDate(y, m, d, out);
+    const auto digit = [&s](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0'; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6),
+                   d0 = digit(8), d1 = digit(9);
+    if (y0 > 9 || y1 > 9 || y2 > 9 || y3 > 9 || m0 > 9 || m1 > 9 || d0 > 9 || d1 > 9) return false;
+    const int y = static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+    const int m = static_cast<int>(m0 * 10 + m1);
+    const int d = static_cast<int>(d0 * 10 + d1);
+    static constexpr int kDays[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (d > kDays[m] + (m == 2 && leap ? 1 : 0)) return false;
+    out = TDateTime(DayNumber(y, m, d));
+    return true;
   }
   // The year may have more than four digits; EncodeDate refuses those.
   const std::size_t dash = s.find('-', 1);

@@ -248,15 +248,18 @@ TEST(QuickReaders, ReadFourDecimalsOfEveryByteAsTheCharwiseReader) {
 
 TEST(QuickReaders, ReadEveryDateAsTheLongWayDoes) {
   char buf[32];
-  // Every day of every month number 0 to 13 in years around the calendar's edges and
-  // changes, and the 29th of February of every year.
-  for (const int y : {0, 1, 4, 99, 100, 1582, 1600, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 9999}) {
+  // Every day of every month number 0 to 13 in every year of four digits, and the 29th of
+  // February of every year.
+  for (int y = 0; y <= 9999; ++y) {
     for (int m = 0; m <= 13; ++m)
       for (int d = 0; d <= 32; ++d) {
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
         CheckDate(buf);
       }
   }
+  // Month and day numbers beyond two digits' usual range.
+  for (const char* t : {"2024-99-01", "2024-01-99", "2024-00-00", "0000-01-01", "0001-01-01", "9999-12-31"})
+    CheckDate(t);
   for (int y = 0; y <= 9999; ++y) {
     std::snprintf(buf, sizeof buf, "%04d-02-29", y);
     CheckDate(buf);
