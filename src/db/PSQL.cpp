@@ -352,23 +352,53 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
   id = ++lastId;
   rows = PQntuples(res.get());
   cols = PQnfields(res.get());
-  names.reserve(static_cast<std::size_t>(cols));
-  types.reserve(static_cast<std::size_t>(cols));
+  const auto n = static_cast<std::size_t>(cols);
+  names.reserve(n);
+  types.reserve(n);
+  columns_.resize(n);
   for (int c = 0; c < cols; ++c) {
     names.push_back(Utf8ToCp1252(PQfname(res.get(), c)));
     types.push_back(PQftype(res.get(), c));
-    index.emplace(AnsiLowerCase(names.back()), c);  // the first column of a name wins
+    columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(types.back());
   }
-  columns_.resize(static_cast<std::size_t>(cols));
-  for (int c = 0; c < cols; ++c) columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(types[static_cast<std::size_t>(c)]);
+  // The keys point into `names` and `lowered`, which are not changed from here on.
+  lowered.resize(n);
+  keys.reserve(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    const AnsiString& own = names[c];
+    const bool lower = std::none_of(own.begin(), own.end(), [](char ch) {
+      return (ch >= 'A' && ch <= 'Z') || static_cast<unsigned char>(ch) >= 0x80;
+    });
+    if (lower) {
+      keys.emplace_back(own);
+    } else {
+      lowered[c] = AnsiLowerCase(own);
+      keys.emplace_back(lowered[c]);
+    }
+  }
+  std::size_t size = 8;
+  while (size < 2 * n) size *= 2;
+  slots.assign(size, -1);
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t i = pgdb::TextHash()(keys[c]) & (size - 1);
+    for (; slots[i] >= 0; i = (i + 1) & (size - 1))
+      if (keys[static_cast<std::size_t>(slots[i])] == keys[c]) break;
+    if (slots[i] < 0) slots[i] = static_cast<int>(c);  // the first column of a name wins
+  }
+}
+
+int QueryResult::FindLower(std::string_view name) const {
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = pgdb::TextHash()(name) & mask; slots[i] >= 0; i = (i + 1) & mask)
+    if (keys[static_cast<std::size_t>(slots[i])] == name) return slots[i];
+  return -1;
 }
 
 int QueryResult::Find(std::string_view name) const {
   // The names are held in lower case: a name with a capital letter is looked up only so.
   const bool capital = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  auto it = capital ? index.end() : index.find(name);
-  if (it == index.end()) it = index.find(std::string_view(AnsiLowerCase(name)));
-  return it == index.end() ? -1 : it->second;
+  const int c = capital ? -1 : FindLower(name);
+  return c >= 0 ? c : FindLower(AnsiLowerCase(name));
 }
 
 void QueryResult::ThrowNotFound(std::string_view name) const {
@@ -607,7 +637,7 @@ void TPSQLQuery::Prepare() {
   // Connected (anew, when a reconnect is armed) before the statements are looked up.
   db.Conn(Name);
   EnsureParsed();
-  if (Trim(st_->wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
+  if (TrimView(st_->wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
   st_->wantPrepared = true;
   if (Prepared()) return;
   auto it = db.statements.find(st_->wireSql);
@@ -635,7 +665,7 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   TPSQLDatabase::Impl& db = DatabaseOf(Database, Name);
   EnsureParsed();
   State& st = *st_;
-  if (Trim(st.wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
+  if (TrimView(st.wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
   std::vector<const char*> values;
   values.reserve(st.params.size());
   for (const auto& p : st.params) values.push_back(p->IsNull() ? nullptr : p->Wire().c_str());

@@ -115,12 +115,17 @@ struct QueryResult : ResultValues {
   AnsiString queryName;            // for error messages
   std::vector<AnsiString> names;   // column names as the server gives them, in CP1252
   std::vector<Oid> types;
-  // Lower-case name -> first column of that name. Looked up by string_view: a name asked
-  // for in lower case, as nearly every read asks, is found without a copy.
-  std::unordered_map<std::string, int, pgdb::TextHash, std::equal_to<>> index;
+  // The names in lower case, found by one hash over a table of a power of two, at most
+  // half full (the first column of a name wins): a name asked for in lower case, as nearly
+  // every read asks, is found without a copy. A name the server gave in lower case and in
+  // ASCII is its own key; the others are lowered into `lowered`.
+  std::vector<std::string_view> keys;
+  std::vector<AnsiString> lowered;
+  std::vector<int> slots;  // -1 free, else a column
 
   explicit QueryResult(pgdb::Result r, AnsiString name);
   int Find(std::string_view name) const;  // -1 when there is no such column
+  int FindLower(std::string_view name) const;  // the same for a name in lower case
   // EDatabaseError "<query>: Field '<name>' not found".
   [[noreturn]] void ThrowNotFound(std::string_view name) const;
   std::string_view Raw(int row, int col) const;
