@@ -165,9 +165,10 @@ void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
   }
 }
 
-pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg) {
+pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg,
+                                          bool checked) {
   sent = false;
-  PGconn* c = Conn(who);
+  PGconn* c = Conn(who, checked);
   try {
     if (send(c, sendArg) == 0) Fail(who, nullptr);
     sent = true;
@@ -196,9 +197,9 @@ pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, int (*send)(PGco
 }
 
 pgdb::Result TPSQLDatabase::Impl::PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
-                                                const std::vector<const char*>& values, bool& prepared) {
+                                                const std::vector<const char*>& values, bool& prepared, bool checked) {
   sent = false;
-  PGconn* c = Conn(who);
+  PGconn* c = Conn(who, checked);
   prepared = false;
   try {
     const int n = static_cast<int>(values.size());
@@ -644,7 +645,7 @@ void TPSQLQuery::Prepare() {
   if (it == db.statements.end()) {
     std::string stmt = "tplmerge_" + std::to_string(db.statementCounter + 1);
     const std::string& sql = st_->wireSql;
-    db.Request(Name, [&](PGconn* c) { return PQsendPrepare(c, stmt.c_str(), sql.c_str(), 0, nullptr); });
+    db.Request(Name, [&](PGconn* c) { return PQsendPrepare(c, stmt.c_str(), sql.c_str(), 0, nullptr); }, true);
     ++db.statementCounter;
     it = db.statements.emplace(sql, std::move(stmt)).first;
   }
@@ -677,8 +678,10 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
       return PQsendQueryParams(c, sql.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0);
     });
   } else {
-    // A reconnect armed for this request happens before the statement is looked up.
+    // A reconnect armed for this request happens before the statement is looked up; the
+    // first run uses the connection so made sure of, a run again after a refusal looks anew.
     db.Conn(Name);
+    bool checked = true;
     const auto runPrepared = [&] {
       if (!Prepared()) {
         const auto it = db.statements.find(sql);
@@ -690,9 +693,9 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
       }
       if (Prepared()) {
         const std::string& name = st.stmtName;
-        return db.Request(Name, [&](PGconn* c) {
-          return PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0);
-        });
+        return db.Request(
+            Name, [&](PGconn* c) { return PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0); },
+            checked);
       }
       std::string name = "tplmerge_" + std::to_string(db.statementCounter + 1);
       bool prepared = false;
@@ -705,7 +708,7 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
         st.stmtEpoch = db.epoch;
       };
       try {
-        pgdb::Result result = db.PrepareAndRun(Name, name, sql, values, prepared);
+        pgdb::Result result = db.PrepareAndRun(Name, name, sql, values, prepared, checked);
         remember();
         return result;
       } catch (...) {
@@ -725,6 +728,7 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
       const auto it = db.statements.find(sql);
       if (it != db.statements.end() && it->second == st.stmtName) db.statements.erase(it);
       st.stmtDatabase = nullptr;
+      checked = false;
       r = runPrepared();
     }
   }

@@ -250,6 +250,8 @@ struct TPSQLDatabase::Impl {
   // otherwise, or libpq's message of the failed reconnect, which a reconnect within the
   // pause after it answers again without a new attempt.
   PGconn* Conn(std::string_view who);
+  // Conn, or the connection as it is when the caller has just made sure of it.
+  PGconn* Conn(std::string_view who, bool checked) { return checked && Usable() ? conn.get() : Conn(who); }
   bool Usable() const;
   // Connects with `params`; throws EDatabaseError with libpq's message (never the password).
   void Connect();
@@ -261,15 +263,17 @@ struct TPSQLDatabase::Impl {
   // each wait limited by the response time-out. Counts one round trip and checks the
   // status once: a failure raises EDatabaseError "<who>: <server message>". A time-out or
   // a broken connection closes the connection.
+  // `checked`: the caller has just made sure of the connection with Conn for this request
+  // and sent nothing since; the connection is not looked at again.
   template <typename Send>
-  pgdb::Result Request(std::string_view who, const Send& send) {
-    return Request(who, [](PGconn* c, const void* s) { return (*static_cast<const Send*>(s))(c); }, &send);
+  pgdb::Result Request(std::string_view who, const Send& send, bool checked = false) {
+    return Request(who, [](PGconn* c, const void* s) { return (*static_cast<const Send*>(s))(c); }, &send, checked);
   }
-  pgdb::Result Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg);
+  pgdb::Result Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg, bool checked);
   // Prepares `sql` as `name` and runs it with `values` in one round trip (a pipeline).
   // The statement counts as prepared when its preparation succeeded, even if the run fails.
   pgdb::Result PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
-                             const std::vector<const char*>& values, bool& prepared);
+                             const std::vector<const char*>& values, bool& prepared, bool checked);
 
  private:
   // Whether the server has ended the connection since its last answer.
