@@ -234,6 +234,10 @@ class TFieldRef {
   AnsiString AsString() const;
   // The same into `out`, whose room is used again: for the long texts a walk reads.
   void AsString(AnsiString& out) const;
+  // The same text as a view, for a text that is only printed or compared: into the rows
+  // for a text of ASCII alone or a whole number (valid while the query holds these rows),
+  // else into `room`, which receives the converted text.
+  std::string_view AsStringView(AnsiString& room) const;
   int AsInteger() const {
     const pgdb::Cell* c = CellOf();
     int v;

@@ -418,6 +418,16 @@ AnsiString TFieldRef::AsString() const {
   return ConvertedString();
 }
 
+std::string_view TFieldRef::AsStringView(AnsiString& room) const {
+  const pgdb::Cell* c = CellOf();
+  if (c == nullptr || c->length < 0) return {};
+  const std::string_view raw = c->View();
+  const Kind kind = result_->KindOf(column_);
+  if ((kind == Kind::Text && pgdb::AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) return raw;
+  room = ConvertedString();
+  return room;
+}
+
 AnsiString TFieldRef::ConvertedString() const {
   std::string_view raw;
   if (!Value(raw)) return {};

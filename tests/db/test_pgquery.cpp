@@ -215,11 +215,25 @@ TEST_F(FieldConversionTest, EveryRowOfAColumnReadsItsOwnValue) {
     EXPECT_EQ(t.AsString(), row.text);
     t.AsString(into);
     EXPECT_EQ(into, row.text);
+    AnsiString room;
+    EXPECT_EQ(t.AsStringView(room), row.text);
+    EXPECT_EQ(q->FieldByName("i").AsStringView(room), row.null ? "" : std::to_string(row.number));
     EXPECT_EQ(q->FieldByName("i").IsNull(), row.null);
     EXPECT_EQ(q->FieldByName("i").AsInteger(), row.number);
     EXPECT_EQ(q->FieldByName("i").AsString(), row.null ? "" : std::to_string(row.number));
     q->Next();
   }
+}
+
+// The view of a value is the text AsString gives, for every column type, NULL included.
+TEST_F(FieldConversionTest, TheViewOfEveryValueIsItsText) {
+  TPSQLQuery& q = *behandlung;
+  for (q.First(); !q.Eof(); q.Next())
+    for (int c = 0; c < q.FieldCount(); ++c) {
+      const TFieldRef f = q.FieldRef(c);
+      AnsiString room;
+      EXPECT_EQ(f.AsStringView(room), f.AsString()) << f.FieldName();
+    }
 }
 
 TEST_F(FieldConversionTest, NamesIgnoreCaseAndAnUnknownNameIsNamed) {
