@@ -67,25 +67,38 @@ std::size_t ZahlHash(int key) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * 0x9E3779B97F4A7C15ull) >> 20);
 }
 
+// Whether a key is none of the `count` distinct keys numbered in `slots` (a table of a power
+// of two, -1 for a free slot): then it is entered as the key numbered `count`. `hash` is
+// its hash, `hashOf(j)` the hash of the key numbered j, `isKey(j)` whether that key is it.
+// The table doubles before it would be more than half full.
+template <typename HashOf, typename IsKey>
+bool EnterNew(std::vector<int>& slots, int count, std::size_t hash, HashOf&& hashOf, IsKey&& isKey) {
+  if (static_cast<std::size_t>(count + 1) * 2 > slots.size()) {
+    slots.assign(slots.empty() ? 64 : slots.size() * 2, -1);
+    const std::size_t mask = slots.size() - 1;
+    for (int j = 0; j < count; ++j) {
+      std::size_t i = hashOf(j) & mask;
+      while (slots[i] >= 0) i = (i + 1) & mask;
+      slots[i] = j;
+    }
+  }
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash & mask;
+  for (; slots[i] >= 0; i = (i + 1) & mask)
+    if (isKey(slots[i])) return false;
+  slots[i] = count;
+  return true;
+}
+
 }  // namespace
 
 bool TLookupVorrat::Text(TPSQLQuery& lookup, std::string_view key) {
   Keys& k = KeysOf(lookup);
-  const int n = static_cast<int>(k.texte.size());
-  if (static_cast<std::size_t>(n + 1) * 2 > k.textSlots.size()) {
-    k.textSlots.assign(k.textSlots.empty() ? 64 : k.textSlots.size() * 2, -1);
-    const std::size_t mask = k.textSlots.size() - 1;
-    for (int j = 0; j < n; ++j) {
-      std::size_t i = TTextHash()(k.texte[static_cast<std::size_t>(j)]) & mask;
-      while (k.textSlots[i] >= 0) i = (i + 1) & mask;
-      k.textSlots[i] = j;
-    }
-  }
-  const std::size_t mask = k.textSlots.size() - 1;
-  std::size_t i = TTextHash()(key) & mask;
-  for (; k.textSlots[i] >= 0; i = (i + 1) & mask)
-    if (k.texte[static_cast<std::size_t>(k.textSlots[i])] == key) return false;
-  k.textSlots[i] = n;
+  const auto text = [&k](int j) -> const AnsiString& { return k.texte[static_cast<std::size_t>(j)]; };
+  if (!EnterNew(
+          k.textSlots, static_cast<int>(k.texte.size()), TTextHash()(key), [&](int j) { return TTextHash()(text(j)); },
+          [&](int j) { return text(j) == key; }))
+    return false;
   k.texte.emplace_back(key);
   TParam p("key");
   p.SetAsString(k.texte.back());
@@ -95,21 +108,11 @@ bool TLookupVorrat::Text(TPSQLQuery& lookup, std::string_view key) {
 
 bool TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
   Keys& k = KeysOf(lookup);
-  const int n = static_cast<int>(k.zahlen.size());
-  if (static_cast<std::size_t>(n + 1) * 2 > k.zahlSlots.size()) {
-    k.zahlSlots.assign(k.zahlSlots.empty() ? 64 : k.zahlSlots.size() * 2, -1);
-    const std::size_t mask = k.zahlSlots.size() - 1;
-    for (int j = 0; j < n; ++j) {
-      std::size_t i = ZahlHash(k.zahlen[static_cast<std::size_t>(j)]) & mask;
-      while (k.zahlSlots[i] >= 0) i = (i + 1) & mask;
-      k.zahlSlots[i] = j;
-    }
-  }
-  const std::size_t mask = k.zahlSlots.size() - 1;
-  std::size_t i = ZahlHash(key) & mask;
-  for (; k.zahlSlots[i] >= 0; i = (i + 1) & mask)
-    if (k.zahlen[static_cast<std::size_t>(k.zahlSlots[i])] == key) return false;
-  k.zahlSlots[i] = n;
+  const auto zahl = [&k](int j) { return k.zahlen[static_cast<std::size_t>(j)]; };
+  if (!EnterNew(
+          k.zahlSlots, static_cast<int>(k.zahlen.size()), ZahlHash(key), [&](int j) { return ZahlHash(zahl(j)); },
+          [&](int j) { return zahl(j) == key; }))
+    return false;
   k.zahlen.push_back(key);
   char buf[16];
   k.wire.emplace_back(buf, std::to_chars(buf, buf + sizeof buf, key).ptr);
