@@ -4,6 +4,9 @@
 #include "data/Vorrat.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -31,9 +34,13 @@ constexpr Katalog kKataloge[] = {
 // An element of an array literal after `liste`: quoted, with quote and backslash escaped.
 void AppendElement(AnsiString& liste, std::string_view wert) {
   liste += '"';
-  for (const char c : wert) {
-    if (c == '"' || c == '\\') liste += '\\';
-    liste += c;
+  for (std::size_t i = 0; i < wert.size();) {
+    const std::size_t j = std::min(wert.find_first_of("\"\\", i), wert.size());
+    liste.append(wert.substr(i, j - i));
+    if (j == wert.size()) break;
+    liste += '\\';
+    liste += wert[j];
+    i = j + 1;
   }
   liste += '"';
 }
@@ -45,25 +52,70 @@ TLookupVorrat::~TLookupVorrat() {
 }
 
 TLookupVorrat::Keys& TLookupVorrat::KeysOf(TPSQLQuery& lookup) {
+  // The lookup asked for last is nearly always the one asked for again.
+  if (!keys_.empty() && keys_.back().lookup == &lookup) return keys_.back();
   for (Keys& k : keys_)
     if (k.lookup == &lookup) return k;
   keys_.emplace_back().lookup = &lookup;
   return keys_.back();
 }
 
-bool TLookupVorrat::Text(TPSQLQuery& lookup, const AnsiString& key) {
+namespace {
+
+// The hash of a number key.
+std::size_t ZahlHash(int key) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * 0x9E3779B97F4A7C15ull) >> 20);
+}
+
+// Whether a key is none of the `count` distinct keys numbered in `slots` (a table of a power
+// of two, -1 for a free slot): then it is entered as the key numbered `count`. `hash` is
+// its hash, `hashOf(j)` the hash of the key numbered j, `isKey(j)` whether that key is it.
+// The table doubles before it would be more than half full.
+template <typename HashOf, typename IsKey>
+bool EnterNew(std::vector<int>& slots, int count, std::size_t hash, HashOf&& hashOf, IsKey&& isKey) {
+  if (static_cast<std::size_t>(count + 1) * 2 > slots.size()) {
+    slots.assign(slots.empty() ? 64 : slots.size() * 2, -1);
+    const std::size_t mask = slots.size() - 1;
+    for (int j = 0; j < count; ++j) {
+      std::size_t i = hashOf(j) & mask;
+      while (slots[i] >= 0) i = (i + 1) & mask;
+      slots[i] = j;
+    }
+  }
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash & mask;
+  for (; slots[i] >= 0; i = (i + 1) & mask)
+    if (isKey(slots[i])) return false;
+  slots[i] = count;
+  return true;
+}
+
+}  // namespace
+
+bool TLookupVorrat::Text(TPSQLQuery& lookup, std::string_view key) {
   Keys& k = KeysOf(lookup);
-  if (!k.texte.insert(key).second) return false;
-  k.params.emplace_back("key");
-  k.params.back().SetAsString(key);
+  const auto text = [&k](int j) -> const AnsiString& { return k.texte[static_cast<std::size_t>(j)]; };
+  if (!EnterNew(
+          k.textSlots, static_cast<int>(k.texte.size()), TTextHash()(key), [&](int j) { return TTextHash()(text(j)); },
+          [&](int j) { return text(j) == key; }))
+    return false;
+  k.texte.emplace_back(key);
+  TParam p("key");
+  p.SetAsString(k.texte.back());
+  k.wire.push_back(p.Wire());
   return true;
 }
 
 bool TLookupVorrat::Zahl(TPSQLQuery& lookup, int key) {
   Keys& k = KeysOf(lookup);
-  if (!k.zahlen.insert(key).second) return false;
-  k.params.emplace_back("key");
-  k.params.back().SetAsInteger(key);
+  const auto zahl = [&k](int j) { return k.zahlen[static_cast<std::size_t>(j)]; };
+  if (!EnterNew(
+          k.zahlSlots, static_cast<int>(k.zahlen.size()), ZahlHash(key), [&](int j) { return ZahlHash(zahl(j)); },
+          [&](int j) { return zahl(j) == key; }))
+    return false;
+  k.zahlen.push_back(key);
+  char buf[16];
+  k.wire.emplace_back(buf, std::to_chars(buf, buf + sizeof buf, key).ptr);
   return true;
 }
 
@@ -79,20 +131,20 @@ void TLookupVorrat::Hole() {
       if (&(d_.*c.query) == lookup) k = &c;
     if (k == nullptr) continue;
     // The keys whose rows the connection keeps already need no fetch.
-    std::vector<TParam> offen;
-    offen.reserve(keys.params.size());
+    std::vector<std::string_view> offen;
+    offen.reserve(keys.wire.size());
     AnsiString liste;
-    for (TParam& p : keys.params) {
-      if (lookup->HasKeptRows(p)) continue;
+    for (const std::string& w : keys.wire) {
+      if (lookup->HasKeptRows(w)) continue;
       if (!liste.empty()) liste += ',';
       // The wire text is UTF-8; the parameter below converts from CP1252 again.
       if (k->text) {
-        Utf8ToCp1252(p.Wire(), text);
+        Utf8ToCp1252(w, text);
         AppendElement(liste, text);
       } else {
-        liste += p.Wire();
+        liste += w;
       }
-      offen.push_back(std::move(p));
+      offen.push_back(w);
     }
     if (offen.empty()) continue;
     // Named like the lookup, so that its messages read as the lookup's own.
@@ -102,7 +154,7 @@ void TLookupVorrat::Hole() {
     batch.PrepareOnFirstRun();
     batch.Params(0).SetAsString("{" + liste + "}");
     batch.Open();
-    lookup->SetSupply(batch, k->spalte, offen);
+    lookup->SetSupply(batch, k->spalte, std::span<const std::string_view>(offen));
     supplied_.push_back(lookup);
   }
   bedient_ = true;

@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -22,7 +22,7 @@ class TLookupVorrat {
   // (text keys), TableIdLeistBeschr, TableLabBeschr, TableFBegrListe, TableBemerk (whole
   // numbers) or TableFaktorbegr (text).
   // Each answers whether the key is new to `lookup`, false when it was asked for before.
-  bool Text(TPSQLQuery& lookup, const AnsiString& key);
+  bool Text(TPSQLQuery& lookup, std::string_view key);
   bool Zahl(TPSQLQuery& lookup, int key);
   // One request per lookup with keys that the connection does not keep rows of already;
   // from then on those keys are served.
@@ -32,12 +32,16 @@ class TLookupVorrat {
   bool Bedient() const { return bedient_; }
 
  private:
-  // The keys of one lookup, each once, in the order they were first asked for.
+  // The keys of one lookup, each once, in the order they were first asked for: as they go
+  // on the wire. A text key is known again by its text, a number by its value; each kind
+  // is found by one hash over a table of a power of two, at most half full.
   struct Keys {
     TPSQLQuery* lookup = nullptr;
-    std::vector<TParam> params;
-    std::unordered_set<AnsiString, TTextHash, std::equal_to<>> texte;
-    std::unordered_set<int> zahlen;
+    std::vector<std::string> wire;
+    std::vector<AnsiString> texte;  // the text keys, each once
+    std::vector<int> zahlen;        // the number keys, each once
+    std::vector<int> textSlots;     // -1 free, else a number into texte
+    std::vector<int> zahlSlots;     // -1 free, else a number into zahlen
   };
   // The keys of `lookup`, empty when it is first asked for.
   Keys& KeysOf(TPSQLQuery& lookup);

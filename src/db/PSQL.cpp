@@ -45,6 +45,11 @@ AnsiString ConnectionMessage(PGconn* c, const char* fallback) {
 bool TPSQLDatabase::Impl::Usable() const { return conn && !lost && PQstatus(conn.get()) == CONNECTION_OK; }
 
 bool TPSQLDatabase::Impl::EndedByServer() {
+  // Most often the server sent nothing since its last answer: one look at the socket,
+  // without a wait, and nothing is read. A server that ended the session leaves the socket
+  // readable (its last words, the close after them) until it is read.
+  const int socket = PQsocket(conn.get());
+  if (socket >= 0 && pgdb::SocketQuiet(socket)) return PQstatus(conn.get()) != CONNECTION_OK;
   // The first read takes what is waiting (the server's last words before it closed), the
   // second meets the close that follows them. Both answer at once: the socket does not
   // block. What the server said goes to the connection's notice handler.
@@ -160,11 +165,12 @@ void TPSQLDatabase::Impl::Await(PGconn* c, std::string_view who) {
   }
 }
 
-pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, const std::function<int(PGconn*)>& send) {
+pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg,
+                                          bool checked) {
   sent = false;
-  PGconn* c = Conn(who);
+  PGconn* c = Conn(who, checked);
   try {
-    if (send(c) == 0) Fail(who, nullptr);
+    if (send(c, sendArg) == 0) Fail(who, nullptr);
     sent = true;
     ++roundTrips;
     // All results of the request are read; the last one answers, the first failure wins.
@@ -191,9 +197,9 @@ pgdb::Result TPSQLDatabase::Impl::Request(std::string_view who, const std::funct
 }
 
 pgdb::Result TPSQLDatabase::Impl::PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
-                                                const std::vector<const char*>& values, bool& prepared) {
+                                                const std::vector<const char*>& values, bool& prepared, bool checked) {
   sent = false;
-  PGconn* c = Conn(who);
+  PGconn* c = Conn(who, checked);
   prepared = false;
   try {
     const int n = static_cast<int>(values.size());
@@ -347,51 +353,87 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
   id = ++lastId;
   rows = PQntuples(res.get());
   cols = PQnfields(res.get());
-  names.reserve(static_cast<std::size_t>(cols));
-  types.reserve(static_cast<std::size_t>(cols));
+  const auto n = static_cast<std::size_t>(cols);
+  names.reserve(n);
+  types.reserve(n);
+  columns_.resize(n);
   for (int c = 0; c < cols; ++c) {
     names.push_back(Utf8ToCp1252(PQfname(res.get(), c)));
     types.push_back(PQftype(res.get(), c));
-    index.emplace(AnsiLowerCase(names.back()), c);  // the first column of a name wins
+    columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(types.back());
   }
-  columns_.resize(static_cast<std::size_t>(cols));
-  for (int c = 0; c < cols; ++c) columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(types[static_cast<std::size_t>(c)]);
+  // The keys point into `names` and `lowered`, which are not changed from here on.
+  lowered.resize(n);
+  keys.reserve(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    const AnsiString& own = names[c];
+    const bool lower = std::none_of(own.begin(), own.end(), [](char ch) {
+      return (ch >= 'A' && ch <= 'Z') || static_cast<unsigned char>(ch) >= 0x80;
+    });
+    if (lower) {
+      keys.emplace_back(own);
+    } else {
+      lowered[c] = AnsiLowerCase(own);
+      keys.emplace_back(lowered[c]);
+    }
+  }
+  std::size_t size = 8;
+  while (size < 2 * n) size *= 2;
+  slots.assign(size, -1);
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t i = pgdb::TextHash()(keys[c]) & (size - 1);
+    for (; slots[i] >= 0; i = (i + 1) & (size - 1))
+      if (keys[static_cast<std::size_t>(slots[i])] == keys[c]) break;
+    if (slots[i] < 0) slots[i] = static_cast<int>(c);  // the first column of a name wins
+  }
+}
+
+int QueryResult::FindLower(std::string_view name) const {
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = pgdb::TextHash()(name) & mask; slots[i] >= 0; i = (i + 1) & mask)
+    if (keys[static_cast<std::size_t>(slots[i])] == name) return slots[i];
+  return -1;
 }
 
 int QueryResult::Find(std::string_view name) const {
   // The names are held in lower case: a name with a capital letter is looked up only so.
   const bool capital = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  auto it = capital ? index.end() : index.find(name);
-  if (it == index.end()) it = index.find(std::string_view(AnsiLowerCase(name)));
-  return it == index.end() ? -1 : it->second;
+  const int c = capital ? -1 : FindLower(name);
+  return c >= 0 ? c : FindLower(AnsiLowerCase(name));
 }
 
 void QueryResult::ThrowNotFound(std::string_view name) const {
   throw EDatabaseError(DbMessage(queryName, "Field '" + AnsiString(name) + "' not found"));
 }
 
-const QueryResult::Cell* QueryResult::TakeColumn(int col) const {
+const pgdb::Cell* ResultValues::TakeColumn(int col) const { return FullResult(this).Take(col); }
+
+const pgdb::Cell* QueryResult::Take(int col) const {
+  const Column& column = columns_[static_cast<std::size_t>(col)];
   // At least one cell, so that a column once taken is never taken again.
-  std::unique_ptr<Cell[]>& cells = columns_[static_cast<std::size_t>(col)].cells;
-  cells.reset(new Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
+  column.cells.reset(new pgdb::Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
   PGresult* r = res.get();
-  Cell* c = cells.get();
+  pgdb::Cell* c = column.cells.get();
   for (int row = 0; row < rows; ++row, ++c) {
-    const int length = PQgetlength(r, row, col);
-    const char* text = PQgetvalue(r, row, col);
-    // The walk that follows reads the values row by row; asked for here, all at once,
-    // they arrive from memory side by side instead of one miss after the other.
-    __builtin_prefetch(text);
-    c->text = text;
-    // A NULL has the length 0, as the empty text has.
-    c->length = length == 0 && PQgetisnull(r, row, col) ? -1 : length;
+    // Every value of a result in text form ends with a zero byte, and its length is its
+    // strlen (libpq's documentation of PQgetlength): one call of libpq per value. A NULL
+    // reads as the empty text.
+    const char* value = PQgetvalue(r, row, col);
+    c->text = value;
+    if (*value != '\0')
+      c->length = static_cast<int>(std::strlen(value));
+    else
+      c->length = PQgetisnull(r, row, col) ? -1 : 0;
   }
-  return cells.get();
+  return column.cells.get();
 }
 
 std::string_view QueryResult::Raw(int row, int col) const {
   return {PQgetvalue(res.get(), row, col), static_cast<std::size_t>(PQgetlength(res.get(), row, col))};
 }
+
+TField::TField(std::shared_ptr<const QueryResult> result, int column, int row)
+    : TFieldRef(result.get(), column, row), owner_(std::move(result)) {}
 
 TField TRecord::FieldByName(std::string_view name) const {
   const int c = result_->Find(name);
@@ -596,14 +638,14 @@ void TPSQLQuery::Prepare() {
   // Connected (anew, when a reconnect is armed) before the statements are looked up.
   db.Conn(Name);
   EnsureParsed();
-  if (Trim(st_->wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
+  if (TrimView(st_->wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
   st_->wantPrepared = true;
   if (Prepared()) return;
   auto it = db.statements.find(st_->wireSql);
   if (it == db.statements.end()) {
     std::string stmt = "tplmerge_" + std::to_string(db.statementCounter + 1);
     const std::string& sql = st_->wireSql;
-    db.Request(Name, [&](PGconn* c) { return PQsendPrepare(c, stmt.c_str(), sql.c_str(), 0, nullptr); });
+    db.Request(Name, [&](PGconn* c) { return PQsendPrepare(c, stmt.c_str(), sql.c_str(), 0, nullptr); }, true);
     ++db.statementCounter;
     it = db.statements.emplace(sql, std::move(stmt)).first;
   }
@@ -624,7 +666,7 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
   TPSQLDatabase::Impl& db = DatabaseOf(Database, Name);
   EnsureParsed();
   State& st = *st_;
-  if (Trim(st.wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
+  if (TrimView(st.wireSql).empty()) throw EDatabaseError(DbMessage(Name, "No SQL statement available"));
   std::vector<const char*> values;
   values.reserve(st.params.size());
   for (const auto& p : st.params) values.push_back(p->IsNull() ? nullptr : p->Wire().c_str());
@@ -636,8 +678,10 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
       return PQsendQueryParams(c, sql.c_str(), n, nullptr, values.data(), nullptr, nullptr, 0);
     });
   } else {
-    // A reconnect armed for this request happens before the statement is looked up.
+    // A reconnect armed for this request happens before the statement is looked up; the
+    // first run uses the connection so made sure of, a run again after a refusal looks anew.
     db.Conn(Name);
+    bool checked = true;
     const auto runPrepared = [&] {
       if (!Prepared()) {
         const auto it = db.statements.find(sql);
@@ -649,9 +693,9 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
       }
       if (Prepared()) {
         const std::string& name = st.stmtName;
-        return db.Request(Name, [&](PGconn* c) {
-          return PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0);
-        });
+        return db.Request(
+            Name, [&](PGconn* c) { return PQsendQueryPrepared(c, name.c_str(), n, values.data(), nullptr, nullptr, 0); },
+            checked);
       }
       std::string name = "tplmerge_" + std::to_string(db.statementCounter + 1);
       bool prepared = false;
@@ -664,7 +708,7 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
         st.stmtEpoch = db.epoch;
       };
       try {
-        pgdb::Result result = db.PrepareAndRun(Name, name, sql, values, prepared);
+        pgdb::Result result = db.PrepareAndRun(Name, name, sql, values, prepared, checked);
         remember();
         return result;
       } catch (...) {
@@ -684,6 +728,7 @@ std::shared_ptr<const QueryResult> TPSQLQuery::Run() {
       const auto it = db.statements.find(sql);
       if (it != db.statements.end() && it->second == st.stmtName) db.statements.erase(it);
       st.stmtDatabase = nullptr;
+      checked = false;
       r = runPrepared();
     }
   }
@@ -847,14 +892,21 @@ class TextIndex {
 }  // namespace
 
 void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys) {
+  std::vector<std::string_view> wire;
+  wire.reserve(keys.size());
+  for (const TParam& k : keys)
+    if (!k.IsNull()) wire.push_back(k.Wire());
+  SetSupply(rows, column, std::span<const std::string_view>(wire));
+}
+
+void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, std::span<const std::string_view> keys) {
   if (!rows.Active()) ThrowClosed(rows.Name);
   const std::shared_ptr<const QueryResult>& result = rows.st_->rows->result;
   const int c = result->Find(column);
   if (c < 0) result->ThrowNotFound(column);
   // Each key once, as on the wire.
   TextIndex index(keys.size());
-  for (const TParam& k : keys)
-    if (!k.IsNull()) index.Add(k.Wire());
+  for (const std::string_view k : keys) index.Add(k);
   const std::vector<std::string_view>& texts = index.Texts();
   // The key of every row, and how many rows each key has.
   const std::size_t n = texts.size();
@@ -908,10 +960,11 @@ void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, cons
 
 void TPSQLQuery::ClearSupply() { st_->supply.reset(); }
 
-bool TPSQLQuery::HasKeptRows(const TParam& key) {
-  if (key.IsNull()) return false;
+bool TPSQLQuery::HasKeptRows(const TParam& key) { return !key.IsNull() && HasKeptRows(std::string_view(key.Wire())); }
+
+bool TPSQLQuery::HasKeptRows(std::string_view key) {
   const KeptRuns* kept = KeptRunsOf();
-  return kept != nullptr && ParamCount() == 1 && kept->runs.Find(key.Wire()) != nullptr;
+  return kept != nullptr && ParamCount() == 1 && kept->runs.Find(key) != nullptr;
 }
 
 void TPSQLQuery::First() {
@@ -975,14 +1028,15 @@ int TPSQLQuery::FieldCount() const { return Active() ? curResult_->cols : 0; }
 
 int TPSQLQuery::FieldIndex(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);
-  const int c = curResult_->Find(name);
-  if (c < 0) curResult_->ThrowNotFound(name);
+  const QueryResult& r = FullResult(curResult_);
+  const int c = r.Find(name);
+  if (c < 0) r.ThrowNotFound(name);
   return c;
 }
 
 TFieldRef TPSQLQuery::FieldRef(int index) const {
   if (!Active()) ThrowClosed(Name);
-  const QueryResult* r = curResult_;
+  const ResultValues* r = curResult_;
   if (index < 0 || index >= r->cols) throw ERangeError();
   return TFieldRef(r, index, curRow_);
 }
@@ -993,7 +1047,7 @@ TSpalten::TSpalten(const TPSQLQuery& query, std::initializer_list<std::string_vi
     : query_(query), names_(names), columns_(names.size(), -1) {}
 
 TFieldRef TSpalten::Resolve(std::size_t i) const {
-  const QueryResult* r = query_.curResult_;
+  const ResultValues* r = query_.curResult_;
   if (r == nullptr) ThrowClosed(query_.Name);
   if (r->id != resultId_) {
     // Another result: each number is looked up again when it is first read, so that a

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -139,48 +140,159 @@ struct TTextHash {
 enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat,
                         ftBCD, ftDate, ftTime, ftDateTime };
 
+namespace pgdb {
+
+// How the fields read the values of a column, by its type.
+enum class Kind : unsigned char { Bool, Int, Int8, Numeric, Float, Date, Time, Timestamp, Text };
+
+// One value of a result as the server sent it.
+struct Cell {
+  const char* text;
+  int length;  // -1: NULL
+  // The text of a value that is not NULL.
+  std::string_view View() const { return std::string_view(text, static_cast<std::uint32_t>(length)); }
+};
+
+// A whole number of at most nine digits, with a minus sign or without, read in place: the
+// number from_chars reads. False for any other text (the caller then reads it the long way).
+inline bool ParseShortInt(std::string_view s, int& out) {
+  const bool negative = !s.empty() && s[0] == '-';
+  const std::size_t n = s.size() - (negative ? 1 : 0);
+  if (n == 0 || n > 9) return false;
+  int v = 0;
+  for (std::size_t i = negative ? 1 : 0; i < s.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (d > 9) return false;
+    v = v * 10 + static_cast<int>(d);
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
+// The server's plain form of a numeric, "-?digits[.digits]" with at most fifteen digits
+// and four decimals, read once for both: the double ParseDouble gives and the Currency
+// DecimalToCurrency gives. False, with nothing set, for any other text (the caller then
+// reads it each way).
+bool ParsePlainDecimal(std::string_view s, double& f, Currency& c);
+
+}  // namespace pgdb
+
+// The values of one result by column, as the fields read them; the rest of a result
+// (names, types, the rows of libpq) is the database components' own (QueryResult).
+class ResultValues {
+ public:
+  int rows = 0;
+  int cols = 0;
+  // A number of its own for every result, so that a list of column numbers knows which
+  // result it was resolved for.
+  std::uint64_t id = 0;
+
+  pgdb::Kind KindOf(int col) const { return columns_[static_cast<std::size_t>(col)].kind; }
+  // The values of a column, row by row. They are taken out of the result once, when the
+  // column is first read, since a walk reads each column of every row, many of them more
+  // than once.
+  const pgdb::Cell* CellsOf(int col) const {
+    const pgdb::Cell* c = columns_[static_cast<std::size_t>(col)].cells.get();
+    return c != nullptr ? c : TakeColumn(col);
+  }
+
+ protected:
+  ResultValues() = default;
+  ~ResultValues() = default;
+  ResultValues(const ResultValues&) = delete;
+  ResultValues& operator=(const ResultValues&) = delete;
+
+  struct Column {
+    mutable std::unique_ptr<pgdb::Cell[]> cells;  // null until first read
+    pgdb::Kind kind = pgdb::Kind::Text;
+  };
+  std::vector<Column> columns_;
+
+ private:
+  const pgdb::Cell* TakeColumn(int col) const;
+};
+
 // A column of one row of a query's result (or of one row, for a row filter). Reads on a
 // NULL value or without a row give "", 0, the zero date or false. A value that does not
 // convert raises EConvertError.
 // A TFieldRef does not keep the rows alive: it reads them while the query that gave it
 // holds them, as a walk over the rows reads each row's columns.
+// The usual values (a text of ASCII, a short whole number, a plain numeric) are read
+// inline; every other goes the long way in src/db.
 class TFieldRef {
  public:
-  TFieldRef(const QueryResult* result, int column, int row) : result_(result), column_(column), row_(row) {}
+  TFieldRef(const ResultValues* result, int column, int row) : result_(result), column_(column), row_(row) {}
 
   AnsiString FieldName() const;
   TFieldType DataType() const;
-  bool IsNull() const;
+  bool IsNull() const {
+    const pgdb::Cell* c = CellOf();
+    return c == nullptr || c->length < 0;
+  }
   // The class library's text of the value: dates in the short date, booleans "True" or
   // "False", numbers with the locale's decimal separator and no thousands separator.
   AnsiString AsString() const;
   // The same into `out`, whose room is used again: for the long texts a walk reads.
   void AsString(AnsiString& out) const;
-  int AsInteger() const;
+  // The same text as a view, for a text that is only printed or compared: into the rows
+  // for a text of ASCII alone or a whole number (valid while the query holds these rows),
+  // else into `room`, which receives the converted text.
+  std::string_view AsStringView(AnsiString& room) const;
+  int AsInteger() const {
+    const pgdb::Cell* c = CellOf();
+    int v;
+    if (c != nullptr && result_->KindOf(column_) == pgdb::Kind::Int && c->length > 0 &&
+        pgdb::ParseShortInt(c->View(), v))
+      return v;
+    return ConvertedInteger();
+  }
   Currency AsCurrency() const;
   double AsFloat() const;
   // AsFloat and AsCurrency of the same field at once, the text read once: true for NULL
   // and for the server's plain text of a whole number or numeric with at most four
   // decimals. False, with nothing set, for any other value: the caller reads it each way.
-  bool PlainNumber(double& f, Currency& c) const;
+  bool PlainNumber(double& f, Currency& c) const {
+    const pgdb::Cell* cell = CellOf();
+    if (cell == nullptr || cell->length < 0) {
+      f = 0.0;
+      c = {};
+      return true;
+    }
+    const pgdb::Kind kind = result_->KindOf(column_);
+    if (kind != pgdb::Kind::Numeric && kind != pgdb::Kind::Int && kind != pgdb::Kind::Int8) return false;
+    return pgdb::ParsePlainDecimal(cell->View(), f, c);
+  }
   TDateTime AsDateTime() const;
   bool AsBoolean() const;
 
  protected:
+  // The value's cell; nullptr without a row.
+  const pgdb::Cell* CellOf() const {
+    return result_ != nullptr && row_ >= 0 ? &result_->CellsOf(column_)[row_] : nullptr;
+  }
   // The value as the server wrote it; false for NULL and without a row.
-  bool Value(std::string_view& raw) const;
+  bool Value(std::string_view& raw) const {
+    const pgdb::Cell* c = CellOf();
+    if (c == nullptr || c->length < 0) return false;
+    raw = c->View();
+    return true;
+  }
 
-  const QueryResult* result_;
+  const ResultValues* result_;
   int column_;
   int row_;  // -1: no row
+
+ private:
+  // The reads of every value that is not read inline.
+  AnsiString ConvertedString() const;
+  int ConvertedInteger() const;
 };
 
 // A field that keeps the rows it reads from alive: after its query is closed or opened
 // again it still reads the row it was taken from.
 class TField : public TFieldRef {
  public:
-  TField(std::shared_ptr<const QueryResult> result, int column, int row)
-      : TFieldRef(result.get(), column, row), owner_(std::move(result)) {}
+  TField(std::shared_ptr<const QueryResult> result, int column, int row);
 
  private:
   std::shared_ptr<const QueryResult> owner_;
@@ -346,10 +458,14 @@ class TPSQLQuery {
   // The keys of a supply set before stay served. A query that keeps its rows keeps those
   // of the keys for the context instead, and serves them from there.
   void SetSupply(const TPSQLQuery& rows, std::string_view column, const std::vector<TParam>& keys);
+  // The same with the keys' values as they go on the wire (UTF-8).
+  void SetSupply(const TPSQLQuery& rows, std::string_view column, std::span<const std::string_view> keys);
   void ClearSupply();
   // Whether an Open with `key` as the one parameter would be answered from rows kept for
   // the context.
   bool HasKeptRows(const TParam& key);
+  // The same for a value as it goes on the wire.
+  bool HasKeptRows(std::string_view key);
 
   // For TQuerySQL.
   void SQLChanged();
@@ -359,7 +475,7 @@ class TPSQLQuery {
   // Where the query stands, kept apart from its state so that a column list reads it
   // inline: the result it holds (nullptr when closed), that result's number (0 when
   // closed) and the current row of the result (-1 without one).
-  const QueryResult* curResult_ = nullptr;
+  const ResultValues* curResult_ = nullptr;
   std::uint64_t curId_ = 0;
   int curRow_ = -1;
   // The cursor at the row `pos` of those that pass the filter (-1: none).

@@ -32,8 +32,7 @@ constexpr Oid Bool = 16, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Float4 = 70
               TimestampTz = 1184, Numeric = 1700;
 }
 
-// How the fields read the values of a column, by its type.
-enum class Kind : unsigned char { Bool, Int, Int8, Numeric, Float, Date, Time, Timestamp, Text };
+// How the fields read the values of a column of a type.
 constexpr Kind KindOf(Oid type) {
   switch (type) {
     case oid::Bool: return Kind::Bool;
@@ -49,6 +48,19 @@ constexpr Kind KindOf(Oid type) {
 }
 
 using TextHash = TTextHash;
+
+// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8.
+inline bool AllAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((w & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
 
 // The SQL of a query with ":name" parameters replaced by "$1 ...".
 struct RewrittenSql {
@@ -73,18 +85,11 @@ bool DecimalToCurrency(std::string_view s, Currency& out);
 // The text of a float or numeric as the nearest double, as from_chars reads it (also
 // "NaN" and the infinities); false for anything else.
 bool ParseDouble(std::string_view s, double& out);
-// The server's plain form of a numeric, "-?digits[.digits]" with at most fifteen digits
-// and four decimals, read once for both: the double ParseDouble gives and the Currency
-// DecimalToCurrency gives. False, with nothing set, for any other text (the caller then
-// reads it each way).
-bool ParsePlainDecimal(std::string_view s, double& f, Currency& c);
-// Each of the two alone, for a text of the same form: the Currency DecimalToCurrency
+// ParsePlainDecimal (PSQL.h) reads the server's plain form of a numeric for both values;
+// each of the two alone, for a text of the same form: the Currency DecimalToCurrency
 // gives (false also beyond Currency), the double ParseDouble gives.
 bool PlainToCurrency(std::string_view s, Currency& c);
 bool PlainToDouble(std::string_view s, double& f);
-// A whole number of at most nine digits, with a minus sign or without, read in place: the
-// number from_chars reads. False for any other text (the caller then reads it the long way).
-bool ParseShortInt(std::string_view s, int& out);
 // Exact decimal text rounded to a whole number, ties to even; false outside 32 bits.
 bool DecimalToInt(std::string_view s, int& out);
 // Exact decimal text in the locale's form, without trailing zeros ("12,5", "100").
@@ -98,57 +103,46 @@ AnsiString DecimalToText(std::string_view s, char decimalSeparator);
 // the system's text in `error` when the wait itself failed. One file per target: poll on
 // Linux (PgWait_posix.cpp), WSAPoll on Windows (PgWait_win32.cpp).
 int WaitSocket(int socket, bool forWrite, int ms, std::string& error);
+// Whether the socket has nothing to read and signals no error or hang-up at this moment,
+// looked at without waiting. False also when the look itself failed.
+bool SocketQuiet(int socket);
 
 }  // namespace pgdb
 
 // The fetched rows of one Open, with the column lookup built once.
-struct QueryResult {
+struct QueryResult : ResultValues {
   pgdb::Result res;
   AnsiString queryName;            // for error messages
-  int rows = 0;
-  int cols = 0;
   std::vector<AnsiString> names;   // column names as the server gives them, in CP1252
   std::vector<Oid> types;
-  // Lower-case name -> first column of that name. Looked up by string_view: a name asked
-  // for in lower case, as nearly every read asks, is found without a copy.
-  std::unordered_map<std::string, int, pgdb::TextHash, std::equal_to<>> index;
-  // A number of its own for every result, so that a list of column numbers knows which
-  // result it was resolved for.
-  std::uint64_t id = 0;
+  // The names in lower case, found by one hash over a table of a power of two, at most
+  // half full (the first column of a name wins): a name asked for in lower case, as nearly
+  // every read asks, is found without a copy. A name the server gave in lower case and in
+  // ASCII is its own key; the others are lowered into `lowered`.
+  std::vector<std::string_view> keys;
+  std::vector<AnsiString> lowered;
+  std::vector<int> slots;  // -1 free, else a column
 
   explicit QueryResult(pgdb::Result r, AnsiString name);
   int Find(std::string_view name) const;  // -1 when there is no such column
+  int FindLower(std::string_view name) const;  // the same for a name in lower case
   // EDatabaseError "<query>: Field '<name>' not found".
   [[noreturn]] void ThrowNotFound(std::string_view name) const;
-  bool IsNull(int row, int col) const { return Cells(col)[row].length < 0; }
   std::string_view Raw(int row, int col) const;
-  // The text of a value as the server sent it; false for NULL. The texts of a column are
-  // taken out of the result once, when the column is first read, since a walk reads each
-  // column of every row, many of them more than once.
+  // The text of a value as the server sent it; false for NULL.
   bool Value(int row, int col, std::string_view& raw) const {
-    const Cell& c = Cells(col)[row];
+    const pgdb::Cell& c = CellsOf(col)[row];
     if (c.length < 0) return false;
     raw = std::string_view(c.text, static_cast<std::size_t>(c.length));
     return true;
   }
-  pgdb::Kind KindOf(int col) const { return columns_[static_cast<std::size_t>(col)].kind; }
 
- private:
-  struct Cell {
-    const char* text;
-    int length;  // -1: NULL
-  };
-  struct Column {
-    mutable std::unique_ptr<Cell[]> cells;  // null until first read
-    pgdb::Kind kind;
-  };
-  const Cell* Cells(int col) const {
-    const Cell* c = columns_[static_cast<std::size_t>(col)].cells.get();
-    return c != nullptr ? c : TakeColumn(col);
-  }
-  const Cell* TakeColumn(int col) const;
-  std::vector<Column> columns_;
+  // The values of a column out of the result (ResultValues::CellsOf, on its first read).
+  const pgdb::Cell* Take(int col) const;
 };
+
+// The whole result behind the values a field reads.
+inline const QueryResult& FullResult(const ResultValues* values) { return *static_cast<const QueryResult*>(values); }
 
 // Some rows of a result, as a supply or the kept rows serve them to an Open: all of its
 // rows, or those of one key of a batch.
@@ -256,6 +250,8 @@ struct TPSQLDatabase::Impl {
   // otherwise, or libpq's message of the failed reconnect, which a reconnect within the
   // pause after it answers again without a new attempt.
   PGconn* Conn(std::string_view who);
+  // Conn, or the connection as it is when the caller has just made sure of it.
+  PGconn* Conn(std::string_view who, bool checked) { return checked && Usable() ? conn.get() : Conn(who); }
   bool Usable() const;
   // Connects with `params`; throws EDatabaseError with libpq's message (never the password).
   void Connect();
@@ -267,11 +263,17 @@ struct TPSQLDatabase::Impl {
   // each wait limited by the response time-out. Counts one round trip and checks the
   // status once: a failure raises EDatabaseError "<who>: <server message>". A time-out or
   // a broken connection closes the connection.
-  pgdb::Result Request(std::string_view who, const std::function<int(PGconn*)>& send);
+  // `checked`: the caller has just made sure of the connection with Conn for this request
+  // and sent nothing since; the connection is not looked at again.
+  template <typename Send>
+  pgdb::Result Request(std::string_view who, const Send& send, bool checked = false) {
+    return Request(who, [](PGconn* c, const void* s) { return (*static_cast<const Send*>(s))(c); }, &send, checked);
+  }
+  pgdb::Result Request(std::string_view who, int (*send)(PGconn*, const void*), const void* sendArg, bool checked);
   // Prepares `sql` as `name` and runs it with `values` in one round trip (a pipeline).
   // The statement counts as prepared when its preparation succeeded, even if the run fails.
   pgdb::Result PrepareAndRun(std::string_view who, const std::string& name, const std::string& sql,
-                             const std::vector<const char*>& values, bool& prepared);
+                             const std::vector<const char*>& values, bool& prepared, bool checked);
 
  private:
   // Whether the server has ended the connection since its last answer.

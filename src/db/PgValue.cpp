@@ -1,5 +1,6 @@
 // Values between the server's text forms and the class library's types: reading fields,
 // writing parameters.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,23 +9,6 @@
 #include "db/PgInternal.h"
 #include "platform/FormatSettings.h"
 #include "platform/NumText.h"
-
-namespace {
-
-// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8.
-bool AllAscii(std::string_view s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, sizeof w);
-    if ((w & 0x8080808080808080ull) != 0) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
-}
-
-}  // namespace
 
 namespace pgdb {
 
@@ -74,11 +58,33 @@ bool SplitDecimal(std::string_view s, Decimal& d) {
 
 }  // namespace
 
+// The day number of a date of the years 1 to 9999 that exists, as EncodeDate gives it:
+// 1 January of the year 1 is day -693593.
+double DayNumber(int y, int m, int d) {
+  static constexpr int kBefore[] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const int past = y - 1;
+  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+  const int days = past * 365 + past / 4 - past / 100 + past / 400 + kBefore[m] + (leap && m > 2 ? 1 : 0) + d - 1;
+  return static_cast<double>(days - 693593);
+}
+
 bool ParseIsoDate(std::string_view s, TDateTime& out) {
-  // The usual text, a year of four digits, read in place; any other goes the long way.
+  // The usual text, a year of four digits, read in place and checked at once; any other
+  // goes the long way.
   if (s.size() == 10 && s[4] == '-' && s[7] == '-') {
-    int y = 0, m = 0, d = 0;
-    if (Digits(s, 0, 4, y) && Digits(s, 5, 2, m) && Digits(s, 8, 2, d)) return TryEncodeDate(y, m, d, out);
+    const auto digit = [&s](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0'; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6),
+                   d0 = digit(8), d1 = digit(9);
+    if (y0 > 9 || y1 > 9 || y2 > 9 || y3 > 9 || m0 > 9 || m1 > 9 || d0 > 9 || d1 > 9) return false;
+    const int y = static_cast<int>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+    const int m = static_cast<int>(m0 * 10 + m1);
+    const int d = static_cast<int>(d0 * 10 + d1);
+    static constexpr int kDays[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (d > kDays[m] + (m == 2 && leap ? 1 : 0)) return false;
+    out = TDateTime(DayNumber(y, m, d));
+    return true;
   }
   // The year may have more than four digits; EncodeDate refuses those.
   const std::size_t dash = s.find('-', 1);
@@ -125,20 +131,6 @@ bool ParseIsoTimestamp(std::string_view s, TDateTime& out) {
   return true;
 }
 
-bool ParseShortInt(std::string_view s, int& out) {
-  const bool negative = !s.empty() && s[0] == '-';
-  const std::size_t n = s.size() - (negative ? 1 : 0);
-  if (n == 0 || n > 9) return false;
-  int v = 0;
-  for (std::size_t i = negative ? 1 : 0; i < s.size(); ++i) {
-    const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
-    if (d > 9) return false;
-    v = v * 10 + static_cast<int>(d);
-  }
-  out = negative ? -v : v;
-  return true;
-}
-
 bool ParseDouble(std::string_view s, double& out) {
   // The server's usual text, a sign, at most fifteen digits and a point: the digits as a
   // whole number are exact in a double, and so is the power of ten, so that the one
@@ -182,6 +174,19 @@ struct Plain {
   int places = 0;
 };
 
+// Four decimal digits at `p` as one number, checked and read as one word: each byte is a
+// digit when its high half is 3 both before and after adding 6.
+inline bool FourDigits(const char* p, std::uint32_t& out) {
+  std::uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  if (((w & 0xF0F0F0F0u) | (((w + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return false;
+  // Little-endian: the first digit in the lowest byte. Pairs first, then the two pairs.
+  const std::uint32_t d = w - 0x30303030u;
+  const std::uint32_t pairs = d * 10 + (d >> 8);
+  out = (pairs & 0xFF) * 100 + ((pairs >> 16) & 0xFF);
+  return true;
+}
+
 inline bool ReadPlain(std::string_view s, Plain& out) {
   const char* p = s.data();
   const char* const end = p + s.size();
@@ -200,14 +205,9 @@ inline bool ReadPlain(std::string_view s, Plain& out) {
   if (end - p == 5 && *p == '.') {
     // Four decimals, as a numeric of scale 4 writes every value: checked and read as one
     // word, each byte a digit when its high half is 3 both before and after adding 6.
-    std::uint32_t w;
-    std::memcpy(&w, p + 1, sizeof w);
-    if (((w & 0xF0F0F0F0u) | (((w + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return false;
-    if (wholeDigits > 11) return false;
-    // Little-endian: the first digit in the lowest byte. Pairs first, then the two pairs.
-    const std::uint32_t d = w - 0x30303030u;
-    const std::uint32_t pairs = d * 10 + (d >> 8);
-    digits = digits * 10000 + (pairs & 0xFF) * 100 + ((pairs >> 16) & 0xFF);
+    std::uint32_t four;
+    if (!FourDigits(p + 1, four) || wholeDigits > 11) return false;
+    digits = digits * 10000 + four;
     places = 4;
   } else if (p != end) {
     if (*p != '.') return false;
@@ -245,6 +245,31 @@ inline bool PlainCurrency(const Plain& p, Currency& c) {
 }  // namespace
 
 bool ParsePlainDecimal(std::string_view s, double& f, Currency& c) {
+  // A numeric of scale 4 as the server writes every value of one, "-?digits.dddd" with at
+  // most eleven whole digits: read at once. Its count is below 10^15, exact in a double
+  // and within Currency.
+  const std::size_t n = s.size();
+  if (n >= 6 && n <= 17 && s[n - 5] == '.') {
+    const char* p = s.data();
+    const char* const point = p + n - 5;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    const bool whole = p != point && point - p <= 11;
+    for (; whole && p != point; ++p) {
+      const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+      if (d > 9) break;
+      digits = digits * 10 + d;
+    }
+    std::uint32_t four = 0;
+    if (whole && p == point && FourDigits(point + 1, four)) {
+      const auto count = static_cast<std::int64_t>(digits * 10000 + four);
+      const double v = static_cast<double>(count) / 1e4;
+      f = negative ? -v : v;
+      c = Currency::FromCount(negative ? -count : count);
+      return true;
+    }
+  }
   Plain p;
   Currency count;
   if (!ReadPlain(s, p) || !PlainCurrency(p, count)) return false;
@@ -315,13 +340,18 @@ AnsiString DecimalToText(std::string_view s, char decimalSeparator) {
   std::string_view whole = d.whole.substr(lead);
   std::string_view frac = d.frac;
   while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
-  AnsiString out;
   const bool zero = whole.find_first_not_of('0') == std::string_view::npos && frac.empty();
-  if (d.negative && !zero) out.push_back('-');
-  out.append(whole.empty() ? std::string_view("0") : whole);
+  if (whole.empty()) whole = "0";
+  const bool minus = d.negative && !zero;
+  // Written at once: the text of a usual value fits the string's own room.
+  const std::size_t size = (minus ? 1 : 0) + whole.size() + (frac.empty() ? 0 : 1 + frac.size());
+  AnsiString out(size, '\0');
+  char* p = out.data();
+  if (minus) *p++ = '-';
+  p = std::copy(whole.begin(), whole.end(), p);
   if (!frac.empty()) {
-    out.push_back(decimalSeparator);
-    out.append(frac);
+    *p++ = decimalSeparator;
+    std::copy(frac.begin(), frac.end(), p);
   }
   return out;
 }
@@ -356,12 +386,14 @@ bool RoundToInt(double v, int& out) {
 
 }  // namespace
 
-AnsiString TFieldRef::FieldName() const { return result_ ? result_->names[static_cast<std::size_t>(column_)] : AnsiString(); }
+AnsiString TFieldRef::FieldName() const {
+  return result_ ? FullResult(result_).names[static_cast<std::size_t>(column_)] : AnsiString();
+}
 
 TFieldType TFieldRef::DataType() const {
   if (!result_) return TFieldType::ftUnknown;
   namespace o = pgdb::oid;
-  switch (result_->types[static_cast<std::size_t>(column_)]) {
+  switch (FullResult(result_).types[static_cast<std::size_t>(column_)]) {
     case o::Bool: return TFieldType::ftBoolean;
     case o::Int2: return TFieldType::ftSmallint;
     case o::Int4: return TFieldType::ftInteger;
@@ -375,19 +407,34 @@ TFieldType TFieldRef::DataType() const {
   }
 }
 
-bool TFieldRef::IsNull() const { return !result_ || row_ < 0 || result_->IsNull(row_, column_); }
-
-bool TFieldRef::Value(std::string_view& raw) const {
-  return result_ && row_ >= 0 && result_->Value(row_, column_, raw);
+AnsiString TFieldRef::AsString() const {
+  const pgdb::Cell* c = CellOf();
+  if (c == nullptr || c->length < 0) return {};
+  // Most texts are ASCII throughout, their own CP1252; a whole number is its own text.
+  const std::string_view raw = c->View();
+  const Kind kind = result_->KindOf(column_);
+  if ((kind == Kind::Text && pgdb::AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) [[likely]]
+    return AnsiString(raw);
+  return ConvertedString();
 }
 
-AnsiString TFieldRef::AsString() const {
+std::string_view TFieldRef::AsStringView(AnsiString& room) const {
+  const pgdb::Cell* c = CellOf();
+  if (c == nullptr || c->length < 0) return {};
+  const std::string_view raw = c->View();
+  const Kind kind = result_->KindOf(column_);
+  if ((kind == Kind::Text && pgdb::AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) return raw;
+  room = ConvertedString();
+  return room;
+}
+
+AnsiString TFieldRef::ConvertedString() const {
   std::string_view raw;
   if (!Value(raw)) return {};
   const Kind kind = result_->KindOf(column_);
   // Most texts are ASCII throughout, their own CP1252.
   if (kind == Kind::Text) [[likely]]
-    return AllAscii(raw) ? AnsiString(raw) : Utf8ToCp1252(raw);
+    return pgdb::AllAscii(raw) ? AnsiString(raw) : Utf8ToCp1252(raw);
   switch (kind) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
     case Kind::Int: case Kind::Int8: return AnsiString(raw);
@@ -423,7 +470,7 @@ void TFieldRef::AsString(AnsiString& out) const {
     out = AsString();
 }
 
-int TFieldRef::AsInteger() const {
+int TFieldRef::ConvertedInteger() const {
   std::string_view raw;
   if (!Value(raw)) return 0;
   int v = 0;
@@ -464,19 +511,6 @@ Currency TFieldRef::AsCurrency() const {
     }
     case Kind::Bool: return Currency(raw == "t" ? 1 : 0);
     default: return StrToCurr(AsString());
-  }
-}
-
-bool TFieldRef::PlainNumber(double& f, Currency& c) const {
-  std::string_view raw;
-  if (!Value(raw)) {
-    f = 0.0;
-    c = {};
-    return true;
-  }
-  switch (result_->KindOf(column_)) {
-    case Kind::Int: case Kind::Int8: case Kind::Numeric: return pgdb::ParsePlainDecimal(raw, f, c);
-    default: return false;
   }
 }
 
@@ -577,7 +611,7 @@ void TParam::SetAsSmallInt(int v) { SetAsInteger(v); }
 void TParam::SetAsString(const AnsiString& v) {
   // A text of ASCII alone (nearly every key) is its own UTF-8, copied into the room the
   // value had.
-  if (AllAscii(v))
+  if (pgdb::AllAscii(v))
     wire_.assign(v);
   else
     wire_ = Cp1252ToUtf8(v);

@@ -19,3 +19,8 @@ int pgdb::WaitSocket(int socket, bool forWrite, int ms, std::string& error) {
   if (n == 0) return 0;
   return (fd.revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) != 0 ? 1 : 2;
 }
+
+bool pgdb::SocketQuiet(int socket) {
+  pollfd fd{socket, POLLIN, 0};
+  return ::poll(&fd, 1, 0) == 0;
+}

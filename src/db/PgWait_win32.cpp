@@ -17,3 +17,10 @@ int pgdb::WaitSocket(int socket, bool forWrite, int ms, std::string& error) {
   if (n == 0) return 0;
   return (fd.revents & (POLLRDNORM | POLLERR | POLLHUP | POLLNVAL)) != 0 ? 1 : 2;
 }
+
+bool pgdb::SocketQuiet(int socket) {
+  WSAPOLLFD fd{};
+  fd.fd = static_cast<SOCKET>(socket);
+  fd.events = POLLRDNORM;
+  return ::WSAPoll(&fd, 1, 0) == 0;
+}

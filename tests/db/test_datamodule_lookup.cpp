@@ -2,6 +2,7 @@
 // against the test server.
 #include <functional>
 
+#include "data/Vorrat.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "support/DataFixture.h"
@@ -189,6 +190,32 @@ TEST_F(DataModuleLookup, GetPlanKuerzelFallsBackToTheSymbol) {
   EXPECT_EQ(dm->GetPlanKuerzel("B"), "Br");
   EXPECT_EQ(dm->GetPlanKuerzel("Z"), "Z");
   EXPECT_TRUE(dm->TablePlansymb.Active());
+}
+
+// A supply of many keys: each key is new only the first time it is asked for, however many
+// keys came before it, and after the fetch every key is answered from memory with its own
+// row, a key without a row with none.
+TEST_F(DataModuleLookup, ASupplyOfManyKeysKnowsEachKeyOnceAndServesItsRow) {
+  exec("INSERT INTO goz_leistungen (goz_ziffer, goz_beschr) SELECT 'G' || n, 'Text ' || n FROM generate_series(1, 700, 2) AS n;"
+       "INSERT INTO leist_beschr (id_leist_beschr, leist_beschr) SELECT n, 'Beschr ' || n FROM generate_series(1, 700, 2) AS n");
+  TLookupVorrat vorrat(*dm);
+  for (int runde = 0; runde < 2; ++runde)
+    for (int n = 1; n <= 700; ++n) {
+      EXPECT_EQ(vorrat.Text(dm->TableGoz, "G" + std::to_string(n)), runde == 0) << n;
+      EXPECT_EQ(vorrat.Zahl(dm->TableIdLeistBeschr, n), runde == 0) << n;
+    }
+  EXPECT_FALSE(vorrat.Text(dm->TableGoz, std::string("G7")));
+  vorrat.Hole();
+  ASSERT_TRUE(vorrat.Bedient());
+  const auto vorher = dm->DatabaseRT.RoundTrips();
+  for (int n = 1; n <= 700; ++n) {
+    const bool da = n % 2 == 1;
+    ASSERT_EQ(dm->SucheGoz("G" + std::to_string(n)), da) << n;
+    if (da) EXPECT_EQ(dm->TableGoz.FieldByName("goz_beschr").AsString(), "Text " + std::to_string(n));
+    ASSERT_EQ(dm->SucheLeistBeschr(n), da) << n;
+    if (da) EXPECT_EQ(dm->TableIdLeistBeschr.FieldByName("leist_beschr").AsString(), "Beschr " + std::to_string(n));
+  }
+  EXPECT_EQ(dm->DatabaseRT.RoundTrips(), vorher);
 }
 
 }  // namespace

@@ -192,6 +192,50 @@ TEST_F(FieldConversionTest, NullReadsAsEmptyZeroAndFalse) {
   }
 }
 
+// The values of one column read row by row: NULL apart from the empty text, texts of every
+// length and of letters beyond ASCII, whole numbers of every width.
+TEST_F(FieldConversionTest, EveryRowOfAColumnReadsItsOwnValue) {
+  auto q = Query("Query1", {"select t, i from (values (1, 'abc', 1), (2, '', -7), (3, null, null), "
+                            "(4, 'Z\xE4hne', 2147483647), (5, repeat('x', 300), -2147483648), (6, ' ', 0), "
+                            "(7, repeat('\xFC', 9), 123456789)) as v(n, t, i) order by n"});
+  q->Open();
+  const struct {
+    bool null;
+    std::string text;
+    int number;
+  } rows[] = {{false, "abc", 1},           {false, "", -7},
+              {true, "", 0},               {false, "Z\xE4hne", 2147483647},
+              {false, std::string(300, 'x'), -2147483648}, {false, " ", 0},
+              {false, std::string(9, '\xFC'), 123456789}};
+  ASSERT_EQ(q->RecordCount(), 7);
+  AnsiString into = "room used before";
+  for (const auto& row : rows) {
+    const TField t = q->FieldByName("t");
+    EXPECT_EQ(t.IsNull(), row.null) << row.text;
+    EXPECT_EQ(t.AsString(), row.text);
+    t.AsString(into);
+    EXPECT_EQ(into, row.text);
+    AnsiString room;
+    EXPECT_EQ(t.AsStringView(room), row.text);
+    EXPECT_EQ(q->FieldByName("i").AsStringView(room), row.null ? "" : std::to_string(row.number));
+    EXPECT_EQ(q->FieldByName("i").IsNull(), row.null);
+    EXPECT_EQ(q->FieldByName("i").AsInteger(), row.number);
+    EXPECT_EQ(q->FieldByName("i").AsString(), row.null ? "" : std::to_string(row.number));
+    q->Next();
+  }
+}
+
+// The view of a value is the text AsString gives, for every column type, NULL included.
+TEST_F(FieldConversionTest, TheViewOfEveryValueIsItsText) {
+  TPSQLQuery& q = *behandlung;
+  for (q.First(); !q.Eof(); q.Next())
+    for (int c = 0; c < q.FieldCount(); ++c) {
+      const TFieldRef f = q.FieldRef(c);
+      AnsiString room;
+      EXPECT_EQ(f.AsStringView(room), f.AsString()) << f.FieldName();
+    }
+}
+
 TEST_F(FieldConversionTest, NamesIgnoreCaseAndAnUnknownNameIsNamed) {
   TPSQLQuery& q = *behandlung;
   EXPECT_EQ(q.FieldByName("BE_PAT_NR").AsInteger(), 42);

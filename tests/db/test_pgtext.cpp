@@ -103,6 +103,41 @@ bool CharwisePlainDecimal(std::string_view s, double& f, Currency& c) {
   return true;
 }
 
+// The text of a numeric as it was written one piece after the other.
+AnsiString AppendedDecimalText(std::string_view s, char separator) {
+  bool negative = false;
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  const std::size_t dot = s.find('.', i);
+  std::string_view whole = s.substr(i, dot == std::string_view::npos ? std::string_view::npos : dot - i);
+  std::string_view frac = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+  if (whole.empty() && frac.empty()) return AnsiString(s);
+  for (char c : whole)
+    if (c < '0' || c > '9') return AnsiString(s);
+  for (char c : frac)
+    if (c < '0' || c > '9') return AnsiString(s);
+  std::size_t lead = 0;
+  while (lead + 1 < whole.size() && whole[lead] == '0') ++lead;
+  whole = whole.substr(lead);
+  while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
+  AnsiString out;
+  const bool zero = whole.find_first_not_of('0') == std::string_view::npos && frac.empty();
+  if (negative && !zero) out.push_back('-');
+  out.append(whole.empty() ? std::string_view("0") : whole);
+  if (!frac.empty()) {
+    out.push_back(separator);
+    out.append(frac);
+  }
+  return out;
+}
+
+void CheckDecimalText(std::string_view s) {
+  ASSERT_EQ(pgdb::DecimalToText(s, ','), AppendedDecimalText(s, ',')) << s;
+}
+
 // Where the quick reader answers, the general one gives the same number.
 void CheckShortInt(std::string_view s) {
   int quick = 0, general = 0;
@@ -149,6 +184,7 @@ TEST(QuickReaders, AgreeWithTheGeneralReadersOnEveryShortText) {
   EveryText("019-.+ x", 7, [](std::string_view s) {
     CheckShortInt(s);
     CheckPlain(s);
+    CheckDecimalText(s);
   });
 }
 
@@ -163,6 +199,7 @@ TEST(QuickReaders, AgreeOnTheEdgesOfTheirForms) {
   for (const char* t : texts) {
     CheckShortInt(t);
     CheckPlain(t);
+    CheckDecimalText(t);
   }
   // Long digit runs with a point somewhere, from a fixed seed.
   std::mt19937 rng(34);
@@ -174,6 +211,24 @@ TEST(QuickReaders, AgreeOnTheEdgesOfTheirForms) {
     for (std::size_t i = 1; i < frac; ++i) s += static_cast<char>('0' + rng() % 10);
     CheckShortInt(s);
     CheckPlain(s);
+    CheckDecimalText(s);
+  }
+}
+
+TEST(QuickReaders, ReadEveryScaleFourNumericAsTheCharwiseReader) {
+  // The server's text of a numeric(15,4): whole digits of every length, four decimals,
+  // now and then a minus sign, a leading zero or a byte out of place, from a fixed seed.
+  std::mt19937 rng(35);
+  const char odd[] = {'/', ':', '.', '-', '+', ' ', 'e', '\x80'};
+  for (int k = 0; k < 200000; ++k) {
+    std::string s = rng() % 4 == 0 ? "-" : "";
+    const std::size_t whole = rng() % 14;
+    for (std::size_t i = 0; i < whole; ++i) s += static_cast<char>('0' + rng() % 10);
+    s += '.';
+    for (int i = 0; i < 4; ++i) s += static_cast<char>('0' + rng() % 10);
+    if (rng() % 8 == 0) s[rng() % s.size()] = odd[rng() % sizeof odd];
+    CheckPlain(s);
+    CheckDecimalText(s);
   }
 }
 
@@ -193,15 +248,18 @@ TEST(QuickReaders, ReadFourDecimalsOfEveryByteAsTheCharwiseReader) {
 
 TEST(QuickReaders, ReadEveryDateAsTheLongWayDoes) {
   char buf[32];
-  // Every day of every month number 0 to 13 in years around the calendar's edges and
-  // changes, and the 29th of February of every year.
-  for (const int y : {0, 1, 4, 99, 100, 1582, 1600, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 9999}) {
+  // Every day of every month number 0 to 13 in every year of four digits, and the 29th of
+  // February of every year.
+  for (int y = 0; y <= 9999; ++y) {
     for (int m = 0; m <= 13; ++m)
       for (int d = 0; d <= 32; ++d) {
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
         CheckDate(buf);
       }
   }
+  // Month and day numbers beyond two digits' usual range.
+  for (const char* t : {"2024-99-01", "2024-01-99", "2024-00-00", "0000-01-01", "0001-01-01", "9999-12-31"})
+    CheckDate(t);
   for (int y = 0; y <= 9999; ++y) {
     std::snprintf(buf, sizeof buf, "%04d-02-29", y);
     CheckDate(buf);
