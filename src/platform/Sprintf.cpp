@@ -298,8 +298,10 @@ struct Eintrag {
   Vorlage vorlage;
 };
 constexpr std::size_t kWege = 4;
-// Made when the library is loaded, so that no call asks whether it is made yet.
-constinit std::array<Eintrag, 256> cache;
+// Made when the library is loaded, so that no call asks whether it is made yet (not
+// constinit: with some compilers and standard libraries an empty std::string is no
+// constant).
+std::array<Eintrag, 256> cache;
 constinit std::uint64_t aufrufe = 0;
 
 const Vorlage& Gelesen(std::string_view format) {
