@@ -428,6 +428,34 @@ const pgdb::Cell* QueryResult::Take(int col) const {
   return column.cells.get();
 }
 
+char* QueryResult::KeepRoom(std::size_t n) const {
+  if (n > freeSize_) {
+    // A block of at least 4 KiB, or of the one text when it is longer.
+    const std::size_t size = std::max<std::size_t>(n, 4096);
+    blocks_.emplace_back(new char[size]);
+    free_ = blocks_.back().get();
+    freeSize_ = size;
+  }
+  char* p = free_;
+  free_ += n;
+  freeSize_ -= n;
+  return p;
+}
+
+std::string_view QueryResult::Converted(int row, int col, std::string_view raw) const {
+  if (converted_.empty()) converted_.resize(static_cast<std::size_t>(cols));
+  std::unique_ptr<std::string_view[]>& views = converted_[static_cast<std::size_t>(col)];
+  if (!views) views.reset(new std::string_view[static_cast<std::size_t>(rows)]());
+  std::string_view& v = views[static_cast<std::size_t>(row)];
+  if (v.empty()) {
+    Utf8ToCp1252(raw, scratch_);
+    char* p = KeepRoom(scratch_.size());
+    std::memcpy(p, scratch_.data(), scratch_.size());
+    v = std::string_view(p, scratch_.size());
+  }
+  return v;
+}
+
 std::string_view QueryResult::Raw(int row, int col) const {
   return {PQgetvalue(res.get(), row, col), static_cast<std::size_t>(PQgetlength(res.get(), row, col))};
 }

@@ -235,8 +235,9 @@ class TFieldRef {
   // The same into `out`, whose room is used again: for the long texts a walk reads.
   void AsString(AnsiString& out) const;
   // The same text as a view, for a text that is only printed or compared: into the rows
-  // for a text of ASCII alone or a whole number (valid while the query holds these rows),
-  // else into `room`, which receives the converted text.
+  // for a text of ASCII alone or a whole number, into the text the rows keep of a text
+  // converted from UTF-8 (both valid while the query holds these rows), else into `room`,
+  // which receives the converted text (a number, a date ...).
   std::string_view AsStringView(AnsiString& room) const;
   int AsInteger() const {
     const pgdb::Cell* c = CellOf();

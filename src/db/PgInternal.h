@@ -49,17 +49,35 @@ constexpr Kind KindOf(Oid type) {
 
 using TextHash = TTextHash;
 
-// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8.
+// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8. Two
+// words at a time, the last bytes in words that overlap those before, so that a short
+// text takes a few instructions and a long one no branch per word.
 inline bool AllAscii(std::string_view s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* const p = s.data();
+  const std::size_t n = s.size();
+  const auto word = [p](std::size_t i) {
     std::uint64_t w;
-    std::memcpy(&w, s.data() + i, sizeof w);
-    if ((w & 0x8080808080808080ull) != 0) return false;
+    std::memcpy(&w, p + i, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (((word(i) | word(i + 8)) & kHigh) != 0) return false;
+    std::uint64_t w = word(n - 8);
+    if (n - i > 8) w |= word(i);
+    return (w & kHigh) == 0;
   }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + n - 4, sizeof b);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  unsigned all = 0;
+  for (std::size_t i = 0; i < n; ++i) all |= static_cast<unsigned char>(p[i]);
+  return all < 0x80;
 }
 
 // The SQL of a query with ":name" parameters replaced by "$1 ...".
@@ -139,6 +157,24 @@ struct QueryResult : ResultValues {
 
   // The values of a column out of the result (ResultValues::CellsOf, on its first read).
   const pgdb::Cell* Take(int col) const;
+
+  // The CP1252 text of the value `raw` of a text column at (row, col), a text that is not
+  // ASCII throughout: converted on its first read and kept with the result, so that every
+  // later read of the same value (a catalogue row that many positions name) takes the kept
+  // text. Valid as long as the result. What is kept is never longer than the values it
+  // was converted from (a character takes at most as many bytes in CP1252 as in UTF-8).
+  std::string_view Converted(int row, int col, std::string_view raw) const;
+
+ private:
+  // Room for `n` bytes of kept texts, in blocks that never move.
+  char* KeepRoom(std::size_t n) const;
+  // Per column: null until a value of it is converted, then a view per row (empty: not
+  // converted yet; a converted text is never empty).
+  mutable std::vector<std::unique_ptr<std::string_view[]>> converted_;
+  mutable std::vector<std::unique_ptr<char[]>> blocks_;
+  mutable char* free_ = nullptr;
+  mutable std::size_t freeSize_ = 0;
+  mutable AnsiString scratch_;  // the text being converted
 };
 
 // The whole result behind the values a field reads.

@@ -424,6 +424,7 @@ std::string_view TFieldRef::AsStringView(AnsiString& room) const {
   const std::string_view raw = c->View();
   const Kind kind = result_->KindOf(column_);
   if ((kind == Kind::Text && pgdb::AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) return raw;
+  if (kind == Kind::Text) return FullResult(result_).Converted(row_, column_, raw);
   room = ConvertedString();
   return room;
 }
@@ -433,8 +434,9 @@ AnsiString TFieldRef::ConvertedString() const {
   if (!Value(raw)) return {};
   const Kind kind = result_->KindOf(column_);
   // Most texts are ASCII throughout, their own CP1252.
-  if (kind == Kind::Text) [[likely]]
-    return pgdb::AllAscii(raw) ? AnsiString(raw) : Utf8ToCp1252(raw);
+  if (kind == Kind::Text) [[likely]] {
+    return AnsiString(pgdb::AllAscii(raw) ? raw : FullResult(result_).Converted(row_, column_, raw));
+  }
   switch (kind) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
     case Kind::Int: case Kind::Int8: return AnsiString(raw);
@@ -464,9 +466,12 @@ AnsiString TFieldRef::ConvertedString() const {
 
 void TFieldRef::AsString(AnsiString& out) const {
   std::string_view raw;
-  if (Value(raw) && result_->KindOf(column_) == Kind::Text)
-    Utf8ToCp1252(raw, out);
-  else
+  if (Value(raw) && result_->KindOf(column_) == Kind::Text) {
+    if (pgdb::AllAscii(raw))
+      out.assign(raw);
+    else
+      out.assign(FullResult(result_).Converted(row_, column_, raw));
+  } else
     out = AsString();
 }
 

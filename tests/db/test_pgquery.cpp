@@ -225,6 +225,39 @@ TEST_F(FieldConversionTest, EveryRowOfAColumnReadsItsOwnValue) {
   }
 }
 
+// Texts beyond ASCII read again and again, in every way, give their CP1252 text each time;
+// a view taken on the first read still shows it after every other value was read.
+TEST_F(FieldConversionTest, TextsBeyondAsciiReadAgainGiveTheSameText) {
+  auto q = Query("Query1", {"select n, case when n % 5 = 0 then null when n % 5 = 1 then 'plain ' || n "
+                            "else repeat(chr(228), n % 7 + 1) || n || ' ' || chr(8364) || chr(322) end as t "
+                            "from generate_series(1, 600) n order by n"});
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 600);
+  const auto expected = [](int n) -> std::string {
+    if (n % 5 == 0) return "";
+    if (n % 5 == 1) return "plain " + std::to_string(n);
+    return std::string(static_cast<std::size_t>(n % 7 + 1), '\xE4') + std::to_string(n) + " \x80?";
+  };
+  std::vector<std::string_view> firstViews;
+  std::vector<AnsiString> rooms(600);
+  for (int pass = 0; pass < 3; ++pass) {
+    int n = 1;
+    AnsiString into = "room used before";
+    for (q->First(); !q->Eof(); q->Next(), ++n) {
+      const TFieldRef t = q->FieldRef(q->FieldIndex("t"));
+      const std::string want = expected(n);
+      AnsiString room;
+      const std::string_view view = t.AsStringView(pass == 0 ? rooms[static_cast<std::size_t>(n - 1)] : room);
+      EXPECT_EQ(view, want) << n;
+      if (pass == 0) firstViews.push_back(view);
+      EXPECT_EQ(t.AsString(), want) << n;
+      t.AsString(into);
+      EXPECT_EQ(into, want) << n;
+    }
+  }
+  for (int n = 1; n <= 600; ++n) EXPECT_EQ(firstViews[static_cast<std::size_t>(n - 1)], expected(n)) << n;
+}
+
 // The view of a value is the text AsString gives, for every column type, NULL included.
 TEST_F(FieldConversionTest, TheViewOfEveryValueIsItsText) {
   TPSQLQuery& q = *behandlung;
