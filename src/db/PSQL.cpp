@@ -841,6 +841,49 @@ void TPSQLQuery::Open() {
   }
 }
 
+inline void TPSQLQuery::Serve(const std::shared_ptr<const RowSet>& rows) {
+  State& st = *st_;
+  st.rows = rows;
+  curResult_ = st.rows->result.get();
+  curId_ = curResult_->id;
+  try {
+    ApplyFilter();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+bool TPSQLQuery::OpenKey(const AnsiString& key) {
+  Close();
+  Params(0).SetAsString(key);
+  return OpenSetKey();
+}
+
+bool TPSQLQuery::OpenKey(int key) {
+  Close();
+  Params(0).SetAsInteger(key);
+  return OpenSetKey();
+}
+
+bool TPSQLQuery::OpenSetKey() {
+  // As Open looks: a key of the supply, else the rows kept for the context; else Open asks
+  // the server (and looks once more, at no cost worth a request).
+  State& st = *st_;
+  if (st.params.size() == 1) {
+    const std::string& key = st.params[0]->Wire();
+    const std::shared_ptr<const RowSet>* set = st.supply ? st.supply->rows.Find(key) : nullptr;
+    if (set == nullptr)
+      if (const KeptRuns* kept = KeptRunsOf()) set = kept->runs.Find(key);
+    if (set != nullptr) {
+      Serve(*set);
+      return st.count >= 1;
+    }
+  }
+  Open();
+  return RecordCount() >= 1;
+}
+
 void TPSQLQuery::Close() {
   State& st = *st_;
   st.rows.reset();

@@ -22,6 +22,7 @@
 class TPSQLQuery;
 struct QueryResult;  // the fetched rows of one Open (src/db only)
 struct KeptRuns;     // the rows a statement keeps for the context (src/db only)
+struct RowSet;       // rows of a result served to an Open (src/db only)
 
 // A COMMIT was sent and its answer never came (none within the time-out, the connection
 // lost): the server may have committed the transaction or not.
@@ -413,6 +414,12 @@ class TPSQLQuery {
   void Open();
   // Harmless when closed. The row filter stays.
   void Close();
+  // A keyed lookup of a statement with one parameter: Close, the parameter set to `key`
+  // (as SetAsString or SetAsInteger set it), Open; answers whether a row was found. A key
+  // that the supply or the rows kept for the context hold is served straight from them.
+  // ERangeError as Params(0) for a statement without a parameter.
+  bool OpenKey(const AnsiString& key);
+  bool OpenKey(int key);
   bool Active() const;
   // Runs a statement without result rows.
   void ExecSQL();
@@ -486,6 +493,10 @@ class TPSQLQuery {
   void EnsureParsed() const;
   void ParseSql() const;
   std::shared_ptr<const QueryResult> Run();
+  // The end of OpenKey: the query closed, its one parameter set.
+  bool OpenSetKey();
+  // Holds `rows` as an Open would that was served them.
+  void Serve(const std::shared_ptr<const RowSet>& rows);
   void ApplyFilter();
   void FilterRows();
   // The runs its statement keeps, when the query keeps rows and the connection keeps them.
