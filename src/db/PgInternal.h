@@ -80,6 +80,33 @@ inline bool AllAscii(std::string_view s) {
   return all < 0x80;
 }
 
+// Whether two texts are the same; a short one (nearly every key) compared in a few words
+// without a call.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  const auto word = [](const char* s) {
+    std::uint64_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+  };
+  const auto half = [](const char* s) {
+    std::uint32_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    return ((word(p) ^ word(q)) | (word(p + n - 8) ^ word(q + n - 8))) == 0;
+  }
+  if (n >= 4) return ((half(p) ^ half(q)) | (half(p + n - 4) ^ half(q + n - 4))) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
 // The SQL of a query with ":name" parameters replaced by "$1 ...".
 struct RewrittenSql {
   std::string text;                // the SQL as sent, with $n
@@ -209,7 +236,7 @@ class RunTable {
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (!s.rows) return nullptr;
-      if (s.hash == h && std::string_view(s.key) == key) return &s.rows;
+      if (s.hash == h && pgdb::SameBytes(s.key, key)) return &s.rows;
     }
   }
   // Enters `rows` (not null) for `key`, in place of any before.

@@ -604,10 +604,23 @@ void TParam::Clear() {
   wire_.clear();
 }
 
+namespace {
+
+// `text` into `wire`: a text as long as the one before (keys of one lookup mostly are)
+// is copied over it in place.
+inline void PutWire(std::string& wire, std::string_view text) {
+  if (wire.size() == text.size())
+    std::memcpy(wire.data(), text.data(), text.size());
+  else
+    wire.assign(text);
+}
+
+}  // namespace
+
 void TParam::SetAsInteger(int v) {
   char buf[16];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  wire_.assign(buf, r.ptr);
+  PutWire(wire_, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
   null_ = false;
 }
 
@@ -617,7 +630,7 @@ void TParam::SetAsString(const AnsiString& v) {
   // A text of ASCII alone (nearly every key) is its own UTF-8, copied into the room the
   // value had.
   if (pgdb::AllAscii(v))
-    wire_.assign(v);
+    PutWire(wire_, v);
   else
     wire_ = Cp1252ToUtf8(v);
   null_ = false;
