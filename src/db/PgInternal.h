@@ -216,6 +216,8 @@ struct RowSet {
   // belongs to, which lives as long as the set).
   const int* rows = nullptr;
   int count = 0;
+  // The parameter values of a run the kept rows hold, as the table of runs knows it.
+  std::string key;
 };
 
 // The row sets of the keys of one batch, one owner for all: the rows of each key are
@@ -223,6 +225,8 @@ struct RowSet {
 struct RowBatch {
   std::vector<int> rows;
   std::vector<RowSet> sets;
+  // The keys' texts one after the other, as the tables of the sets know them.
+  std::string keys;
 };
 
 // Row sets by the parameter values they answer: open addressing over a table of a power
@@ -239,8 +243,11 @@ class RunTable {
       if (s.hash == h && pgdb::SameBytes(s.key, key)) return &s.rows;
     }
   }
-  // Enters `rows` (not null) for `key`, in place of any before.
-  void Set(std::string_view key, std::shared_ptr<const RowSet> rows);
+  // Enters `rows` (not null) for `key`, in place of any before. The text of `key` belongs
+  // to `rows` (the set's own key, or the keys of its batch): it lives as long as they do.
+  // `hash` is TextHash of the key.
+  void Set(std::string_view key, std::size_t hash, std::shared_ptr<const RowSet> rows);
+  void Set(std::string_view key, std::shared_ptr<const RowSet> rows) { Set(key, pgdb::TextHash()(key), std::move(rows)); }
   // Room for `more` entries beyond those it holds, made at once.
   void Reserve(std::size_t more);
   template <typename F>
@@ -252,7 +259,7 @@ class RunTable {
  private:
   struct Slot {
     std::size_t hash = 0;
-    std::string key;
+    std::string_view key;                // into the rows' own texts
     std::shared_ptr<const RowSet> rows;  // null: free
   };
   void Grow(std::size_t size);
