@@ -328,7 +328,7 @@ class TSpalten {
   // Column `i` of the list in the query's current row; EDatabaseError as FieldByName when
   // the result lacks the name. A column already looked up in the result the query holds
   // is read inline.
-  inline TFieldRef operator[](std::size_t i) const;
+  [[gnu::always_inline]] inline TFieldRef operator[](std::size_t i) const;
 
  private:
   // The first read of a column in a result, and every read on a closed query.
@@ -508,7 +508,7 @@ class TPSQLQuery {
   bool filtered_ = false;
 };
 
-TFieldRef TSpalten::operator[](std::size_t i) const {
+[[gnu::always_inline]] inline TFieldRef TSpalten::operator[](std::size_t i) const {
   if (query_.curId_ == resultId_ && i < columns_.size()) {
     const int c = columns_[i];
     if (c >= 0) return TFieldRef(query_.curResult_, c, query_.curRow_);
