@@ -609,10 +609,30 @@ namespace {
 // `text` into `wire`: a text as long as the one before (keys of one lookup mostly are)
 // is copied over it in place.
 inline void PutWire(std::string& wire, std::string_view text) {
-  if (wire.size() == text.size())
-    std::memcpy(wire.data(), text.data(), text.size());
-  else
+  const std::size_t n = text.size();
+  if (wire.size() != n) {
     wire.assign(text);
+    return;
+  }
+  char* o = wire.data();
+  const char* p = text.data();
+  // A short text in two words or halves that may overlap, without a call.
+  const auto copy = [o, p]<typename W>(std::size_t at) {
+    W w;
+    std::memcpy(&w, p + at, sizeof w);
+    std::memcpy(o + at, &w, sizeof w);
+  };
+  if (n >= 8 && n <= 16) {
+    copy.template operator()<std::uint64_t>(0);
+    copy.template operator()<std::uint64_t>(n - 8);
+  } else if (n >= 4 && n < 8) {
+    copy.template operator()<std::uint32_t>(0);
+    copy.template operator()<std::uint32_t>(n - 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
+  } else {
+    std::memcpy(o, p, n);
+  }
 }
 
 }  // namespace

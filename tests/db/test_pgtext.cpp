@@ -323,3 +323,24 @@ TEST(QuickReaders, CheckAndCompareTextsAsByteByByte) {
     ASSERT_EQ(pgdb::SameBytes(a, b), a == b) << a << '|' << b;
   }
 }
+
+// Parameter values set one after the other, of every length and width, go on the wire as
+// their own text or its UTF-8 form whatever the value before was: against to_chars and
+// Cp1252ToUtf8.
+TEST(QuickReaders, ParametersTakeTheirWireTextWhateverCameBefore) {
+  TParam p("key");
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<int> len(0, 40), byte(1, 255), pick(0, 3), digits(0, 9);
+  for (int k = 0; k < 200000; ++k) {
+    int v = static_cast<int>(rng() >> (rng() % 32));
+    if (pick(rng) == 0) v = -v;
+    if (pick(rng) == 0) v = static_cast<int>(rng());
+    p.SetAsInteger(v);
+    char buf[16];
+    ASSERT_EQ(p.Wire(), std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr)) << v;
+    std::string t(static_cast<std::size_t>(len(rng)), ' ');
+    for (char& c : t) c = static_cast<char>(pick(rng) == 0 ? byte(rng) : '0' + digits(rng));
+    p.SetAsString(t);
+    ASSERT_EQ(p.Wire(), Cp1252ToUtf8(t)) << t;
+  }
+}
