@@ -10,20 +10,9 @@
 
 namespace {
 
-// Points a prepared query at a text key and answers whether it found a row.
-bool Lookup(TPSQLQuery& query, const AnsiString& key) {
-  query.Close();
-  query.Params(0).SetAsString(key);
-  query.Open();
-  return query.RecordCount() >= 1;
-}
-
-bool Lookup(TPSQLQuery& query, int key) {
-  query.Close();
-  query.Params(0).SetAsInteger(key);
-  query.Open();
-  return query.RecordCount() >= 1;
-}
+// Points a prepared query at a key and answers whether it found a row.
+bool Lookup(TPSQLQuery& query, const AnsiString& key) { return query.OpenKey(key); }
+bool Lookup(TPSQLQuery& query, int key) { return query.OpenKey(key); }
 
 // The plan tables a laboratory slip may refer to. The name goes into the statement's
 // text, so it must be one of these and nothing else.

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/AnsiString.h"
+
 namespace {
 
 struct Katalog {
@@ -100,9 +102,8 @@ bool TLookupVorrat::Text(TPSQLQuery& lookup, std::string_view key) {
           [&](int j) { return text(j) == key; }))
     return false;
   k.texte.emplace_back(key);
-  TParam p("key");
-  p.SetAsString(k.texte.back());
-  k.wire.push_back(p.Wire());
+  // As a text parameter goes on the wire.
+  k.wire.push_back(Cp1252ToUtf8(k.texte.back()));
   return true;
 }
 

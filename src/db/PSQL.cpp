@@ -428,6 +428,34 @@ const pgdb::Cell* QueryResult::Take(int col) const {
   return column.cells.get();
 }
 
+char* QueryResult::KeepRoom(std::size_t n) const {
+  if (n > freeSize_) {
+    // A block of at least 4 KiB, or of the one text when it is longer.
+    const std::size_t size = std::max<std::size_t>(n, 4096);
+    blocks_.emplace_back(new char[size]);
+    free_ = blocks_.back().get();
+    freeSize_ = size;
+  }
+  char* p = free_;
+  free_ += n;
+  freeSize_ -= n;
+  return p;
+}
+
+std::string_view QueryResult::Converted(int row, int col, std::string_view raw) const {
+  if (converted_.empty()) converted_.resize(static_cast<std::size_t>(cols));
+  std::unique_ptr<std::string_view[]>& views = converted_[static_cast<std::size_t>(col)];
+  if (!views) views.reset(new std::string_view[static_cast<std::size_t>(rows)]());
+  std::string_view& v = views[static_cast<std::size_t>(row)];
+  if (v.empty()) {
+    Utf8ToCp1252(raw, scratch_);
+    char* p = KeepRoom(scratch_.size());
+    std::memcpy(p, scratch_.data(), scratch_.size());
+    v = std::string_view(p, scratch_.size());
+  }
+  return v;
+}
+
 std::string_view QueryResult::Raw(int row, int col) const {
   return {PQgetvalue(res.get(), row, col), static_cast<std::size_t>(PQgetlength(res.get(), row, col))};
 }
@@ -485,19 +513,20 @@ void RunTable::Reserve(std::size_t more) {
   if (size != slots_.size()) Grow(size);
 }
 
-void RunTable::Set(std::string_view key, std::shared_ptr<const RowSet> rows) {
+void RunTable::Set(std::string_view key, std::size_t h, std::shared_ptr<const RowSet> rows) {
   // At most half full, so that a probe soon meets a free entry.
   if ((used_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
-  const std::size_t h = pgdb::TextHash()(key);
   std::size_t i = h & mask_;
   for (; slots_[i].rows; i = (i + 1) & mask_) {
-    if (slots_[i].hash == h && std::string_view(slots_[i].key) == key) {
+    if (slots_[i].hash == h && pgdb::SameBytes(slots_[i].key, key)) {
+      // The key of the rows entered now, as the rows before may go with it.
+      slots_[i].key = key;
       slots_[i].rows = std::move(rows);
       return;
     }
   }
   slots_[i].hash = h;
-  slots_[i].key.assign(key);
+  slots_[i].key = key;
   slots_[i].rows = std::move(rows);
   ++used_;
 }
@@ -800,7 +829,10 @@ void TPSQLQuery::Open() {
   if (!st.rows) {
     auto rows = std::make_shared<RowSet>();
     rows->result = Run();
-    if (kept != nullptr) kept->runs.Set(RunKey(st.params, st.keyBuffer), rows);
+    if (kept != nullptr) {
+      rows->key.assign(RunKey(st.params, st.keyBuffer));
+      kept->runs.Set(rows->key, rows);
+    }
     st.rows = std::move(rows);
   }
   curResult_ = st.rows->result.get();
@@ -811,6 +843,49 @@ void TPSQLQuery::Open() {
     Close();
     throw;
   }
+}
+
+inline void TPSQLQuery::Serve(const std::shared_ptr<const RowSet>& rows) {
+  State& st = *st_;
+  st.rows = rows;
+  curResult_ = st.rows->result.get();
+  curId_ = curResult_->id;
+  try {
+    ApplyFilter();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+bool TPSQLQuery::OpenKey(const AnsiString& key) {
+  Close();
+  Params(0).SetAsString(key);
+  return OpenSetKey();
+}
+
+bool TPSQLQuery::OpenKey(int key) {
+  Close();
+  Params(0).SetAsInteger(key);
+  return OpenSetKey();
+}
+
+bool TPSQLQuery::OpenSetKey() {
+  // As Open looks: a key of the supply, else the rows kept for the context; else Open asks
+  // the server (and looks once more, at no cost worth a request).
+  State& st = *st_;
+  if (st.params.size() == 1) {
+    const std::string& key = st.params[0]->Wire();
+    const std::shared_ptr<const RowSet>* set = st.supply ? st.supply->rows.Find(key) : nullptr;
+    if (set == nullptr)
+      if (const KeptRuns* kept = KeptRunsOf()) set = kept->runs.Find(key);
+    if (set != nullptr) {
+      Serve(*set);
+      return st.count >= 1;
+    }
+  }
+  Open();
+  return RecordCount() >= 1;
 }
 
 void TPSQLQuery::Close() {
@@ -878,10 +953,11 @@ class TextIndex {
     return -1;
   }
   const std::vector<std::string_view>& Texts() const { return texts_; }
+  std::size_t HashOf(std::size_t k) const { return hashes_[k]; }
 
  private:
   bool Is(int k, std::size_t h, std::string_view t) const {
-    return hashes_[static_cast<std::size_t>(k)] == h && texts_[static_cast<std::size_t>(k)] == t;
+    return hashes_[static_cast<std::size_t>(k)] == h && pgdb::SameBytes(texts_[static_cast<std::size_t>(k)], t);
   }
   std::vector<int> slots_;
   std::vector<std::string_view> texts_;
@@ -932,24 +1008,31 @@ void TPSQLQuery::SetSupply(const TPSQLQuery& rows, std::string_view column, std:
   for (int row = 0; row < result->rows; ++row)
     batch->rows[static_cast<std::size_t>(next[static_cast<std::size_t>(keyOf[static_cast<std::size_t>(row)])]++)] = row;
   batch->sets.resize(n);
+  std::size_t length = 0;
+  for (const std::string_view t : texts) length += t.size();
+  batch->keys.reserve(length);
+  std::vector<std::string_view> own(n);
   for (std::size_t k = 0; k < n; ++k) {
     RowSet& set = batch->sets[k];
     set.result = result;
     set.all = false;
     set.rows = batch->rows.data() + start[k];
     set.count = start[k + 1] - start[k];
+    // Reserved above: the texts do not move.
+    own[k] = std::string_view(batch->keys.data() + batch->keys.size(), texts[k].size());
+    batch->keys.append(texts[k]);
   }
   const auto setOf = [&](std::size_t k) { return std::shared_ptr<const RowSet>(batch, &batch->sets[k]); };
   // The rows of the keys are this statement's answers to them: while the connection keeps
   // rows, they are kept for the context and served from there.
   if (KeptRuns* kept = KeptRunsOf()) {
     kept->runs.Reserve(n);
-    for (std::size_t k = 0; k < n; ++k) kept->runs.Set(texts[k], setOf(k));
+    for (std::size_t k = 0; k < n; ++k) kept->runs.Set(own[k], index.HashOf(k), setOf(k));
     return;
   }
   auto s = std::make_shared<Supply>();
   s->rows.Reserve(n);
-  for (std::size_t k = 0; k < n; ++k) s->rows.Set(texts[k], setOf(k));
+  for (std::size_t k = 0; k < n; ++k) s->rows.Set(own[k], index.HashOf(k), setOf(k));
   // The keys of a supply set before are still served.
   if (st_->supply)
     st_->supply->rows.ForEach([&](std::string_view key, const std::shared_ptr<const RowSet>& set) {

@@ -22,6 +22,7 @@
 class TPSQLQuery;
 struct QueryResult;  // the fetched rows of one Open (src/db only)
 struct KeptRuns;     // the rows a statement keeps for the context (src/db only)
+struct RowSet;       // rows of a result served to an Open (src/db only)
 
 // A COMMIT was sent and its answer never came (none within the time-out, the connection
 // lost): the server may have committed the transaction or not.
@@ -235,8 +236,9 @@ class TFieldRef {
   // The same into `out`, whose room is used again: for the long texts a walk reads.
   void AsString(AnsiString& out) const;
   // The same text as a view, for a text that is only printed or compared: into the rows
-  // for a text of ASCII alone or a whole number (valid while the query holds these rows),
-  // else into `room`, which receives the converted text.
+  // for a text of ASCII alone or a whole number, into the text the rows keep of a text
+  // converted from UTF-8 (both valid while the query holds these rows), else into `room`,
+  // which receives the converted text (a number, a date ...).
   std::string_view AsStringView(AnsiString& room) const;
   int AsInteger() const {
     const pgdb::Cell* c = CellOf();
@@ -326,7 +328,7 @@ class TSpalten {
   // Column `i` of the list in the query's current row; EDatabaseError as FieldByName when
   // the result lacks the name. A column already looked up in the result the query holds
   // is read inline.
-  inline TFieldRef operator[](std::size_t i) const;
+  [[gnu::always_inline]] inline TFieldRef operator[](std::size_t i) const;
 
  private:
   // The first read of a column in a result, and every read on a closed query.
@@ -412,6 +414,12 @@ class TPSQLQuery {
   void Open();
   // Harmless when closed. The row filter stays.
   void Close();
+  // A keyed lookup of a statement with one parameter: Close, the parameter set to `key`
+  // (as SetAsString or SetAsInteger set it), Open; answers whether a row was found. A key
+  // that the supply or the rows kept for the context hold is served straight from them.
+  // ERangeError as Params(0) for a statement without a parameter.
+  bool OpenKey(const AnsiString& key);
+  bool OpenKey(int key);
   bool Active() const;
   // Runs a statement without result rows.
   void ExecSQL();
@@ -485,6 +493,10 @@ class TPSQLQuery {
   void EnsureParsed() const;
   void ParseSql() const;
   std::shared_ptr<const QueryResult> Run();
+  // The end of OpenKey: the query closed, its one parameter set.
+  bool OpenSetKey();
+  // Holds `rows` as an Open would that was served them.
+  void Serve(const std::shared_ptr<const RowSet>& rows);
   void ApplyFilter();
   void FilterRows();
   // The runs its statement keeps, when the query keeps rows and the connection keeps them.
@@ -496,7 +508,7 @@ class TPSQLQuery {
   bool filtered_ = false;
 };
 
-TFieldRef TSpalten::operator[](std::size_t i) const {
+[[gnu::always_inline]] inline TFieldRef TSpalten::operator[](std::size_t i) const {
   if (query_.curId_ == resultId_ && i < columns_.size()) {
     const int c = columns_[i];
     if (c >= 0) return TFieldRef(query_.curResult_, c, query_.curRow_);

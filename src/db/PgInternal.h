@@ -49,16 +49,61 @@ constexpr Kind KindOf(Oid type) {
 
 using TextHash = TTextHash;
 
-// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8.
+// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8. Two
+// words at a time, the last bytes in words that overlap those before, so that a short
+// text takes a few instructions and a long one no branch per word.
 inline bool AllAscii(std::string_view s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* const p = s.data();
+  const std::size_t n = s.size();
+  const auto word = [p](std::size_t i) {
     std::uint64_t w;
-    std::memcpy(&w, s.data() + i, sizeof w);
-    if ((w & 0x8080808080808080ull) != 0) return false;
+    std::memcpy(&w, p + i, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (((word(i) | word(i + 8)) & kHigh) != 0) return false;
+    std::uint64_t w = word(n - 8);
+    if (n - i > 8) w |= word(i);
+    return (w & kHigh) == 0;
   }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + n - 4, sizeof b);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  unsigned all = 0;
+  for (std::size_t i = 0; i < n; ++i) all |= static_cast<unsigned char>(p[i]);
+  return all < 0x80;
+}
+
+// Whether two texts are the same; a short one (nearly every key) compared in a few words
+// without a call.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  const auto word = [](const char* s) {
+    std::uint64_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+  };
+  const auto half = [](const char* s) {
+    std::uint32_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    return ((word(p) ^ word(q)) | (word(p + n - 8) ^ word(q + n - 8))) == 0;
+  }
+  if (n >= 4) return ((half(p) ^ half(q)) | (half(p + n - 4) ^ half(q + n - 4))) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
   return true;
 }
 
@@ -139,6 +184,24 @@ struct QueryResult : ResultValues {
 
   // The values of a column out of the result (ResultValues::CellsOf, on its first read).
   const pgdb::Cell* Take(int col) const;
+
+  // The CP1252 text of the value `raw` of a text column at (row, col), a text that is not
+  // ASCII throughout: converted on its first read and kept with the result, so that every
+  // later read of the same value (a catalogue row that many positions name) takes the kept
+  // text. Valid as long as the result. What is kept is never longer than the values it
+  // was converted from (a character takes at most as many bytes in CP1252 as in UTF-8).
+  std::string_view Converted(int row, int col, std::string_view raw) const;
+
+ private:
+  // Room for `n` bytes of kept texts, in blocks that never move.
+  char* KeepRoom(std::size_t n) const;
+  // Per column: null until a value of it is converted, then a view per row (empty: not
+  // converted yet; a converted text is never empty).
+  mutable std::vector<std::unique_ptr<std::string_view[]>> converted_;
+  mutable std::vector<std::unique_ptr<char[]>> blocks_;
+  mutable char* free_ = nullptr;
+  mutable std::size_t freeSize_ = 0;
+  mutable AnsiString scratch_;  // the text being converted
 };
 
 // The whole result behind the values a field reads.
@@ -153,6 +216,8 @@ struct RowSet {
   // belongs to, which lives as long as the set).
   const int* rows = nullptr;
   int count = 0;
+  // The parameter values of a run the kept rows hold, as the table of runs knows it.
+  std::string key;
 };
 
 // The row sets of the keys of one batch, one owner for all: the rows of each key are
@@ -160,6 +225,8 @@ struct RowSet {
 struct RowBatch {
   std::vector<int> rows;
   std::vector<RowSet> sets;
+  // The keys' texts one after the other, as the tables of the sets know them.
+  std::string keys;
 };
 
 // Row sets by the parameter values they answer: open addressing over a table of a power
@@ -173,11 +240,14 @@ class RunTable {
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (!s.rows) return nullptr;
-      if (s.hash == h && std::string_view(s.key) == key) return &s.rows;
+      if (s.hash == h && pgdb::SameBytes(s.key, key)) return &s.rows;
     }
   }
-  // Enters `rows` (not null) for `key`, in place of any before.
-  void Set(std::string_view key, std::shared_ptr<const RowSet> rows);
+  // Enters `rows` (not null) for `key`, in place of any before. The text of `key` belongs
+  // to `rows` (the set's own key, or the keys of its batch): it lives as long as they do.
+  // `hash` is TextHash of the key.
+  void Set(std::string_view key, std::size_t hash, std::shared_ptr<const RowSet> rows);
+  void Set(std::string_view key, std::shared_ptr<const RowSet> rows) { Set(key, pgdb::TextHash()(key), std::move(rows)); }
   // Room for `more` entries beyond those it holds, made at once.
   void Reserve(std::size_t more);
   template <typename F>
@@ -189,7 +259,7 @@ class RunTable {
  private:
   struct Slot {
     std::size_t hash = 0;
-    std::string key;
+    std::string_view key;                // into the rows' own texts
     std::shared_ptr<const RowSet> rows;  // null: free
   };
   void Grow(std::size_t size);

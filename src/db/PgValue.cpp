@@ -424,6 +424,7 @@ std::string_view TFieldRef::AsStringView(AnsiString& room) const {
   const std::string_view raw = c->View();
   const Kind kind = result_->KindOf(column_);
   if ((kind == Kind::Text && pgdb::AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) return raw;
+  if (kind == Kind::Text) return FullResult(result_).Converted(row_, column_, raw);
   room = ConvertedString();
   return room;
 }
@@ -433,8 +434,9 @@ AnsiString TFieldRef::ConvertedString() const {
   if (!Value(raw)) return {};
   const Kind kind = result_->KindOf(column_);
   // Most texts are ASCII throughout, their own CP1252.
-  if (kind == Kind::Text) [[likely]]
-    return pgdb::AllAscii(raw) ? AnsiString(raw) : Utf8ToCp1252(raw);
+  if (kind == Kind::Text) [[likely]] {
+    return AnsiString(pgdb::AllAscii(raw) ? raw : FullResult(result_).Converted(row_, column_, raw));
+  }
   switch (kind) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
     case Kind::Int: case Kind::Int8: return AnsiString(raw);
@@ -464,9 +466,12 @@ AnsiString TFieldRef::ConvertedString() const {
 
 void TFieldRef::AsString(AnsiString& out) const {
   std::string_view raw;
-  if (Value(raw) && result_->KindOf(column_) == Kind::Text)
-    Utf8ToCp1252(raw, out);
-  else
+  if (Value(raw) && result_->KindOf(column_) == Kind::Text) {
+    if (pgdb::AllAscii(raw))
+      out.assign(raw);
+    else
+      out.assign(FullResult(result_).Converted(row_, column_, raw));
+  } else
     out = AsString();
 }
 
@@ -599,10 +604,43 @@ void TParam::Clear() {
   wire_.clear();
 }
 
+namespace {
+
+// `text` into `wire`: a text as long as the one before (keys of one lookup mostly are)
+// is copied over it in place.
+inline void PutWire(std::string& wire, std::string_view text) {
+  const std::size_t n = text.size();
+  if (wire.size() != n) {
+    wire.assign(text);
+    return;
+  }
+  char* o = wire.data();
+  const char* p = text.data();
+  // A short text in two words or halves that may overlap, without a call.
+  const auto copy = [o, p]<typename W>(std::size_t at) {
+    W w;
+    std::memcpy(&w, p + at, sizeof w);
+    std::memcpy(o + at, &w, sizeof w);
+  };
+  if (n >= 8 && n <= 16) {
+    copy.template operator()<std::uint64_t>(0);
+    copy.template operator()<std::uint64_t>(n - 8);
+  } else if (n >= 4 && n < 8) {
+    copy.template operator()<std::uint32_t>(0);
+    copy.template operator()<std::uint32_t>(n - 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
+  } else {
+    std::memcpy(o, p, n);
+  }
+}
+
+}  // namespace
+
 void TParam::SetAsInteger(int v) {
   char buf[16];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  wire_.assign(buf, r.ptr);
+  PutWire(wire_, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
   null_ = false;
 }
 
@@ -612,7 +650,7 @@ void TParam::SetAsString(const AnsiString& v) {
   // A text of ASCII alone (nearly every key) is its own UTF-8, copied into the room the
   // value had.
   if (pgdb::AllAscii(v))
-    wire_.assign(v);
+    PutWire(wire_, v);
   else
     wire_ = Cp1252ToUtf8(v);
   null_ = false;

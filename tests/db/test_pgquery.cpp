@@ -225,6 +225,39 @@ TEST_F(FieldConversionTest, EveryRowOfAColumnReadsItsOwnValue) {
   }
 }
 
+// Texts beyond ASCII read again and again, in every way, give their CP1252 text each time;
+// a view taken on the first read still shows it after every other value was read.
+TEST_F(FieldConversionTest, TextsBeyondAsciiReadAgainGiveTheSameText) {
+  auto q = Query("Query1", {"select n, case when n % 5 = 0 then null when n % 5 = 1 then 'plain ' || n "
+                            "else repeat(chr(228), n % 7 + 1) || n || ' ' || chr(8364) || chr(322) end as t "
+                            "from generate_series(1, 600) n order by n"});
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 600);
+  const auto expected = [](int n) -> std::string {
+    if (n % 5 == 0) return "";
+    if (n % 5 == 1) return "plain " + std::to_string(n);
+    return std::string(static_cast<std::size_t>(n % 7 + 1), '\xE4') + std::to_string(n) + " \x80?";
+  };
+  std::vector<std::string_view> firstViews;
+  std::vector<AnsiString> rooms(600);
+  for (int pass = 0; pass < 3; ++pass) {
+    int n = 1;
+    AnsiString into = "room used before";
+    for (q->First(); !q->Eof(); q->Next(), ++n) {
+      const TFieldRef t = q->FieldRef(q->FieldIndex("t"));
+      const std::string want = expected(n);
+      AnsiString room;
+      const std::string_view view = t.AsStringView(pass == 0 ? rooms[static_cast<std::size_t>(n - 1)] : room);
+      EXPECT_EQ(view, want) << n;
+      if (pass == 0) firstViews.push_back(view);
+      EXPECT_EQ(t.AsString(), want) << n;
+      t.AsString(into);
+      EXPECT_EQ(into, want) << n;
+    }
+  }
+  for (int n = 1; n <= 600; ++n) EXPECT_EQ(firstViews[static_cast<std::size_t>(n - 1)], expected(n)) << n;
+}
+
 // The view of a value is the text AsString gives, for every column type, NULL included.
 TEST_F(FieldConversionTest, TheViewOfEveryValueIsItsText) {
   TPSQLQuery& q = *behandlung;
@@ -763,6 +796,75 @@ TEST_F(PgQueryTest, ASuppliedKeyIsKeptWithTheLookup) {
   lookup->Open();
   EXPECT_TRUE(lookup->IsEmpty());
   EXPECT_EQ(db->RoundTrips(), before);
+}
+
+// OpenKey answers as Close, the parameter set, Open and RecordCount do: the same rows, the
+// same requests, with and without kept rows, a supply, a filter; text and number keys.
+TEST_F(PgQueryTest, OpenKeyAnswersAsCloseSetAndOpen) {
+  pg->exec("insert into zepleist (plan_nr, zaehler, ziffer) values (1, 1, 'a'), (2, 1, 'b'), (2, 2, '\xC3\xA4'), "
+           "(3, 1, 'c')");
+  const auto rows = [](TPSQLQuery& q) {
+    std::string s = std::to_string(q.RecordCount()) + ":";
+    for (q.First(); !q.Eof(); q.Next()) s += q.FieldByName("zaehler").AsString() + q.FieldByName("ziffer").AsString();
+    return s;
+  };
+  struct Way {
+    std::unique_ptr<TPSQLQuery> nr, ziffer;
+  };
+  // Each way its own statements (one with a comment), so that each keeps its own rows.
+  const auto make = [&](bool keeps, const char* tail) {
+    Way w{Query("TableZePlanLeist", {"select * from zepleist where plan_nr=:nr order by zaehler", tail}),
+          Query("TableZePlanLeist", {"select * from zepleist where ziffer=:z order by plan_nr", tail})};
+    w.nr->KeepsRows = w.ziffer->KeepsRows = keeps;
+    w.nr->PrepareOnFirstRun();
+    return w;
+  };
+  const int numbers[] = {1, 2, 4, 2, 3, 1, 4};
+  const AnsiString texts[] = {"a", "\xE4", "zz", "a", "\xE4", ""};
+  for (const bool keeping : {false, true})
+    for (const bool supply : {false, true})
+      for (const bool filter : {false, true}) {
+        const std::string what = std::string(keeping ? "kept " : "") + (supply ? "supply " : "") + (filter ? "filter" : "");
+        if (keeping) db->KeepRows(); else db->DropKeptRows();
+        Way old = make(keeping, ""), neu = make(keeping, "-- the new way");
+        auto batch = Query("TableZePlanLeist", {"select * from zepleist where plan_nr = any(cast(:keys as int4[]))"});
+        if (supply) {
+          batch->Params(0).SetAsString("{1,2,4}");
+          batch->Open();
+          const std::string_view keys[] = {"1", "2", "4"};
+          old.nr->SetSupply(*batch, "plan_nr", std::span<const std::string_view>(keys));
+          neu.nr->SetSupply(*batch, "plan_nr", std::span<const std::string_view>(keys));
+        }
+        for (Way* w : {&old, &neu})
+          for (TPSQLQuery* q : {w->nr.get(), w->ziffer.get()}) {
+            q->SetFilter("zaehler=1", [](const TRecord& r) { return r.FieldByName("zaehler").AsInteger() == 1; });
+            q->SetFiltered(filter);
+          }
+        for (const int k : numbers) {
+          auto before = db->RoundTrips();
+          old.nr->Close();
+          old.nr->Params(0).SetAsInteger(k);
+          old.nr->Open();
+          const bool found = old.nr->RecordCount() >= 1;
+          const auto oldTrips = db->RoundTrips() - before;
+          before = db->RoundTrips();
+          EXPECT_EQ(neu.nr->OpenKey(k), found) << what << k;
+          EXPECT_EQ(db->RoundTrips() - before, oldTrips) << what << k;
+          EXPECT_EQ(rows(*neu.nr), rows(*old.nr)) << what << k;
+          EXPECT_EQ(neu.nr->Params(0).Wire(), old.nr->Params(0).Wire());
+        }
+        for (const AnsiString& k : texts) {
+          old.ziffer->Close();
+          old.ziffer->Params(0).SetAsString(k);
+          old.ziffer->Open();
+          EXPECT_EQ(neu.ziffer->OpenKey(k), old.ziffer->RecordCount() >= 1) << what << k;
+          EXPECT_EQ(rows(*neu.ziffer), rows(*old.ziffer)) << what << k;
+        }
+      }
+  db->DropKeptRows();
+  auto none = Query("Query1", {"select 1"});
+  EXPECT_THROW(none->OpenKey(1), ERangeError);
+  EXPECT_THROW(none->OpenKey(AnsiString("a")), ERangeError);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -279,3 +279,68 @@ TEST(QuickReaders, ReadEveryDateAsTheLongWayDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The byte-wise forms the word-wise checks stand in for.
+bool AllAsciiBytewise(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+// The ASCII check and the comparison of keys, word by word, against byte by byte: every
+// length up to 40, a byte beyond ASCII or a differing byte at every place, at every offset
+// of the text in memory, and seeded random texts.
+TEST(QuickReaders, CheckAndCompareTextsAsByteByByte) {
+  std::string room(64 + 8, 'a');
+  for (std::size_t offset = 0; offset < 8; ++offset)
+    for (std::size_t n = 0; n <= 40; ++n) {
+      std::string_view s(room.data() + offset, n);
+      std::string other(s);
+      EXPECT_TRUE(pgdb::AllAscii(s)) << n;
+      EXPECT_TRUE(pgdb::SameBytes(s, other)) << n;
+      EXPECT_FALSE(pgdb::SameBytes(s, other + "a")) << n;
+      for (std::size_t i = 0; i < n; ++i)
+        for (const char c : {'\x80', '\xFF', '\x7F', 'b', '\0'}) {
+          room[offset + i] = c;
+          EXPECT_EQ(pgdb::AllAscii(s), AllAsciiBytewise(s)) << n << ' ' << i;
+          EXPECT_EQ(pgdb::SameBytes(s, other), s == other) << n << ' ' << i;
+          EXPECT_EQ(pgdb::SameBytes(other, s), s == other) << n << ' ' << i;
+          room[offset + i] = 'a';
+        }
+    }
+  std::mt19937 rng(36);
+  std::uniform_int_distribution<int> len(0, 60), byte(0, 255), pick(0, 3);
+  for (int k = 0; k < 200000; ++k) {
+    std::string a(static_cast<std::size_t>(len(rng)), ' ');
+    for (char& c : a) c = static_cast<char>(pick(rng) == 0 ? byte(rng) : 'a' + pick(rng));
+    std::string b = a;
+    if (!b.empty() && pick(rng) != 0) b[static_cast<std::size_t>(byte(rng)) % b.size()] = static_cast<char>('a' + pick(rng));
+    ASSERT_EQ(pgdb::AllAscii(a), AllAsciiBytewise(a)) << a;
+    ASSERT_EQ(pgdb::SameBytes(a, b), a == b) << a << '|' << b;
+  }
+}
+
+// Parameter values set one after the other, of every length and width, go on the wire as
+// their own text or its UTF-8 form whatever the value before was: against to_chars and
+// Cp1252ToUtf8.
+TEST(QuickReaders, ParametersTakeTheirWireTextWhateverCameBefore) {
+  TParam p("key");
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<int> len(0, 40), byte(1, 255), pick(0, 3), digits(0, 9);
+  for (int k = 0; k < 200000; ++k) {
+    int v = static_cast<int>(rng() >> (rng() % 32));
+    if (pick(rng) == 0) v = -v;
+    if (pick(rng) == 0) v = static_cast<int>(rng());
+    p.SetAsInteger(v);
+    char buf[16];
+    ASSERT_EQ(p.Wire(), std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr)) << v;
+    std::string t(static_cast<std::size_t>(len(rng)), ' ');
+    for (char& c : t) c = static_cast<char>(pick(rng) == 0 ? byte(rng) : '0' + digits(rng));
+    p.SetAsString(t);
+    ASSERT_EQ(p.Wire(), Cp1252ToUtf8(t)) << t;
+  }
+}
