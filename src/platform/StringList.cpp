@@ -52,12 +52,13 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-TStringList::Stueck::Stueck(std::size_t kap) : daten(new char[kap]), kapazitaet(kap) {
-  std::memset(daten.get(), ' ', kap);
-}
+TStringList::Stueck::Stueck(std::size_t kap) : daten(new char[kap]), kapazitaet(kap) {}
 
 TStringList::Stueck::Stueck(const Stueck& other)
-    : daten(other.groesse == 0 ? nullptr : new char[other.groesse]), groesse(other.groesse), kapazitaet(other.groesse) {
+    : daten(other.groesse == 0 ? nullptr : new char[other.groesse]),
+      groesse(other.groesse),
+      geblankt(other.groesse),
+      kapazitaet(other.groesse) {
   if (groesse != 0) std::memcpy(daten.get(), other.daten.get(), groesse);
 }
 
@@ -69,11 +70,13 @@ TStringList::Stueck& TStringList::Stueck::operator=(const Stueck& other) {
 TStringList::Stueck::Stueck(Stueck&& other) noexcept
     : daten(std::move(other.daten)),
       groesse(std::exchange(other.groesse, 0)),
+      geblankt(std::exchange(other.geblankt, 0)),
       kapazitaet(std::exchange(other.kapazitaet, 0)) {}
 
 TStringList::Stueck& TStringList::Stueck::operator=(Stueck&& other) noexcept {
   daten = std::move(other.daten);
   groesse = std::exchange(other.groesse, 0);
+  geblankt = std::exchange(other.geblankt, 0);
   kapazitaet = std::exchange(other.kapazitaet, 0);
   return *this;
 }
@@ -99,10 +102,16 @@ void TStringList::Einzeln() const {
   gepackt_ = false;
 }
 
-TStringList::Stueck& TStringList::NeuesStueck(std::size_t n) {
-  std::size_t kap = stuecke_.empty() ? kErstes : std::clamp(2 * stuecke_.back().kapazitaet, kErstes, kStueck);
-  if (kap < n) kap = n;
-  return stuecke_.emplace_back(kap);
+TStringList::Stueck& TStringList::Raum(std::size_t n) {
+  if (stuecke_.empty() || stuecke_.back().kapazitaet - stuecke_.back().groesse < n) {
+    std::size_t kap = stuecke_.empty() ? kErstes : std::clamp(2 * stuecke_.back().kapazitaet, kErstes, kStueck);
+    stuecke_.emplace_back(std::max(kap, n));
+  }
+  Stueck& st = stuecke_.back();
+  const std::size_t bis = std::min(st.kapazitaet, std::max(st.groesse + n, st.geblankt + kBlanks));
+  std::memset(st.daten.get() + st.geblankt, ' ', bis - st.geblankt);
+  st.geblankt = bis;
+  return st;
 }
 
 void TStringList::Anhaengen(const TStringList& other, TStringList* nehmen) {
@@ -215,15 +224,14 @@ void TStringList::Delete(int index) {
 
 void TStringList::Clear() {
   lines_.clear();
-  // The last (largest) piece keeps its room for the lines that follow, blanks again.
+  // The last (largest) piece keeps its room for the lines that follow.
   if (stuecke_.size() > 1) stuecke_.erase(stuecke_.begin(), stuecke_.end() - 1);
   if (!stuecke_.empty()) {
-    Stueck& st = stuecke_.front();
-    if (st.kapazitaet == 0) {
+    if (stuecke_.front().kapazitaet == 0) {
       stuecke_.clear();
     } else {
-      std::memset(st.daten.get(), ' ', st.groesse);
-      st.groesse = 0;
+      stuecke_.front().groesse = 0;
+      stuecke_.front().geblankt = 0;
     }
   }
   enden_.clear();

@@ -92,11 +92,12 @@ class TStringList {
   // The lines of the buffer as strings; the list keeps this form from now on.
   void Einzeln() const;
   // A piece of the buffer: room reserved at once, filled from the front. The room after
-  // the filled part is blanks, so that a line writer need not write the padding. A copy
-  // holds only the filled part.
+  // the filled part up to `geblankt` is blanks, so that a line writer need not write the
+  // padding; it is made blanks a little at a time. A copy holds only the filled part.
   struct Stueck {
     std::unique_ptr<char[]> daten;
     std::size_t groesse = 0;
+    std::size_t geblankt = 0;
     std::size_t kapazitaet = 0;
 
     Stueck() = default;
@@ -116,17 +117,18 @@ class TStringList {
   int ZeileSchreiben(Schreiben&& schreiben) {
     Stueck* s = stuecke_.empty() ? nullptr : &stuecke_.back();
     char* ziel = s == nullptr ? nullptr : s->daten.get() + s->groesse;
-    std::size_t n = schreiben(ziel, s == nullptr ? 0 : s->kapazitaet - s->groesse);
-    if (s == nullptr || n > s->kapazitaet - s->groesse) {
-      s = &NeuesStueck(n);
-      n = schreiben(s->daten.get(), s->kapazitaet);
+    std::size_t n = schreiben(ziel, s == nullptr ? 0 : s->geblankt - s->groesse);
+    if (s == nullptr || n > s->geblankt - s->groesse) {
+      s = &Raum(n);
+      n = schreiben(s->daten.get() + s->groesse, s->geblankt - s->groesse);
     }
     enden_.push_back((static_cast<std::uint64_t>(stuecke_.size() - 1) << kStueckBits) | (s->groesse + n - 2));
     s->groesse += n;
     return Count() - 1;
   }
-  // A new last piece with room for at least `n` bytes.
-  [[gnu::noinline]] Stueck& NeuesStueck(std::size_t n);
+  // The last piece, with at least `n` blanks after its filled part: more of its room made
+  // blanks, or a new piece.
+  [[gnu::noinline]] Stueck& Raum(std::size_t n);
   [[gnu::noinline]] int AddTextZeileEinzeln(Zeilenschreiber schreiben, const std::string_view* werte);
   const Stueck& StueckNr(std::size_t i) const { return stuecke_[i]; }
   // The pieces and lines of another list's buffer after this list's: copied, or taken
@@ -138,6 +140,7 @@ class TStringList {
   // pieces never move, so that a view of a line stays valid while lines are added.
   static constexpr std::size_t kErstes = 256;
   static constexpr std::size_t kStueck = 64 * 1024;
+  static constexpr std::size_t kBlanks = 2048;  // made blanks at a time
   static constexpr int kStueckBits = 40;
   static constexpr std::uint64_t kEndeMaske = (std::uint64_t{1} << kStueckBits) - 1;
 
