@@ -2,7 +2,7 @@
 // quotients exact until the one rounding step.
 #include "Currency.h"
 
-#include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Exceptions.h"
@@ -23,22 +23,27 @@ Currency FromWide(bool negative, wide::U128 magnitude) {
 }  // namespace
 
 Currency Currency::FromDouble(double value) {
-  if (!std::isfinite(value)) currency_detail::Overflow();
-  if (value == 0.0) return Currency();
-  // value = mant * 2^exp exactly, with mant a 53-bit integer; value * 10000 is then
-  // mant * 10000 * 2^exp, rounded once.
-  int exp = 0;
-  const double frac = std::frexp(std::fabs(value), &exp);  // frac in [0.5, 1)
-  const auto mant = static_cast<std::uint64_t>(std::ldexp(frac, 53));
-  exp -= 53;
-  const bool neg = value < 0;
-  const wide::U128 scaled = wide::Mul(mant, Scale);  // below 2^67
+  // value = mant * 2^exp exactly, read from the bits: mant the 53-bit significand (fewer
+  // bits for a subnormal), exp its power. value * 10000 is then mant * 10000 * 2^exp,
+  // rounded once.
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0x7FF) currency_detail::Overflow();  // infinite or not a number
+  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0 && mant == 0) return Currency();
+  int exp = -1074;
+  if (biased != 0) {
+    mant |= std::uint64_t{1} << 52;
+    exp = biased - 1075;
+  }
+  const bool neg = (bits >> 63) != 0;
   // A whole number of 2^52 or more is far outside the range once scaled.
   if (exp >= 0) currency_detail::Overflow();
   const int shift = -exp;
   // Beyond 100 bits the scaled value (below 2^67) is far below half a count.
-  const wide::U128 count = shift >= 100 ? wide::U128() : wide::ShiftRoundEven(scaled, static_cast<unsigned>(shift));
-  return FromWide(neg, count);
+  if (shift >= 100) return Currency();
+  return FromWide(neg, wide::ShiftRoundEven(wide::Mul(mant, Scale), static_cast<unsigned>(shift)));
 }
 
 Currency operator*(Currency a, Currency b) {

@@ -55,11 +55,14 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 // below zero (-1,25 is 29.12.1899 06:00): the fraction's magnitude is the time of day.
 // False for a value outside the calendar.
 bool Split(TDateTime dt, long long& day, long long& ms) {
-  if (!std::isfinite(dt.Val)) return false;
-  const double whole = std::trunc(dt.Val);
-  if (whole < MinSerial || whole > MaxSerial) return false;
-  day = static_cast<long long>(whole);
-  ms = std::llround(std::fabs(dt.Val - whole) * MsPerDay);
+  // The integral part is within the calendar exactly when the value lies strictly between
+  // the day before the first and the day after the last (false for NaN and the
+  // infinities too); it then fits a long long, and the cast cuts toward zero.
+  if (!(dt.Val > MinSerial - 1.0 && dt.Val < MaxSerial + 1.0)) return false;
+  day = static_cast<long long>(dt.Val);
+  const double rest = std::fabs(dt.Val - static_cast<double>(day));
+  // A day without a time of day (most of them) needs no rounding.
+  ms = rest == 0 ? 0 : std::llround(rest * MsPerDay);
   if (ms >= MsPerDay) {  // rounded up to midnight: the next calendar day
     ms -= MsPerDay;
     ++day;
@@ -280,7 +283,7 @@ inline void ZweiZiffern(char* p, int v) {
 // forms of the tables' lines, written without reading the pattern: the same text as the
 // general way below. False for another pattern and for a year outside 0 .. 9999 (left to
 // the general way).
-bool Tagesform(std::string_view pattern, TDateTime dt, AnsiString& out) {
+bool Tagesform(std::string_view pattern, TDateTime dt, char (&buf)[10]) {
   const std::size_t n = pattern.size();
   if ((n != 8 && n != 10) || pattern[0] != 'd' || pattern[1] != 'd' || pattern[3] != 'm' || pattern[4] != 'm' ||
       pattern[6] != 'y' || pattern[7] != 'y' || (n == 10 && (pattern[8] != 'y' || pattern[9] != 'y')))
@@ -292,7 +295,6 @@ bool Tagesform(std::string_view pattern, TDateTime dt, AnsiString& out) {
   DecodeDate(dt, y, mo, d);
   if (y < 0 || y > 9999) return false;
   const char sep = trenner == '/' ? FormatSettings().DateSeparator : '.';
-  char buf[10];
   ZweiZiffern(buf, d);
   buf[2] = sep;
   ZweiZiffern(buf + 3, mo);
@@ -303,14 +305,14 @@ bool Tagesform(std::string_view pattern, TDateTime dt, AnsiString& out) {
     ZweiZiffern(buf + 6, y / 100);
     ZweiZiffern(buf + 8, y % 100);
   }
-  out.assign(buf, n);
   return true;
 }
 
 }  // namespace
 
 AnsiString FormatDateTime(std::string_view pattern, TDateTime dt) {
-  if (AnsiString tag; Tagesform(pattern, dt, tag)) return tag;
+  char tag[10];
+  if (Tagesform(pattern, dt, tag)) return AnsiString(tag, pattern.size());
   return FormatDateTimeAllgemein(pattern, dt);
 }
 

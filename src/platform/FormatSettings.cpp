@@ -12,8 +12,3 @@ TFormatSettings TFormatSettings::German() {
   f.ShortDayNames = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
   return f;
 }
-
-TFormatSettings& FormatSettings() {
-  static TFormatSettings settings = TFormatSettings::German();
-  return settings;
-}

@@ -26,5 +26,9 @@ struct TFormatSettings {
   static TFormatSettings German();
 };
 
-// The settings in force. Tests may change them; the library never does.
-TFormatSettings& FormatSettings();
+// The settings in force. Tests may change them; the library never does. Inline: the
+// number and date texts read it for every value.
+inline TFormatSettings& FormatSettings() {
+  static TFormatSettings settings = TFormatSettings::German();
+  return settings;
+}

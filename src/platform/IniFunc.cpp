@@ -100,7 +100,7 @@ AnsiString getm(const AnsiString& schluessel) {
 // text gives: RundeC on the count, RundeF on the float's decimal digits, which as a whole
 // number hold every value of the practice's amounts.
 
-Currency RundeC(Currency wert, signed char stellen, const AnsiString& art) {
+Currency RundeC(Currency wert, signed char stellen, std::string_view art) {
   const int n = Stellen(stellen);
   int nummer = 0;
   const bool vierstellig = art.size() == 4 && TryStrToInt(art, nummer) && nummer > 0;

@@ -1,6 +1,8 @@
 // INI lookup with warnings, message texts of the language files and commercial rounding.
 #pragma once
 
+#include <string_view>
+
 #include "platform/AnsiString.h"
 #include "platform/Currency.h"
 
@@ -19,6 +21,14 @@ bool SaveIniEintrag(const AnsiString& datei, const AnsiString& abschnitt, const 
 AnsiString getm(const AnsiString& schluessel);
 // `wert` rounded half away from zero to `stellen` decimals on its decimal text, or cut
 // toward zero when `art` names a position that is neither "A..."/"Ä..." nor four digits.
-Currency RundeC(Currency wert, signed char stellen, const AnsiString& art);
+Currency RundeC(Currency wert, signed char stellen, std::string_view art);
+// The same for the kinds the callers hold as strings or literals ("" for none), without a
+// string of their own.
+inline Currency RundeC(Currency wert, signed char stellen, const AnsiString& art) {
+  return RundeC(wert, stellen, std::string_view(art));
+}
+inline Currency RundeC(Currency wert, signed char stellen, const char* art) {
+  return RundeC(wert, stellen, std::string_view(art));
+}
 // The single-precision twin of RundeC's rounding mode.
 long double RundeF(float wert, signed char stellen);

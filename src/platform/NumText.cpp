@@ -360,13 +360,17 @@ AnsiString FesteGeldform(Currency value, bool grouped) {
   char buf[48];
   char* const end = buf + sizeof buf;
   char* p = end;
-  if constexpr (Digits > 0) {
+  if constexpr (Digits == 2) {
+    p -= 2;
+    p[0] = kPaare[static_cast<std::size_t>(kept) * 2];
+    p[1] = kPaare[static_cast<std::size_t>(kept) * 2 + 1];
+  } else {
     for (int i = 0; i < Digits; ++i) {
       *--p = static_cast<char>('0' + kept % 10);
       kept /= 10;
     }
-    *--p = fs.DecimalSeparator;
   }
+  if constexpr (Digits > 0) *--p = fs.DecimalSeparator;
   if (!grouped) {
     // Two digits at a time, then the last one.
     while (whole >= 100) {

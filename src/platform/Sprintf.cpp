@@ -367,7 +367,10 @@ inline void Kopiere(char* ziel, const char* quelle, std::size_t n) {
 // then the texts copied into it. False, with nothing written, for any other format.
 // A simple format of texts only ("%-10s %8s %s"): the values are read from the arguments
 // twice, to measure the line and to write it, and need no copy of their own.
-void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
+// `platz(laenge)` answers where the line goes, `laenge` blanks, or nullptr when there is no
+// room for it: then nothing is written.
+template <typename Platz>
+void SchreibeTexte(Platz&& platz, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
   const Feld* const felder = v.felder.data();
   const std::size_t n = v.felder.size() - 1;
   if (args.size() < n) Bad(format);
@@ -381,9 +384,8 @@ void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, 
     werte[i] = t;
     laenge += std::max(felder[i].breite, t->size());
   }
-  const std::size_t anfang = text.size();
-  text.append(laenge, ' ');
-  char* ziel = text.data() + anfang;
+  char* ziel = platz(laenge);
+  if (ziel == nullptr) return;
   const char* const texte = v.texte.data();
   for (std::size_t i = 0; i < n; ++i) {
     const Feld& f = felder[i];
@@ -398,10 +400,11 @@ void SchreibeTexte(AnsiString& text, std::string_view format, const Vorlage& v, 
   if (!schluss.textBlank) Kopiere(ziel, texte + schluss.textAnfang, schluss.textLaenge);
 }
 
-bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
+template <typename Platz>
+bool SchreibeEinfach(Platz&& platz, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
   if (!v.einfach) return false;
   if (v.nurTexte) {
-    SchreibeTexte(text, format, v, args);
+    SchreibeTexte(platz, format, v, args);
     return true;
   }
   // The value of each field and where it and the text before it go in the line; plain
@@ -452,9 +455,8 @@ bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v
   const Feld& schluss = felder[n];
   const std::size_t schlussZiel = laenge;
   laenge += schluss.textLaenge;
-  const std::size_t anfang = text.size();
-  text.append(laenge, ' ');
-  char* const zeile = text.data() + anfang;
+  char* const zeile = platz(laenge);
+  if (zeile == nullptr) return true;
   const char* const texte = v.texte.data();
   // The line is blanks already: blanks of the format need no copy.
   if (v.textBlank) {
@@ -471,11 +473,8 @@ bool SchreibeEinfach(AnsiString& text, std::string_view format, const Vorlage& v
   return true;
 }
 
-}  // namespace
-
-void SprintfAppend(AnsiString& text, std::string_view format, std::span<const SprintfArg> args) {
-  const Vorlage& v = Gelesen(format);
-  if (SchreibeEinfach(text, format, v, args)) return;
+// Any other format, step by step.
+void SchreibeAllgemein(AnsiString& text, std::string_view format, const Vorlage& v, std::span<const SprintfArg> args) {
   Zeile out(text);
   std::size_t next = 0;
   auto arg = [&]() -> const SprintfArg& {
@@ -536,6 +535,40 @@ void SprintfAppend(AnsiString& text, std::string_view format, std::span<const Sp
     }
   }
   out.Flush();
+}
+
+}  // namespace
+
+void SprintfAppend(AnsiString& text, std::string_view format, std::span<const SprintfArg> args) {
+  const Vorlage& v = Gelesen(format);
+  const auto platz = [&text](std::size_t laenge) {
+    const std::size_t anfang = text.size();
+    text.append(laenge, ' ');
+    return text.data() + anfang;
+  };
+  if (!SchreibeEinfach(platz, format, v, args)) SchreibeAllgemein(text, format, v, args);
+}
+
+std::size_t SprintfZeileInRaum(char* ziel, std::size_t raum, std::string_view format, std::span<const SprintfArg> args) {
+  const Vorlage& v = Gelesen(format);
+  std::size_t laenge = 0;
+  const auto platz = [ziel, raum, &laenge](std::size_t n) -> char* {
+    laenge = n + 2;
+    if (laenge > raum) return nullptr;
+    ziel[n] = '\r';
+    ziel[n + 1] = '\n';
+    return ziel;
+  };
+  if (SchreibeEinfach(platz, format, v, args)) return laenge;
+  AnsiString zeile;
+  SchreibeAllgemein(zeile, format, v, args);
+  laenge = zeile.size() + 2;
+  if (laenge <= raum) {
+    if (!zeile.empty()) std::memcpy(ziel, zeile.data(), zeile.size());
+    ziel[zeile.size()] = '\r';
+    ziel[zeile.size() + 1] = '\n';
+  }
+  return laenge;
 }
 
 AnsiString SprintfV(std::string_view format, std::span<const SprintfArg> args) {

@@ -21,6 +21,10 @@ using SprintfArg = std::variant<long long, double, std::string_view>;
 // Appends the formatted text to `out`: a line can be built in a buffer that is reused.
 void SprintfAppend(AnsiString& out, std::string_view format, std::span<const SprintfArg> args);
 AnsiString SprintfV(std::string_view format, std::span<const SprintfArg> args);
+// The same line followed by CR LF, written to `ziel` when it fits into its `raum` bytes,
+// which are blanks: answers the length of line and CR LF, and writes nothing when that is
+// more than `raum`. Raises as SprintfAppend does, before anything is written.
+std::size_t SprintfZeileInRaum(char* ziel, std::size_t raum, std::string_view format, std::span<const SprintfArg> args);
 
 namespace sprintf_detail {
 inline SprintfArg Arg(const AnsiString& s) { return std::string_view(s); }
@@ -101,6 +105,10 @@ struct TextZeile {
   // Appends the line of `werte` (K of them) to `out`, followed by CR LF when `zeilenende`:
   // made for this one format, with its texts and widths as constants.
   void (*anhaengen)(AnsiString& out, const std::string_view* werte, bool zeilenende) = nullptr;
+  // Writes the line of `werte` followed by CR LF to `ziel` when it fits into its `raum`
+  // bytes, which are blanks (the padding is not written again); answers the length of
+  // line and CR LF, and writes nothing when that is more than `raum`.
+  std::size_t (*schreiben)(char* ziel, std::size_t raum, const std::string_view* werte) = nullptr;
 };
 
 namespace sprintf_detail {
@@ -187,10 +195,25 @@ struct Zeilenschreiber {
     }
   }
 
-  static void Anhaengen(AnsiString& out, const std::string_view* w, bool zeilenende) {
-    const std::size_t laenge = [w]<std::size_t... I>(std::index_sequence<I...>) {
+  static std::size_t Laenge(const std::string_view* w) {
+    return [w]<std::size_t... I>(std::index_sequence<I...>) {
       return (z.fest + ... + (w[I].size() > z.felder[I].breite ? w[I].size() : std::size_t{z.felder[I].breite}));
     }(std::make_index_sequence<K>{});
+  }
+
+  static std::size_t Schreiben(char* ziel, std::size_t raum, const std::string_view* w) {
+    const std::size_t laenge = Laenge(w) + 2;
+    if (laenge > raum) return laenge;
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((ziel = Feld<I>(ziel, w[I])), ...); }(std::make_index_sequence<K>{});
+    if constexpr (!NurBlanks(z.nach)) std::memcpy(ziel, z.nach.data(), z.nach.size());
+    ziel += z.nach.size();
+    ziel[0] = '\r';
+    ziel[1] = '\n';
+    return laenge;
+  }
+
+  static void Anhaengen(AnsiString& out, const std::string_view* w, bool zeilenende) {
+    const std::size_t laenge = Laenge(w);
     const std::size_t alt = out.size();
     // Blanks throughout: the padding of the fields is then written already.
     out.resize(alt + laenge + (zeilenende ? 2 : 0), ' ');
@@ -209,6 +232,7 @@ template <FormatText F>
 consteval TextZeile<static_cast<std::size_t>(TextFelder(F))> LiesTextZeile() {
   auto z = LiesFelder<F>();
   z.anhaengen = &Zeilenschreiber<F>::Anhaengen;
+  z.schreiben = &Zeilenschreiber<F>::Schreiben;
   return z;
 }
 }  // namespace sprintf_detail

@@ -1,8 +1,10 @@
 // TStringList: line list with the class library's text form and file loading.
 #include "platform/StringList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -50,6 +52,35 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
+TStringList::Stueck::Stueck(std::size_t kap) : daten(new char[kap]), kapazitaet(kap) {}
+
+TStringList::Stueck::Stueck(const Stueck& other)
+    : daten(other.groesse == 0 ? nullptr : new char[other.groesse]),
+      groesse(other.groesse),
+      geblankt(other.groesse),
+      kapazitaet(other.groesse) {
+  if (groesse != 0) std::memcpy(daten.get(), other.daten.get(), groesse);
+}
+
+TStringList::Stueck& TStringList::Stueck::operator=(const Stueck& other) {
+  if (this != &other) *this = Stueck(other);
+  return *this;
+}
+
+TStringList::Stueck::Stueck(Stueck&& other) noexcept
+    : daten(std::move(other.daten)),
+      groesse(std::exchange(other.groesse, 0)),
+      geblankt(std::exchange(other.geblankt, 0)),
+      kapazitaet(std::exchange(other.kapazitaet, 0)) {}
+
+TStringList::Stueck& TStringList::Stueck::operator=(Stueck&& other) noexcept {
+  daten = std::move(other.daten);
+  groesse = std::exchange(other.groesse, 0);
+  geblankt = std::exchange(other.geblankt, 0);
+  kapazitaet = std::exchange(other.kapazitaet, 0);
+  return *this;
+}
+
 std::string_view TStringList::Zeile(std::size_t i) const {
   if (!gepackt_) return lines_[i];
   const std::uint64_t e = enden_[i];
@@ -57,7 +88,7 @@ std::string_view TStringList::Zeile(std::size_t i) const {
   const std::size_t ende = static_cast<std::size_t>(e & kEndeMaske);
   std::size_t anfang = 0;
   if (i > 0 && (enden_[i - 1] >> kStueckBits) == stueck) anfang = static_cast<std::size_t>(enden_[i - 1] & kEndeMaske) + 2;
-  return std::string_view(StueckNr(stueck)).substr(anfang, ende - anfang);
+  return StueckNr(stueck).Text().substr(anfang, ende - anfang);
 }
 
 void TStringList::Einzeln() const {
@@ -66,27 +97,30 @@ void TStringList::Einzeln() const {
   lines.reserve(enden_.size());
   for (std::size_t i = 0; i < enden_.size(); ++i) lines.emplace_back(Zeile(i));
   lines_ = std::move(lines);
-  AnsiString().swap(text_);
-  std::vector<AnsiString>().swap(weitere_);
+  std::vector<Stueck>().swap(stuecke_);
   std::vector<std::uint64_t>().swap(enden_);
   gepackt_ = false;
 }
 
-AnsiString& TStringList::NeuesStueck() {
-  AnsiString& neu = weitere_.emplace_back();
-  neu.reserve(kStueck);
-  return neu;
+TStringList::Stueck& TStringList::Raum(std::size_t n) {
+  if (stuecke_.empty() || stuecke_.back().kapazitaet - stuecke_.back().groesse < n) {
+    std::size_t kap = stuecke_.empty() ? kErstes : std::clamp(2 * stuecke_.back().kapazitaet, kErstes, kStueck);
+    stuecke_.emplace_back(std::max(kap, n));
+  }
+  Stueck& st = stuecke_.back();
+  const std::size_t bis = std::min(st.kapazitaet, std::max(st.groesse + n, st.geblankt + kBlanks));
+  std::memset(st.daten.get() + st.geblankt, ' ', bis - st.geblankt);
+  st.geblankt = bis;
+  return st;
 }
 
 void TStringList::Anhaengen(const TStringList& other, TStringList* nehmen) {
-  const std::uint64_t basis = 1 + weitere_.size();
-  weitere_.reserve(weitere_.size() + 1 + other.weitere_.size());
+  const std::uint64_t basis = stuecke_.size();
+  stuecke_.reserve(stuecke_.size() + other.stuecke_.size());
   if (nehmen != nullptr) {
-    weitere_.push_back(std::move(nehmen->text_));
-    for (AnsiString& st : nehmen->weitere_) weitere_.push_back(std::move(st));
+    for (Stueck& st : nehmen->stuecke_) stuecke_.push_back(std::move(st));
   } else {
-    weitere_.push_back(other.text_);
-    for (const AnsiString& st : other.weitere_) weitere_.push_back(st);
+    for (const Stueck& st : other.stuecke_) stuecke_.push_back(st);
   }
   enden_.reserve(enden_.size() + other.enden_.size());
   for (const std::uint64_t e : other.enden_) enden_.push_back(e + (basis << kStueckBits));
@@ -95,8 +129,7 @@ void TStringList::Anhaengen(const TStringList& other, TStringList* nehmen) {
 std::size_t TStringList::TextLength() const {
   std::size_t n = 0;
   if (gepackt_) {
-    n = text_.size();
-    for (const AnsiString& st : weitere_) n += st.size();
+    for (const Stueck& st : stuecke_) n += st.groesse;
   } else {
     for (const AnsiString& l : lines_) n += l.size() + 2;
   }
@@ -110,8 +143,7 @@ char* TStringList::WriteText(char* ziel) const {
     ziel += s.size();
   };
   if (gepackt_) {
-    schreibe(text_);
-    for (const AnsiString& st : weitere_) schreibe(st);
+    for (const Stueck& st : stuecke_) schreibe(st.Text());
     return ziel;
   }
   for (const AnsiString& l : lines_) {
@@ -126,12 +158,18 @@ int TStringList::Add(std::string_view s) {
     // The string first: `s` may lie in one of the lines.
     AnsiString line(s);
     lines_.push_back(std::move(line));
-  } else {
-    AnsiString& stueck = Stueck();
-    stueck += s;
-    Beende(stueck);
+    return Count() - 1;
   }
-  return Count() - 1;
+  // `s` may lie in one of the pieces: they do not move.
+  return ZeileSchreiben([s](char* ziel, std::size_t raum) {
+    const std::size_t n = s.size() + 2;
+    if (n <= raum) {
+      if (!s.empty()) std::memcpy(ziel, s.data(), s.size());
+      ziel[s.size()] = '\r';
+      ziel[s.size() + 1] = '\n';
+    }
+    return n;
+  });
 }
 
 int TStringList::Add(const AnsiString& s) {
@@ -151,38 +189,25 @@ int TStringList::AddFormatted(std::string_view format, std::span<const SprintfAr
     lines_.push_back(SprintfV(format, args));
     return Count() - 1;
   }
-  AnsiString& stueck = Stueck();
-  const std::size_t vorher = stueck.size();
-  const std::size_t zeilen = enden_.size();
-  try {
-    SprintfAppend(stueck, format, args);
-    Beende(stueck);
-  } catch (...) {
-    // A line that could not be formatted adds nothing, as with Add(Sprintf(...)).
-    stueck.resize(vorher);
-    enden_.resize(zeilen);
-    throw;
-  }
-  return Count() - 1;
+  // A line that cannot be formatted raises before anything is written: nothing is added,
+  // as with Add(Sprintf(...)).
+  return ZeileSchreiben(
+      [format, args](char* ziel, std::size_t raum) { return SprintfZeileInRaum(ziel, raum, format, args); });
 }
 
-int TStringList::AddTextZeileEinzeln(void (*anhaengen)(AnsiString&, const std::string_view*, bool),
-                                     const std::string_view* werte) {
-  AnsiString zeile;
-  anhaengen(zeile, werte, false);
+int TStringList::AddTextZeileEinzeln(Zeilenschreiber schreiben, const std::string_view* werte) {
+  const std::size_t n = schreiben(nullptr, 0, werte);
+  AnsiString zeile(n, ' ');
+  schreiben(zeile.data(), n, werte);
+  zeile.resize(n - 2);
   lines_.push_back(std::move(zeile));
   return Count() - 1;
 }
 
-int TStringList::AddTextZeile(void (*anhaengen)(AnsiString&, const std::string_view*, bool),
-                              const std::string_view* werte) {
+int TStringList::AddTextZeile(Zeilenschreiber schreiben, const std::string_view* werte) {
   // The list of strings in a function of its own: the buffer's way needs few registers.
-  if (!gepackt_) return AddTextZeileEinzeln(anhaengen, werte);
-  AnsiString& stueck = Stueck();
-  anhaengen(stueck, werte, true);
-  // As Beende, with the CR LF written with the line.
-  enden_.push_back((static_cast<std::uint64_t>(weitere_.size()) << kStueckBits) | (stueck.size() - 2));
-  return Count() - 1;
+  if (!gepackt_) return AddTextZeileEinzeln(schreiben, werte);
+  return ZeileSchreiben([schreiben, werte](char* ziel, std::size_t raum) { return schreiben(ziel, raum, werte); });
 }
 
 void TStringList::Insert(int index, const AnsiString& s) {
@@ -199,9 +224,16 @@ void TStringList::Delete(int index) {
 
 void TStringList::Clear() {
   lines_.clear();
-  // The first piece keeps its room for the lines that follow.
-  text_.clear();
-  weitere_.clear();
+  // The last (largest) piece keeps its room for the lines that follow.
+  if (stuecke_.size() > 1) stuecke_.erase(stuecke_.begin(), stuecke_.end() - 1);
+  if (!stuecke_.empty()) {
+    if (stuecke_.front().kapazitaet == 0) {
+      stuecke_.clear();
+    } else {
+      stuecke_.front().groesse = 0;
+      stuecke_.front().geblankt = 0;
+    }
+  }
   enden_.clear();
 }
 
@@ -229,8 +261,7 @@ void TStringList::AddStrings(TStringList&& other) {
     return;
   }
   if (gepackt_ && other.gepackt_ && enden_.empty()) {
-    text_.swap(other.text_);
-    weitere_.swap(other.weitere_);
+    stuecke_.swap(other.stuecke_);
     enden_.swap(other.enden_);
   } else if (gepackt_ && other.gepackt_) {
     Anhaengen(other, &other);
@@ -253,11 +284,7 @@ void TStringList::AddStrings(const TStringList& other) {
   if (gepackt_ && other.gepackt_) {
     Anhaengen(other, nullptr);
   } else if (gepackt_) {
-    for (const AnsiString& l : other.lines_) {
-      AnsiString& stueck = Stueck();
-      stueck += l;
-      Beende(stueck);
-    }
+    for (const AnsiString& l : other.lines_) Add(std::string_view(l));
   } else {
     lines_.reserve(lines_.size() + n);
     for (std::size_t i = 0; i < n; ++i) lines_.emplace_back(other.Zeile(i));
@@ -265,7 +292,7 @@ void TStringList::AddStrings(const TStringList& other) {
 }
 
 AnsiString TStringList::Text() const {
-  if (gepackt_ && weitere_.empty()) return text_;
+  if (gepackt_ && stuecke_.size() == 1) return AnsiString(stuecke_.front().Text());
   AnsiString out;
   AppendText(out);
   return out;
@@ -273,13 +300,12 @@ AnsiString TStringList::Text() const {
 
 void TStringList::AppendText(AnsiString& out) const {
   if (gepackt_) {
-    if (weitere_.empty()) {
-      out += text_;
+    if (stuecke_.size() == 1) {
+      out += stuecke_.front().Text();
       return;
     }
     out.reserve(out.size() + TextLength());
-    out += text_;
-    for (const AnsiString& st : weitere_) out += st;
+    for (const Stueck& st : stuecke_) out += st.Text();
     return;
   }
   out.reserve(out.size() + TextLength());
@@ -306,8 +332,7 @@ void TStringList::SetText(std::string_view text) {
   if (start < text.size()) lines.emplace_back(text.substr(start));
   // The text may be a view into this list's own buffer: it is read completely above.
   lines_ = std::move(lines);
-  AnsiString().swap(text_);
-  std::vector<AnsiString>().swap(weitere_);
+  std::vector<Stueck>().swap(stuecke_);
   std::vector<std::uint64_t>().swap(enden_);
   gepackt_ = false;
 }

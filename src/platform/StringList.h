@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,10 @@ class TStringList {
     requires(sizeof...(A) == K)
   int AddF(const TextZeile<K>& z, const A&... werte) {
     const std::array<std::string_view, K> w{std::string_view(werte)...};
-    return AddTextZeile(z.anhaengen, w.data());
+    return AddTextZeile(z.schreiben, w.data());
   }
-  int AddTextZeile(void (*anhaengen)(AnsiString&, const std::string_view*, bool), const std::string_view* werte);
+  using Zeilenschreiber = std::size_t (*)(char* ziel, std::size_t raum, const std::string_view* werte);
+  int AddTextZeile(Zeilenschreiber schreiben, const std::string_view* werte);
   void Insert(int index, const AnsiString& s);
   void Delete(int index);
   void Clear();
@@ -89,33 +91,56 @@ class TStringList {
   std::string_view Zeile(std::size_t i) const;
   // The lines of the buffer as strings; the list keeps this form from now on.
   void Einzeln() const;
-  // The piece of the buffer the next line goes into: the last one while it has room.
-  AnsiString& Stueck() {
-    AnsiString& letztes = weitere_.empty() ? text_ : weitere_.back();
-    if (letztes.capacity() < kErstes || letztes.capacity() - letztes.size() >= kZeile) return letztes;
-    return NeuesStueck();
+  // A piece of the buffer: room reserved at once, filled from the front. The room after
+  // the filled part up to `geblankt` is blanks, so that a line writer need not write the
+  // padding; it is made blanks a little at a time. A copy holds only the filled part.
+  struct Stueck {
+    std::unique_ptr<char[]> daten;
+    std::size_t groesse = 0;
+    std::size_t geblankt = 0;
+    std::size_t kapazitaet = 0;
+
+    Stueck() = default;
+    explicit Stueck(std::size_t kap);
+    Stueck(const Stueck& other);
+    Stueck& operator=(const Stueck& other);
+    Stueck(Stueck&& other) noexcept;
+    Stueck& operator=(Stueck&& other) noexcept;
+    std::string_view Text() const { return {daten.get(), groesse}; }
+  };
+
+  // Writes one line with its CR LF at the end of the buffer: `schreiben(ziel, raum)`
+  // writes it when it fits into the `raum` blanks at `ziel` and answers its length either
+  // way. One look at the room per line; a line that does not fit is written again into a
+  // new piece.
+  template <typename Schreiben>
+  int ZeileSchreiben(Schreiben&& schreiben) {
+    Stueck* s = stuecke_.empty() ? nullptr : &stuecke_.back();
+    char* ziel = s == nullptr ? nullptr : s->daten.get() + s->groesse;
+    std::size_t n = schreiben(ziel, s == nullptr ? 0 : s->geblankt - s->groesse);
+    if (s == nullptr || n > s->geblankt - s->groesse) {
+      s = &Raum(n);
+      n = schreiben(s->daten.get() + s->groesse, s->geblankt - s->groesse);
+    }
+    enden_.push_back((static_cast<std::uint64_t>(stuecke_.size() - 1) << kStueckBits) | (s->groesse + n - 2));
+    s->groesse += n;
+    return Count() - 1;
   }
-  [[gnu::noinline]] AnsiString& NeuesStueck();
-  [[gnu::noinline]] int AddTextZeileEinzeln(void (*anhaengen)(AnsiString&, const std::string_view*, bool),
-                                            const std::string_view* werte);
-  const AnsiString& StueckNr(std::size_t i) const { return i == 0 ? text_ : weitere_[i - 1]; }
-  // A line of the buffer ends here, in the last piece; CR LF follows.
-  void Beende(AnsiString& stueck) {
-    enden_.push_back((static_cast<std::uint64_t>(weitere_.size()) << kStueckBits) | stueck.size());
-    // Two characters in place: appending a text would be a call.
-    stueck.push_back('\r');
-    stueck.push_back('\n');
-  }
+  // The last piece, with at least `n` blanks after its filled part: more of its room made
+  // blanks, or a new piece.
+  [[gnu::noinline]] Stueck& Raum(std::size_t n);
+  [[gnu::noinline]] int AddTextZeileEinzeln(Zeilenschreiber schreiben, const std::string_view* werte);
+  const Stueck& StueckNr(std::size_t i) const { return stuecke_[i]; }
   // The pieces and lines of another list's buffer after this list's: copied, or taken
   // from `nehmen` (the same list as `other`) when it is not needed any more.
   void Anhaengen(const TStringList& other, TStringList* nehmen);
 
-  // The buffer grows as one string up to kErstes; then it goes on in pieces of kStueck
-  // reserved at once, so that a long list is never copied to grow. A new piece is begun
-  // when less than kZeile is left in the last one (a longer line grows its piece).
-  static constexpr std::size_t kErstes = 16 * 1024;
+  // The pieces begin small and double up to kStueck; a longer line has a piece of its own
+  // size. A line that does not fit into the rest of the last piece begins a new one; the
+  // pieces never move, so that a view of a line stays valid while lines are added.
+  static constexpr std::size_t kErstes = 256;
   static constexpr std::size_t kStueck = 64 * 1024;
-  static constexpr std::size_t kZeile = 1024;
+  static constexpr std::size_t kBlanks = 2048;  // made blanks at a time
   static constexpr int kStueckBits = 40;
   static constexpr std::uint64_t kEndeMaske = (std::uint64_t{1} << kStueckBits) - 1;
 
@@ -123,8 +148,7 @@ class TStringList {
   mutable std::vector<AnsiString> lines_;
   // While gepackt_: all lines, each followed by CR LF, in pieces of the buffer (a line
   // never spans two), and for each line its piece and where it ends there.
-  mutable AnsiString text_;                 // the first piece
-  mutable std::vector<AnsiString> weitere_;  // the pieces after it
+  mutable std::vector<Stueck> stuecke_;
   mutable std::vector<std::uint64_t> enden_;
   mutable bool gepackt_ = true;
 };

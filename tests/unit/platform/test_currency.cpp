@@ -1,11 +1,15 @@
 // Currency: exact counts, rounding of products and conversions, the limits of the range.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "platform/Currency.h"
 #include "platform/Exceptions.h"
+#include "platform/Wide.h"
 
 namespace {
 constexpr std::int64_t MaxCount = std::numeric_limits<std::int64_t>::max();
@@ -102,4 +106,60 @@ TEST(CurrencyRange, LimitsAndOverflow) {
   EXPECT_THROW(Currency::FromDouble(1e300), EConvertError);
   EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::infinity()), EConvertError);
   EXPECT_THROW(Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()), EConvertError);
+}
+
+namespace {
+// FromDouble the way it was first written, through frexp and ldexp: the reference for the
+// conversion that reads the bits of the double.
+bool VonDoubleVorbild(double value, std::int64_t& count) {
+  if (!std::isfinite(value)) return false;
+  count = 0;
+  if (value == 0.0) return true;
+  int exp = 0;
+  const double frac = std::frexp(std::fabs(value), &exp);
+  const auto mant = static_cast<std::uint64_t>(std::ldexp(frac, 53));
+  exp -= 53;
+  if (exp >= 0) return false;
+  const int shift = -exp;
+  const wide::U128 scaled = wide::Mul(mant, Currency::Scale);
+  const wide::U128 c = shift >= 100 ? wide::U128() : wide::ShiftRoundEven(scaled, static_cast<unsigned>(shift));
+  return wide::ToInt64(value < 0, c, count);
+}
+
+void GleichWieVorbild(double value) {
+  std::int64_t erwartet = 0;
+  if (!VonDoubleVorbild(value, erwartet)) {
+    EXPECT_THROW(Currency::FromDouble(value), EConvertError) << value;
+    return;
+  }
+  ASSERT_EQ(Currency::FromDouble(value).Count(), erwartet) << value;
+}
+}  // namespace
+
+// Random bit patterns (every exponent, subnormals, infinities, NaNs), amounts of cents
+// and their products with factors, ties of the last count and their neighbours.
+TEST(CurrencyFromDouble, AsThroughFrexpOverMillionsOfValues) {
+  std::mt19937_64 zufall(20251231);
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t bits = zufall();
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    GleichWieVorbild(d);
+  }
+  for (std::int64_t cent = -200000; cent <= 200000; ++cent) {
+    const double betrag = static_cast<double>(cent) / 100.0;
+    GleichWieVorbild(betrag);
+    GleichWieVorbild(betrag * 2.3);
+    GleichWieVorbild(betrag * 1.15);
+  }
+  for (std::int64_t c = -300000; c <= 300000; ++c) {
+    const double tie = (static_cast<double>(c) + 0.5) / 10000.0;
+    GleichWieVorbild(tie);
+    GleichWieVorbild(std::nextafter(tie, 0.0));
+    GleichWieVorbild(std::nextafter(tie, 1e300));
+  }
+  for (const double d : {922337203685477.5807, 922337203685477.0, -922337203685477.5808, 4503599627370496.0,
+                         4503599627370495.5, 1e-310, -1e-320, std::numeric_limits<double>::denorm_min(),
+                         std::numeric_limits<double>::min(), 0.5e-4, -0.5e-4, 1.5e-4})
+    GleichWieVorbild(d);
 }

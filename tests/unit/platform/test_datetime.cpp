@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <functional>
 #include <string>
 #include <vector>
@@ -300,4 +303,66 @@ TEST(FormatDateTime, DayFormsAsTheGeneralWay) {
   EXPECT_EQ(FormatDateTime("dd.mm.yy", EncodeDate(2026, 12, 31)), "31.12.26");
   EXPECT_EQ(FormatDateTime("dd.mm.yyyy", EncodeDate(1900, 3, 1)), "01.03.1900");
   EXPECT_EQ(FormatDateTime("DD.MM.YY", EncodeDate(2026, 1, 5)), "05.01.26");
+}
+
+namespace {
+// The day and the milliseconds of a serial as they were first computed, through trunc and
+// llround: the reference for the parts of a serial the calendar functions read.
+bool TeileVorbild(double v, long long& day, long long& ms) {
+  const double minSerial = EncodeDate(1, 1, 1).Val, maxSerial = EncodeDate(9999, 12, 31).Val;
+  if (!std::isfinite(v)) return false;
+  const double whole = std::trunc(v);
+  if (whole < minSerial || whole > maxSerial) return false;
+  day = static_cast<long long>(whole);
+  ms = std::llround(std::fabs(v - whole) * 86400000.0);
+  if (ms >= 86400000) {
+    ms -= 86400000;
+    ++day;
+  }
+  return day <= static_cast<long long>(maxSerial);
+}
+}  // namespace
+
+// Date, time of day and weekday of any serial as the parts of the reference give them:
+// random bit patterns, every day of four centuries with and without a time of day, and
+// the values around both ends of the calendar.
+TEST(DateTimeParts, AsThroughTruncAndLlround) {
+  std::vector<double> werte;
+  std::mt19937_64 zufall(1899);
+  for (int i = 0; i < 300000; ++i) {
+    const std::uint64_t bits = zufall();
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    werte.push_back(d);
+    werte.push_back(static_cast<double>(static_cast<std::int64_t>(bits % 7000000)) - 3500000.0 +
+                    static_cast<double>(bits >> 40) / 16777216.0);
+  }
+  for (double d = EncodeDate(1800, 1, 1).Val; d <= EncodeDate(2200, 1, 1).Val; d += 1)
+    for (const double f : {0.0, 0.5, -0.5, 0.9999999999, -0.9999999999, 1e-9})
+      werte.push_back(d + f);
+  for (const double rand : {EncodeDate(1, 1, 1).Val, EncodeDate(9999, 12, 31).Val + 1})
+    for (const double f : {-1.0, -0.5, 0.0, 0.5, 1.0})
+      for (double d = std::nextafter(rand + f, -1e300), k = 0; k < 3; ++k, d = std::nextafter(d, 1e300))
+        werte.push_back(d);
+  for (const double d : {-0.0, 0.0, HUGE_VAL, -HUGE_VAL, std::nan(""), 1e300, -1e300}) werte.push_back(d);
+  for (const double v : werte) {
+    long long day = 0, ms = 0;
+    int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, z = 0;
+    DecodeDate(TDateTime(v), y, m, d);
+    DecodeTime(TDateTime(v), h, n, s, z);
+    const int wochentag = DayOfWeek(TDateTime(v));
+    if (!TeileVorbild(v, day, ms)) {
+      ASSERT_EQ(y + m + d + h + n + s + z, 0) << v;
+      ASSERT_EQ(wochentag, 1) << v;
+      continue;
+    }
+    int ey = 0, em = 0, ed = 0;
+    DecodeDate(TDateTime(static_cast<double>(day)), ey, em, ed);
+    ASSERT_EQ(std::vector<int>({y, m, d}), std::vector<int>({ey, em, ed})) << v;
+    ASSERT_EQ(std::vector<int>({h, n, s, z}),
+              std::vector<int>({static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
+                                static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000)}))
+        << v;
+    ASSERT_EQ(wochentag, DayOfWeek(TDateTime(static_cast<double>(day)))) << v;
+  }
 }

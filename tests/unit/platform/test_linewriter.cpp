@@ -389,3 +389,62 @@ TEST(LineWriter, WriteTextInEveryFormOfTheList) {
   lang.Add("neu");
   ErwarteText(lang, {"neu"}, "cleared and filled again");
 }
+
+// The room the writers write into: after a list was filled and cleared, copied, or moved,
+// the padding of a line is blanks again; lines longer than any piece, and lines of every
+// length around the ends of the pieces.
+TEST(LineWriter, PaddingInEveryRoomOfTheBuffer) {
+  constexpr auto z = kTextZeile<"%6s|%-5s|%s">;
+  const auto zeile = [](const std::string& a, const std::string& b, const std::string& c) {
+    std::string t = std::string(a.size() < 6 ? 6 - a.size() : 0, ' ') + a + "|" + b;
+    if (b.size() < 5) t += std::string(5 - b.size(), ' ');
+    return t + "|" + c;
+  };
+  std::vector<std::string> erwartet;
+  TStringList l;
+  std::mt19937 zufall(7);
+  for (int runde = 0; runde < 3; ++runde) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::string a(zufall() % 9, 'a'), b(zufall() % 8, 'b'), c(zufall() % 120, 'x');
+      switch (zufall() % 4) {
+        case 0:
+          l.AddF(z, a, b, c);
+          erwartet.push_back(zeile(a, b, c));
+          break;
+        case 1:
+          l.AddF("%6s|%-5s|%s", a, b, c);
+          erwartet.push_back(zeile(a, b, c));
+          break;
+        case 2:
+          l.AddF("%3d|%-4d|%s", static_cast<int>(i), runde, c);
+          erwartet.push_back(Sprintf("%3d|%-4d|%s", static_cast<int>(i), runde, c));
+          break;
+        default:
+          l.Add(std::string(c.size(), 'y'));
+          erwartet.emplace_back(c.size(), 'y');
+      }
+    }
+    // A line far longer than a piece, and a view of the list's own line added to it.
+    const std::string lang(70000, 'L');
+    l.AddF(z, lang, "", "");
+    erwartet.push_back(zeile(lang, "", ""));
+    l.Add(lang);
+    erwartet.push_back(lang);
+    TStringList kopie = l;
+    for (int i = 0; i < 5; ++i) {
+      kopie.AddF(z, "k", "", "");
+      l.AddF(z, "k", "", "");
+      erwartet.push_back(zeile("k", "", ""));
+    }
+    ASSERT_EQ(l.Count(), static_cast<int>(erwartet.size()));
+    ErwarteText(l, {erwartet.begin(), erwartet.end()}, "filled");
+    ErwarteText(kopie, {erwartet.begin(), erwartet.end()}, "copied, then filled");
+    TStringList genommen;
+    genommen.AddStrings(std::move(kopie));
+    genommen.AddF(z, "", "g", "");
+    kopie.AddF(z, "", "", "nach");
+    EXPECT_EQ(kopie.Text(), zeile("", "", "nach") + "\r\n");
+    l.Clear();
+    erwartet.clear();
+  }
+}
