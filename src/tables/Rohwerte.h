@@ -93,6 +93,27 @@ class Zeilenleser {
     if (art != pgdb::Kind::Numeric && art != pgdb::Kind::Int && art != pgdb::Kind::Int8) return false;
     return pgdb::ParsePlainDecimal(z->View(), f, c);
   }
+  // AsFloat, and Currency::FromDouble of it, where the server wrote a plain number: NULL,
+  // or at most fifteen digits with at most four decimals within 10^15 counts. Its double
+  // is the nearest one to the decimal, within 2^-53 of it relatively, that is below a tenth
+  // of a count, so FromDouble, which rounds to the nearest count, gives the decimal's count
+  // back. False for any other value (f and c then hold nothing): the caller reads the field.
+  bool FloatUndGeld(std::size_t i, double& f, Currency& c) {
+    constexpr std::int64_t kGenau = 1'000'000'000'000'000;
+    const pgdb::Cell* z = Zelle(i);
+    if (z == nullptr) return false;
+    if (z->length < 0) {
+      f = 0.0;
+      c = {};
+      return true;
+    }
+    const pgdb::Kind art = arten_[i];
+    if (art != pgdb::Kind::Numeric && art != pgdb::Kind::Int && art != pgdb::Kind::Int8 && art != pgdb::Kind::Float)
+      return false;
+    return pgdb::ParsePlainDecimal(z->View(), f, c) && c.Val >= -kGenau && c.Val <= kGenau;
+  }
+  // How the field reads its column (Text without a row).
+  pgdb::Kind Art(std::size_t i) { return Zelle(i) != nullptr ? arten_[i] : pgdb::Kind::Text; }
   // AsBoolean.
   bool Wahrheit(std::size_t i) {
     const pgdb::Cell* c = Zelle(i);

@@ -16,6 +16,7 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/Geldwert.h"
+#include "tables/Merktexte.h"
 #include "tables/Rohwerte.h"
 
 namespace {
@@ -281,10 +282,12 @@ void HkpTabelle::Positionen(const Plan& plan) {
   // before: a value whose text the server wrote as before is taken from there.
   struct {
     std::string_view roh;
+    double f = 0;
     Currency wert;
     AnsiString text;
     bool gesetzt = false;
   } anzahlWie;
+  Merktexte<double> anzahlTexte;
   struct {
     std::string_view roh;
     Currency wert;
@@ -307,7 +310,10 @@ void HkpTabelle::Positionen(const Plan& plan) {
       punkteWie.gesetzt = !punkteRoh.empty();
     }
     if (!anzahlGleich) {
-      anzahlWie.wert = Currency::FromDouble(zeile.Feld(kAnzahl).AsFloat());
+      if (!zeile.FloatUndGeld(kAnzahl, anzahlWie.f, anzahlWie.wert)) {
+        anzahlWie.f = zeile.Feld(kAnzahl).AsFloat();
+        anzahlWie.wert = Currency::FromDouble(anzahlWie.f);
+      }
       anzahlWie.gesetzt = false;
     }
     const Currency punkte = punkteWie.wert * anzahlWie.wert;
@@ -317,7 +323,11 @@ void HkpTabelle::Positionen(const Plan& plan) {
     if (!voll()) continue;
 
     if (!anzahlGleich) {
-      anzahlWie.text = zeile.Feld(kAnzahl).AsString();
+      // A float column's text is FloatToStr of its value; a value seen before has its text.
+      if (zeile.Art(kAnzahl) == pgdb::Kind::Float)
+        anzahlWie.text = anzahlTexte(anzahlWie.f, [&](double) { return zeile.Feld(kAnzahl).AsString(); });
+      else
+        anzahlWie.text = zeile.Feld(kAnzahl).AsString();
       anzahlWie.roh = anzahlRoh;
       anzahlWie.gesetzt = !anzahlRoh.empty();
     }

@@ -4,6 +4,7 @@
 // list's error at its read, and a new result is read anew.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <string>
 
@@ -41,12 +42,18 @@ TEST_F(Rohwerte, EveryKindOfColumnReadsAsTheFieldsOwnRead) {
       (5, 'ein Text von mehr als sechzehn Zeichen', '12', -32768, -123456789, 1234567890, false, 12.34567, 'NaN', NULL),
       (6, '€ und ß', 'x y', 7, 2147483647, 9999999999, NULL, -2147483648.5, '-Infinity', '2000-02-29'),
       (7, '-12', '-', 8, -2147483648, -9223372036854775808, true, 0, 0.1, '1970-01-01'),
-      (8, '1234567890', '0012', 9, 1000000000, 0012, false, 99999999999.9999, 123, '2024-01-01');
+      (8, '1234567890', '0012', 9, 1000000000, 0012, false, 99999999999.9999, 123, '2024-01-01'),
+      (9, 'a', 'b', 1, 2, 3, true, 0.5, 1.25, NULL),
+      (10, 'a', 'b', 1, 2, 3, true, -0.0005, 99999999999.9999, NULL),
+      (11, 'a', 'b', 1, 2, 3, true, -99999999999, 123456789012.3456, NULL),
+      (12, 'a', 'b', 1, 2, 3, true, 1, 0.00001, NULL),
+      (13, 'a', 'b', 1, 2, 3, true, 2, -2.5, NULL),
+      (14, 'a', 'b', 1, 2, 3, true, 3, 1e-300, NULL);
   )");
   TPSQLQuery q(&dm->DatabaseRT, "Roh");
   q.SQL.Add("select t, c, i2, i4, i8, b, n, f, d from roh order by nr");
   q.Open();
-  ASSERT_EQ(q.RecordCount(), 8);
+  ASSERT_EQ(q.RecordCount(), 14);
   const TSpalten s(q, {"t", "c", "i2", "i4", "i8", "b", "n", "f", "d"});
   Zeilenleser<9> leser(s);
   std::deque<AnsiString> halde;
@@ -77,6 +84,20 @@ TEST_F(Rohwerte, EveryKindOfColumnReadsAsTheFieldsOwnRead) {
                   const bool plain = f.PlainNumber(d, c);
                   return Zahltext(plain, d, c);
                 }));
+      // A plain number's double and Currency as AsFloat and FromDouble of it give them.
+      {
+        double d = 0;
+        Currency c;
+        if (leser.FloatUndGeld(spalte, d, c)) {
+          EXPECT_EQ(Ergebnis([&] { return std::to_string(d) + " " + std::to_string(c.Val); }),
+                    Ergebnis([&] {
+                      const double g = f.AsFloat();
+                      return std::to_string(g) + " " + std::to_string(Currency::FromDouble(g).Val);
+                    }));
+          EXPECT_EQ(std::signbit(d), std::signbit(f.AsFloat()));
+        }
+      }
+      EXPECT_EQ(leser.Art(spalte) == pgdb::Kind::Float, f.DataType() == TFieldType::ftFloat);
       std::string_view roh;
       EXPECT_EQ(leser.Roh(spalte, roh), !f.IsNull());
       // An integer column's text is the server's.
