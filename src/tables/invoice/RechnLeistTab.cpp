@@ -652,10 +652,8 @@ Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druck
     // Three-digit GOZ numbers of the old schedule, and orthodontic ones, are cut.
     if (v_.IstDreistelligeNr(druckNr) && (p.art == 3 || p.datum < EncodeDate(2012, 1, 1)))
       einheit = RundeC(GeldAusFloat(x), 2, druckNr);
-    else if (x >= 0)
-      einheit = Cur(static_cast<double>(RundeF(x, 2)));
     else
-      einheit = -Cur(static_cast<double>(RundeF(-x, 2)));
+      einheit = x >= 0 ? GeldGerundetF2(x) : -GeldGerundetF2(-x);
   } else {
     einheit = RundeC(GeldAusFloat(x), 2, kOhneArt);
   }
