@@ -77,8 +77,7 @@ class Zeilenleser {
       if (art == pgdb::Kind::Int || art == pgdb::Kind::Int8 || (art == pgdb::Kind::Text && rohwerte::NurAscii(raw)))
         return raw;
     }
-    if (halde.empty() || !halde.back().empty()) halde.emplace_back();
-    return Feld(i).AsStringView(halde.back());
+    return Umgewandelt(i, halde);
   }
   // PlainNumber.
   bool Zahl(std::size_t i, double& f, Currency& c) {
@@ -122,6 +121,11 @@ class Zeilenleser {
   }
 
  private:
+  // The field's own view, a converted text in a new place of the halde.
+  [[gnu::noinline]] std::string_view Umgewandelt(std::size_t i, std::deque<AnsiString>& halde) {
+    if (halde.empty() || !halde.back().empty()) halde.emplace_back();
+    return Feld(i).AsStringView(halde.back());
+  }
   // The cell of column i in the current row; nullptr without a row.
   const pgdb::Cell* Zelle(std::size_t i) {
     if (zeile_ < 0 || zellen_[i] == nullptr) [[unlikely]]
