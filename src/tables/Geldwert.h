@@ -87,3 +87,20 @@ inline Currency GeldGerundetF2(float x) {
   }
   return Currency::FromDouble(static_cast<double>(RundeF(x, 2)));
 }
+
+// RundeC(wert, 2, kind) for a kind that does not cut: to cents, half a cent up (away from
+// zero), as RundeC's rule gives it, taken from the count at once. Values near the range's
+// ends, and a rounding up where RundeC reads its half unit as a text of another decimal
+// separator, go the general way.
+inline Currency RundeCent(Currency wert) {
+  const std::uint64_t betrag =
+      wert.Val < 0 ? 0 - static_cast<std::uint64_t>(wert.Val) : static_cast<std::uint64_t>(wert.Val);
+  const std::uint64_t rest = betrag % 100;
+  const bool auf = rest >= 50;
+  if (betrag >= (std::uint64_t{1} << 62) || (auf && FormatSettings().DecimalSeparator != ',')) {
+    static const AnsiString kOhneArt;
+    return RundeC(wert, 2, kOhneArt);
+  }
+  const auto r = static_cast<std::int64_t>(betrag - rest + (auf ? 100 : 0));
+  return Currency::FromCount(wert.Val < 0 ? -r : r);
+}

@@ -62,8 +62,6 @@ constexpr signed char kTextBreite = 41;
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
-// The empty kind of RundeC, made once rather than for every position.
-const AnsiString kOhneArt;
 AnsiString Punktwert(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 4); }
 
 // Points of the position part: whole points without their ",00".
@@ -353,7 +351,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
       }
       text = &zeilen;
     }
-    Currency gezeigt = RundeC(punkte, 2, kOhneArt);
+    Currency gezeigt = RundeCent(punkte);
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
     out_->AddF(fPos, "   ", zaehne[0], ziffer, (*text)[0], anzahlWie.text, Punkte(gezeigt), "",
                regulaer ? "" : "z");

@@ -66,8 +66,6 @@ constexpr int kZeilen = 30;
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
-// The empty kind of RundeC, made once rather than for every position.
-const AnsiString kOhneArt;
 
 Currency Cur(double v) { return Currency::FromDouble(v); }
 
@@ -655,7 +653,7 @@ Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druck
     else
       einheit = x >= 0 ? GeldGerundetF2(x) : -GeldGerundetF2(-x);
   } else {
-    einheit = RundeC(GeldAusFloat(x), 2, kOhneArt);
+    einheit = RundeCent(GeldAusFloat(x));
   }
   return p.bemaNegativ() ? -einheit : einheit;
 }
@@ -774,7 +772,7 @@ void RechnTabelle::Laborposition(const Position& p) {
     laborKopf_ = true;
   }
 
-  const Currency betrag = RundeC(einfach * p.faktorC, 2, kOhneArt) * Currency(p.anzahl);
+  const Currency betrag = RundeCent(einfach * p.faktorC) * Currency(p.anzahl);
   if (!eigenlabor) {
     labor_ += betrag;
     gesamt_ += betrag;

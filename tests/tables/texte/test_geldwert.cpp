@@ -130,6 +130,47 @@ TEST(GeldGerundetF2, AsFromDoubleOfRundeF) {
   FormatSettings().DecimalSeparator = vorher;
 }
 
+// Rounding to cents the quick way is RundeC's without a kind: every count near zero, the
+// counts beside every half cent further out, random counts of every size and the range's
+// ends, with ',' and with another decimal separator (where RundeC's errors stay its own).
+TEST(RundeCent, AsRundeCWithoutKind) {
+  const auto gleich = [](std::int64_t count) {
+    const Currency c = Currency::FromCount(count);
+    std::string erwartet, erhalten;
+    try {
+      erwartet = std::to_string(RundeC(c, 2, AnsiString()).Val);
+    } catch (const Exception& e) {
+      erwartet = "! " + e.Message;
+    }
+    try {
+      erhalten = std::to_string(RundeCent(c).Val);
+    } catch (const Exception& e) {
+      erhalten = "! " + e.Message;
+    }
+    ASSERT_EQ(erhalten, erwartet) << count;
+  };
+  const auto alle = [&](std::int64_t bis, int zufaellige) {
+    for (std::int64_t count = -bis; count <= bis; ++count) gleich(count);
+    for (std::int64_t cent = -bis; cent <= bis; cent += 997)
+      for (const std::int64_t d : {-51, -50, -49, -1, 0, 1, 49, 50, 51}) gleich(cent * 1'000'000 + d);
+    std::mt19937_64 zufall(36);
+    for (int i = 0; i < zufaellige; ++i) {
+      const auto bits = static_cast<std::int64_t>(zufall());
+      gleich(bits);
+      gleich(bits >> (i % 63));
+    }
+    const std::int64_t grenze = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t count : {grenze, grenze - 49, grenze - 50, -grenze, -grenze - 1, (std::int64_t{1} << 62),
+                                     (std::int64_t{1} << 62) - 1, -(std::int64_t{1} << 62), (std::int64_t{1} << 62) + 50})
+      gleich(count);
+  };
+  alle(1'000'000, 500'000);
+  const char vorher = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = '.';
+  alle(10'000, 20'000);
+  FormatSettings().DecimalSeparator = vorher;
+}
+
 }  // namespace
 
 // A float's Currency the quick way is Currency::FromDouble's: the ties of every count near
