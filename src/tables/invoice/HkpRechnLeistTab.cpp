@@ -259,12 +259,12 @@ void HkpTabelle::Positionen(const Plan& plan) {
   Zeilenleser<kZiffer + 1> zeile(p);
   const TSpalten bema(d_.TableBema, {"ba_beschr"});
   AnsiString beschreibung;
-  // The descriptions of the full form, one request for all positions; the numbers read
-  // for it are kept for the walk of the table.
-  // The texts stay views into the result while the walks read it.
+  // The texts stay views into the result (or into the halde) while the walks read it.
   std::optional<TField> ergebnis;
   if (pos.FieldCount() > 0) ergebnis.emplace(pos.Fields(0));
   std::deque<AnsiString> halde;
+  // The descriptions of the full form, one request for all positions; the numbers read
+  // for it are kept for the walk of the table.
   TLookupVorrat vorrat(d_);
   std::vector<std::string_view> ziffern;
   if (voll()) {
