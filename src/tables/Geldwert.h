@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "db/PSQL.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFunc.h"
 #include "platform/NumText.h"
 
 // AsCurrency of the field. A value of the server's plain numeric form (whole, or at most four
@@ -65,4 +67,40 @@ inline Currency GeldAusFloat(float x) {
   auto count = static_cast<std::int64_t>(ganz);
   if (rest > 0.5 || (rest == 0.5 && (count & 1) != 0)) ++count;
   return Currency::FromCount(x < 0 ? -count : count);
+}
+
+// Currency::FromDouble(RundeF(x, 2)): the float rounded to cents as RundeF rounds it (its
+// decimals up to the first dropped one as a whole number, that one deciding), taken as a
+// count at once. RundeF gives that number of cents divided by 100; below 10^11 cents its
+// double lies within 2^-52 of it, relatively, far below half a count, so FromDouble gives
+// the cents back as counts. Larger values, NaN and the infinities, and a rounding up where
+// RundeF reads its half unit as a text of another decimal separator go the general way.
+inline Currency GeldGerundetF2(float x) {
+  const long double v = std::fabs(static_cast<long double>(x) * 1000.0L);
+  if (v < 1e12L) {
+    const auto ganz = static_cast<std::uint64_t>(v);
+    const bool auf = ganz % 10 > 4;
+    if (!auf || FormatSettings().DecimalSeparator == ',') {
+      const auto cent = static_cast<std::int64_t>(ganz / 10 + (auf ? 1 : 0));
+      return Currency::FromCount((x < 0 ? -cent : cent) * 100);
+    }
+  }
+  return Currency::FromDouble(static_cast<double>(RundeF(x, 2)));
+}
+
+// RundeC(wert, 2, kind) for a kind that does not cut: to cents, half a cent up (away from
+// zero), as RundeC's rule gives it, taken from the count at once. Values near the range's
+// ends, and a rounding up where RundeC reads its half unit as a text of another decimal
+// separator, go the general way.
+inline Currency RundeCent(Currency wert) {
+  const std::uint64_t betrag =
+      wert.Val < 0 ? 0 - static_cast<std::uint64_t>(wert.Val) : static_cast<std::uint64_t>(wert.Val);
+  const std::uint64_t rest = betrag % 100;
+  const bool auf = rest >= 50;
+  if (betrag >= (std::uint64_t{1} << 62) || (auf && FormatSettings().DecimalSeparator != ',')) {
+    static const AnsiString kOhneArt;
+    return RundeC(wert, 2, kOhneArt);
+  }
+  const auto r = static_cast<std::int64_t>(betrag - rest + (auf ? 100 : 0));
+  return Currency::FromCount(wert.Val < 0 ? -r : r);
 }

@@ -1,23 +1,17 @@
-// Cells of a walk read from the server's text where that text already is the value: a text
-// column's ASCII text is its own CP1252 and stays a view into the result, an integer
-// column's short number is read in place. Anything else goes through the field's own read,
-// with the value and the error it gives.
+// The cells of a walk over the rows of a result, read by a column list: the first read of
+// a column in a result and the first read of a row go through the list (with its errors);
+// the others read the column's cells in place, as the field's own inline reads do, and
+// hand every other value to the field itself, with its value and its errors.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string_view>
 
 #include "db/PSQL.h"
-
-// A field with its text as the server wrote it.
-class Rohfeld : public TFieldRef {
- public:
-  explicit Rohfeld(const TFieldRef& f) : TFieldRef(f) {}
-  // False for NULL and without a row.
-  bool Roh(std::string_view& raw) const { return Value(raw); }
-};
 
 namespace rohwerte {
 
@@ -33,71 +27,138 @@ inline bool NurAscii(std::string_view s) {
   return true;
 }
 
-// A whole number of one to nine digits, with a minus sign or without.
-inline bool KurzeZahl(std::string_view s, int& out) {
-  const bool negativ = !s.empty() && s[0] == '-';
-  const std::size_t n = s.size() - (negativ ? 1 : 0);
-  if (n == 0 || n > 9) return false;
-  int v = 0;
-  for (std::size_t i = negativ ? 1 : 0; i < s.size(); ++i) {
-    const unsigned d = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
-    if (d > 9) return false;
-    v = v * 10 + static_cast<int>(d);
-  }
-  out = negativ ? -v : v;
-  return true;
-}
+// A field with the place it reads.
+class Feldort : public TFieldRef {
+ public:
+  explicit Feldort(const TFieldRef& f) : TFieldRef(f) {}
+  const ResultValues* Ergebnis() const { return result_; }
+  int Spalte() const { return column_; }
+  int Zeile() const { return row_; }
+};
 
 }  // namespace rohwerte
 
-// The kind of a column as these reads tell them apart, found once per result.
-enum class Rohart : unsigned char { Anders, Text, Ganzzahl, Wahrheit };
+// The N columns of a list at the current row of its query. Neu() before the reads of
+// every row.
+template <std::size_t N>
+class Zeilenleser {
+ public:
+  explicit Zeilenleser(const TSpalten& s) : s_(s) {}
 
-inline Rohart RohartVon(const TFieldRef& f) {
-  switch (f.DataType()) {
-    case TFieldType::ftString: return Rohart::Text;
-    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftLargeint: return Rohart::Ganzzahl;
-    case TFieldType::ftBoolean: return Rohart::Wahrheit;
-    default: return Rohart::Anders;
+  // The query stands at another row.
+  void Neu() { zeile_ = -1; }
+
+  // The field of column i (for the reads done by the field alone).
+  TFieldRef Feld(std::size_t i) {
+    return Zelle(i) != nullptr ? TFieldRef(ergebnis_, spalten_[i], zeile_) : s_[i];
   }
-}
-
-// AsString of the field as a view: into the result for an ASCII text or an integer, else
-// into `halde`, which keeps the converted texts (its entries never move). Valid as long as
-// the result and the halde live.
-namespace rohwerte {
-// The long ways, kept out of line so that the short ones stay small where they are used.
-[[gnu::noinline]] inline std::string_view Umgewandelt(const TFieldRef& f, std::deque<AnsiString>& halde) {
-  return halde.emplace_back(f.AsString());
-}
-[[gnu::noinline]] inline int GanzzahlAllgemein(const TFieldRef& f) { return f.AsInteger(); }
-}  // namespace rohwerte
-
-inline std::string_view TextSicht(const TFieldRef& f, Rohart art, std::deque<AnsiString>& halde) {
-  std::string_view raw;
-  if (art == Rohart::Text || art == Rohart::Ganzzahl) {
-    if (!Rohfeld(f).Roh(raw)) return {};
-    if (art == Rohart::Ganzzahl || rohwerte::NurAscii(raw)) [[likely]]
-      return raw;
+  // The server's text; false for NULL and without a row.
+  bool Roh(std::size_t i, std::string_view& raw) {
+    const pgdb::Cell* c = Zelle(i);
+    if (c == nullptr || c->length < 0) return false;
+    raw = c->View();
+    return true;
   }
-  return rohwerte::Umgewandelt(f, halde);
-}
-
-// AsInteger of the field.
-inline int Ganzzahl(const TFieldRef& f, Rohart art) {
-  std::string_view raw;
-  int v = 0;
-  if (art == Rohart::Ganzzahl) {
-    if (!Rohfeld(f).Roh(raw)) return 0;
-    if (rohwerte::KurzeZahl(raw, v)) [[likely]]
-      return v;
+  // AsInteger.
+  int Ganzzahl(std::size_t i) {
+    const pgdb::Cell* c = Zelle(i);
+    int v = 0;
+    if (c != nullptr && arten_[i] == pgdb::Kind::Int && c->length > 0 && pgdb::ParseShortInt(c->View(), v)) return v;
+    return Feld(i).AsInteger();
   }
-  return rohwerte::GanzzahlAllgemein(f);
-}
+  // AsString as a view (AsStringView): into the result, or a converted text kept in
+  // `halde`, whose entries never move; valid as long as the result and the halde.
+  std::string_view Text(std::size_t i, std::deque<AnsiString>& halde) {
+    const pgdb::Cell* c = Zelle(i);
+    if (c != nullptr) {
+      if (c->length < 0) return {};
+      const pgdb::Kind art = arten_[i];
+      const std::string_view raw = c->View();
+      if (art == pgdb::Kind::Int || art == pgdb::Kind::Int8 || (art == pgdb::Kind::Text && rohwerte::NurAscii(raw)))
+        return raw;
+    }
+    return Umgewandelt(i, halde);
+  }
+  // PlainNumber.
+  bool Zahl(std::size_t i, double& f, Currency& c) {
+    const pgdb::Cell* z = Zelle(i);
+    if (z == nullptr) return s_[i].PlainNumber(f, c);
+    if (z->length < 0) {
+      f = 0.0;
+      c = {};
+      return true;
+    }
+    const pgdb::Kind art = arten_[i];
+    if (art != pgdb::Kind::Numeric && art != pgdb::Kind::Int && art != pgdb::Kind::Int8) return false;
+    return pgdb::ParsePlainDecimal(z->View(), f, c);
+  }
+  // AsFloat, and Currency::FromDouble of it, where the server wrote a plain number: NULL,
+  // or at most fifteen digits with at most four decimals within 10^15 counts. Its double
+  // is the nearest one to the decimal, within 2^-53 of it relatively, that is below a tenth
+  // of a count, so FromDouble, which rounds to the nearest count, gives the decimal's count
+  // back. False for any other value (f and c then hold nothing): the caller reads the field.
+  bool FloatUndGeld(std::size_t i, double& f, Currency& c) {
+    constexpr std::int64_t kGenau = 1'000'000'000'000'000;
+    const pgdb::Cell* z = Zelle(i);
+    if (z == nullptr) return false;
+    if (z->length < 0) {
+      f = 0.0;
+      c = {};
+      return true;
+    }
+    const pgdb::Kind art = arten_[i];
+    if (art != pgdb::Kind::Numeric && art != pgdb::Kind::Int && art != pgdb::Kind::Int8 && art != pgdb::Kind::Float)
+      return false;
+    return pgdb::ParsePlainDecimal(z->View(), f, c) && c.Val >= -kGenau && c.Val <= kGenau;
+  }
+  // How the field reads its column (Text without a row).
+  pgdb::Kind Art(std::size_t i) { return Zelle(i) != nullptr ? arten_[i] : pgdb::Kind::Text; }
+  // AsBoolean.
+  bool Wahrheit(std::size_t i) {
+    const pgdb::Cell* c = Zelle(i);
+    if (c == nullptr || arten_[i] != pgdb::Kind::Bool) return Feld(i).AsBoolean();
+    return c->length >= 0 && c->View() == "t";
+  }
 
-// AsBoolean of the field.
-inline bool Wahrheit(const TFieldRef& f, Rohart art) {
-  if (art != Rohart::Wahrheit) return f.AsBoolean();
-  std::string_view raw;
-  return Rohfeld(f).Roh(raw) && raw == "t";
-}
+ private:
+  // The field's own view, a converted text in a new place of the halde.
+  [[gnu::noinline]] std::string_view Umgewandelt(std::size_t i, std::deque<AnsiString>& halde) {
+    if (halde.empty() || !halde.back().empty()) halde.emplace_back();
+    return Feld(i).AsStringView(halde.back());
+  }
+  // The cell of column i in the current row; nullptr without a row.
+  const pgdb::Cell* Zelle(std::size_t i) {
+    if (zeile_ < 0 || zellen_[i] == nullptr) [[unlikely]]
+      return UeberListe(i);
+    return zellen_[i] + zeile_;
+  }
+  // Through the list: the first read of a row, and of a column in a result.
+  [[gnu::noinline]] const pgdb::Cell* UeberListe(std::size_t i) {
+    const rohwerte::Feldort f(s_[i]);
+    const ResultValues* r = f.Ergebnis();
+    if (r == nullptr || f.Zeile() < 0) {
+      zeile_ = -1;
+      return nullptr;
+    }
+    if (r != ergebnis_ || r->id != id_) {
+      zellen_.fill(nullptr);
+      ergebnis_ = r;
+      id_ = r->id;
+    }
+    zeile_ = f.Zeile();
+    if (zellen_[i] == nullptr) {
+      spalten_[i] = f.Spalte();
+      arten_[i] = r->KindOf(f.Spalte());
+      zellen_[i] = r->CellsOf(f.Spalte());
+    }
+    return zellen_[i] + zeile_;
+  }
+
+  const TSpalten& s_;
+  const ResultValues* ergebnis_ = nullptr;
+  std::uint64_t id_ = 0;
+  int zeile_ = -1;
+  std::array<const pgdb::Cell*, N> zellen_{};
+  std::array<int, N> spalten_{};
+  std::array<pgdb::Kind, N> arten_{};
+};

@@ -1,6 +1,7 @@
 // The prosthetics invoice after a treatment and cost plan: the plan's BEMA positions with
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
 #include <array>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/Geldwert.h"
+#include "tables/Merktexte.h"
 #include "tables/Rohwerte.h"
 
 namespace {
@@ -60,8 +62,6 @@ constexpr signed char kTextBreite = 41;
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
-// The empty kind of RundeC, made once rather than for every position.
-const AnsiString kOhneArt;
 AnsiString Punktwert(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 4); }
 
 // Points of the position part: whole points without their ",00".
@@ -256,17 +256,23 @@ void HkpTabelle::Positionen(const Plan& plan) {
   // The columns of a position row and of its BEMA row, their numbers looked up once per result.
   enum : std::size_t { kAnzahl, kPnktSatz, kVn, kZahn, kZiffer };
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
+  Zeilenleser<kZiffer + 1> zeile(p);
   const TSpalten bema(d_.TableBema, {"ba_beschr"});
   AnsiString beschreibung;
+  // The texts stay views into the result (or into the halde) while the walks read it.
+  std::optional<TField> ergebnis;
+  if (pos.FieldCount() > 0) ergebnis.emplace(pos.Fields(0));
+  std::deque<AnsiString> halde;
   // The descriptions of the full form, one request for all positions; the numbers read
   // for it are kept for the walk of the table.
   TLookupVorrat vorrat(d_);
-  std::vector<AnsiString> ziffern;
+  std::vector<std::string_view> ziffern;
   if (voll()) {
     ziffern.reserve(static_cast<std::size_t>(pos.RecordCount()));
     for (pos.First(); !pos.Eof(); pos.Next()) {
-      const AnsiString& ziffer = ziffern.emplace_back(p[kZiffer].AsString());
-      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.try_emplace(ziffer);
+      zeile.Neu();
+      const std::string_view ziffer = ziffern.emplace_back(zeile.Text(kZiffer, halde));
+      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.try_emplace(AnsiString(ziffer));
     }
   }
   vorrat.Hole();
@@ -274,68 +280,70 @@ void HkpTabelle::Positionen(const Plan& plan) {
   // before: a value whose text the server wrote as before is taken from there.
   struct {
     std::string_view roh;
+    double f = 0;
     Currency wert;
     AnsiString text;
     bool gesetzt = false;
   } anzahlWie;
+  Merktexte<double> anzahlTexte;
   struct {
     std::string_view roh;
     Currency wert;
     bool gesetzt = false;
   } punkteWie;
   AnsiString zahnText;
+  std::string_view zahnGelesen;
   bool zaehneGesetzt = false;
-  std::optional<Rohart> zahnArt;
-  std::optional<Rohart> vnArt;
-  // The texts stay views into the result while the walk reads it.
-  std::optional<TField> ergebnis;
-  if (pos.FieldCount() > 0) ergebnis.emplace(pos.Fields(0));
-  std::size_t zeile = 0;
-  for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
-    const TFieldRef anzahl = p[kAnzahl];
+  std::size_t nr = 0;
+  for (pos.First(); !pos.Eof(); pos.Next(), ++nr) {
+    zeile.Neu();
     std::string_view anzahlRoh, punkteRoh;
-    const bool anzahlGleich = Rohfeld(anzahl).Roh(anzahlRoh) && anzahlWie.gesetzt && anzahlRoh == anzahlWie.roh;
-    const TFieldRef pnktSatz = p[kPnktSatz];
-    const bool punkteGleich = Rohfeld(pnktSatz).Roh(punkteRoh) && punkteWie.gesetzt && punkteRoh == punkteWie.roh;
+    const bool anzahlGleich = zeile.Roh(kAnzahl, anzahlRoh) && anzahlWie.gesetzt && anzahlRoh == anzahlWie.roh;
+    const bool punkteGleich = zeile.Roh(kPnktSatz, punkteRoh) && punkteWie.gesetzt && punkteRoh == punkteWie.roh;
     if (!punkteGleich) {
-      punkteWie.wert = Geldwert(pnktSatz);
+      double f = 0;
+      Currency c;
+      punkteWie.wert = zeile.Zahl(kPnktSatz, f, c) ? c : zeile.Feld(kPnktSatz).AsCurrency();
       punkteWie.roh = punkteRoh;
       punkteWie.gesetzt = !punkteRoh.empty();
     }
     if (!anzahlGleich) {
-      anzahlWie.wert = Currency::FromDouble(anzahl.AsFloat());
+      if (!zeile.FloatUndGeld(kAnzahl, anzahlWie.f, anzahlWie.wert)) {
+        anzahlWie.f = zeile.Feld(kAnzahl).AsFloat();
+        anzahlWie.wert = Currency::FromDouble(anzahlWie.f);
+      }
       anzahlWie.gesetzt = false;
     }
     const Currency punkte = punkteWie.wert * anzahlWie.wert;
-    const TFieldRef vn = p[kVn];
-    if (!vnArt) vnArt = RohartVon(vn);
-    const bool regulaer = Wahrheit(vn, *vnArt);
+    const bool regulaer = zeile.Wahrheit(kVn);
     (regulaer ? p1_ : p2_) += punkte;
     // The short form only sums; it needs no description.
     if (!voll()) continue;
 
     if (!anzahlGleich) {
-      anzahlWie.text = anzahl.AsString();
+      // A float column's text is FloatToStr of its value; a value seen before has its text.
+      if (zeile.Art(kAnzahl) == pgdb::Kind::Float)
+        anzahlWie.text = anzahlTexte(anzahlWie.f, [&](double) { return zeile.Feld(kAnzahl).AsString(); });
+      else
+        anzahlWie.text = zeile.Feld(kAnzahl).AsString();
       anzahlWie.roh = anzahlRoh;
       anzahlWie.gesetzt = !anzahlRoh.empty();
     }
     // The wrap fills all the lines, the empty ones included.
-    const TFieldRef zahnFeld = p[kZahn];
-    if (!zahnArt) zahnArt = RohartVon(zahnFeld);
-    if (std::string_view zahn; !zaehneGesetzt || *zahnArt != Rohart::Text || !Rohfeld(zahnFeld).Roh(zahn) ||
-                               zahn != zahnText || !rohwerte::NurAscii(zahn)) {
-      zahnFeld.AsString(zahnText);
+    if (const std::string_view zahn = zeile.Text(kZahn, halde); !zaehneGesetzt || zahn != zahnGelesen) {
+      zahnGelesen = zahn;
+      zahnText = zahn;
       v_.TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
       zaehneGesetzt = true;
     }
-    const AnsiString& ziffer = ziffern.at(zeile);
+    const std::string_view ziffer = ziffern.at(nr);
     const auto it = vorrat.Bedient() ? mehrfach.find(ziffer) : mehrfach.end();
     const Zeilen* text = &texte;
     if (it != mehrfach.end() && it->second) {
       text = &*it->second;
     } else {
       Zeilen& zeilen = it != mehrfach.end() ? it->second.emplace() : texte;
-      if (d_.SucheBema(ziffer)) {
+      if (d_.SucheBema(AnsiString(ziffer))) {
         bema[0].AsString(beschreibung);
         v_.TextUmbruch(beschreibung, zeilen.data(), kZeilen, kTextBreite);
       } else {
@@ -343,7 +351,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
       }
       text = &zeilen;
     }
-    Currency gezeigt = RundeC(punkte, 2, kOhneArt);
+    Currency gezeigt = RundeCent(punkte);
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
     out_->AddF(fPos, "   ", zaehne[0], ziffer, (*text)[0], anzahlWie.text, Punkte(gezeigt), "",
                regulaer ? "" : "z");

@@ -66,8 +66,6 @@ constexpr int kZeilen = 30;
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
-// The empty kind of RundeC, made once rather than for every position.
-const AnsiString kOhneArt;
 
 Currency Cur(double v) { return Currency::FromDouble(v); }
 
@@ -93,14 +91,13 @@ class BehandlungSpalten : public TSpalten {
                      "be_faktor", "be_anzahl", "be_zuschlag", "be_zahn", "be_datum", "be_id_leist_beschr",
                      "be_id_bemerk", "be_bemerk", "be_flaeche", "be_faktorbegr_id"}) {}
 };
+using Leser = Zeilenleser<kBegrId + 1>;
 
-// What the reads of one walk keep from row to row: the kinds of the columns (found with
-// the first row), the texts converted to CP1252, and the last value of the columns whose
-// values repeat from row to row (the positions are sorted by day; factors, single values
-// and surcharges recur), so that the same text is not read again.
+// What the reads of one walk keep from row to row: the texts converted to CP1252, and the
+// last value of the columns whose values repeat from row to row (the positions are sorted
+// by day; factors, single values and surcharges recur), so that the same text is not read
+// again.
 struct Lesestand {
-  bool artenBekannt = false;
-  std::array<Rohart, kBegrId + 1> arten{};
   std::deque<AnsiString> halde;
   // The last plain number read of each of the three number columns, by its text.
   struct Zahl {
@@ -113,12 +110,6 @@ struct Lesestand {
   std::string_view datumRoh;
   TDateTime datum;
   bool datumGesetzt = false;
-
-  void ArtenLesen(const TSpalten& s) {
-    if (artenBekannt) return;
-    for (std::size_t i = 0; i < arten.size(); ++i) arten[i] = RohartVon(s[i]);
-    artenBekannt = true;
-  }
 };
 
 // One treatment row as the table reads it. The texts are views into the query's result
@@ -145,55 +136,46 @@ struct Position {
   std::string_view flaeche;
   int begrId = 0;
 
-  Position(const TSpalten& s, Lesestand& l) {
-    l.ArtenLesen(s);
-    const auto& a = l.arten;
+  // The row the reader stands at.
+  explicit Position(Leser& s, Lesestand& l) {
     // The reads in the order they always had; a value of the server's plain numeric form
     // is read once for both its double and its Currency.
-    art = Ganzzahl(s[kArt], a[kArt]);
-    ziffer = TextSicht(s[kZiffer], a[kZiffer], l.halde);
-    const std::string_view kat = TextSicht(s[kKatalog], a[kKatalog], l.halde);
+    art = s.Ganzzahl(kArt);
+    ziffer = s.Text(kZiffer, l.halde);
+    const std::string_view kat = s.Text(kKatalog, l.halde);
     katalog = kat.size() == 1 && kat[0] >= '0' && kat[0] <= '2' ? kat[0] : 0;
-    if (!Zahl(s[kEinfach], l.zahlen[0], einfachF, einfachC)) {
-      einfachF = s[kEinfach].AsFloat();
-      einfachC = s[kEinfach].AsCurrency();
+    if (!Zahl(s, kEinfach, l.zahlen[0], einfachF, einfachC)) {
+      einfachF = s.Feld(kEinfach).AsFloat();
+      einfachC = s.Feld(kEinfach).AsCurrency();
     } else {
       einfachGenau = einfachC.Val >= -kGenau && einfachC.Val <= kGenau;
     }
-    if (!Zahl(s[kFaktor], l.zahlen[1], faktorF, faktorC)) {
-      faktorF = s[kFaktor].AsFloat();
-      faktorC = s[kFaktor].AsCurrency();
+    if (!Zahl(s, kFaktor, l.zahlen[1], faktorF, faktorC)) {
+      faktorF = s.Feld(kFaktor).AsFloat();
+      faktorC = s.Feld(kFaktor).AsCurrency();
     }
-    // The count and its text from one read of an integer column.
-    const TFieldRef anzahlFeld = s[kAnzahl];
-    if (std::string_view roh; a[kAnzahl] == Rohart::Ganzzahl && Rohfeld(anzahlFeld).Roh(roh)) {
-      if (!rohwerte::KurzeZahl(roh, anzahl)) anzahl = anzahlFeld.AsInteger();
-      anzahlText = roh;
-    } else {
-      anzahl = Ganzzahl(anzahlFeld, a[kAnzahl]);
-      anzahlText = TextSicht(anzahlFeld, a[kAnzahl], l.halde);
+    anzahl = s.Ganzzahl(kAnzahl);
+    anzahlText = s.Text(kAnzahl, l.halde);
+    if (!Zahl(s, kZuschlag, l.zahlen[2], zuschlagF, zuschlagC)) {
+      zuschlagC = s.Feld(kZuschlag).AsCurrency();
+      zuschlagF = s.Feld(kZuschlag).AsFloat();
     }
-    if (!Zahl(s[kZuschlag], l.zahlen[2], zuschlagF, zuschlagC)) {
-      zuschlagC = s[kZuschlag].AsCurrency();
-      zuschlagF = s[kZuschlag].AsFloat();
-    }
-    zahn = TextSicht(s[kZahn], a[kZahn], l.halde);
+    zahn = s.Text(kZahn, l.halde);
     // The day as the row before had it, when the server wrote the same text.
-    const TFieldRef datumFeld = s[kDatum];
     std::string_view roh;
-    if (Rohfeld(datumFeld).Roh(roh) && l.datumGesetzt && roh == l.datumRoh) {
+    if (s.Roh(kDatum, roh) && l.datumGesetzt && roh == l.datumRoh) {
       datum = l.datum;
     } else {
-      datum = datumFeld.AsDateTime();
+      datum = s.Feld(kDatum).AsDateTime();
       l.datum = datum;
       l.datumRoh = roh;
       l.datumGesetzt = !roh.empty();
     }
-    beschrId = Ganzzahl(s[kBeschrId], a[kBeschrId]);
-    bemerkId = Ganzzahl(s[kBemerkId], a[kBemerkId]);
-    bemerkOhneRegel = TextSicht(s[kBemerk], a[kBemerk], l.halde) == "#-";
-    flaeche = TextSicht(s[kFlaeche], a[kFlaeche], l.halde);
-    begrId = Ganzzahl(s[kBegrId], a[kBegrId]);
+    beschrId = s.Ganzzahl(kBeschrId);
+    bemerkId = s.Ganzzahl(kBemerkId);
+    bemerkOhneRegel = s.Text(kBemerk, l.halde) == "#-";
+    flaeche = s.Text(kFlaeche, l.halde);
+    begrId = s.Ganzzahl(kBegrId);
   }
 
   // A BEMA position may carry its single value negative; it prints and sums as positive.
@@ -212,14 +194,14 @@ struct Position {
   static constexpr std::int64_t kGenau = 1'000'000'000'000'000;
 
   // PlainNumber of the field, taken from the row before when the server wrote the same text.
-  static bool Zahl(const TFieldRef& f, Lesestand::Zahl& letzte, double& d, Currency& c) {
+  static bool Zahl(Leser& s, std::size_t i, Lesestand::Zahl& letzte, double& d, Currency& c) {
     std::string_view roh;
-    if (Rohfeld(f).Roh(roh) && letzte.gesetzt && roh == letzte.roh) {
+    if (s.Roh(i, roh) && letzte.gesetzt && roh == letzte.roh) {
       d = letzte.f;
       c = letzte.c;
       return true;
     }
-    if (!f.PlainNumber(d, c)) return false;
+    if (!s.Zahl(i, d, c)) return false;
     if (!roh.empty()) {
       letzte.roh = roh;
       letzte.f = d;
@@ -252,9 +234,11 @@ class Positionen {
     ergebnis_.reset();
     if (q.FieldCount() > 0) ergebnis_.emplace(q.Fields(0));
     zeilen_.reserve(static_cast<std::size_t>(q.RecordCount()));
+    Leser leser(s);
     for (q.First(); !q.Eof(); q.Next()) {
+      leser.Neu();
       try {
-        zeilen_.emplace_back(std::in_place, s, stand_);
+        zeilen_.emplace_back(std::in_place, leser, stand_);
       } catch (const Exception&) {
         zeilen_.emplace_back();
       }
@@ -493,9 +477,11 @@ void RechnTabelle::Baue(int rechnNr) {
 
   // A row the first walk could not read is read here, where its failure belongs.
   std::optional<Position> ungelesen;
+  Leser leser(spalten);
   const auto zeile = [&](std::size_t i) -> const Position& {
     if (const Position* p = positionen_.Zeile(i)) return *p;
-    return ungelesen.emplace(spalten, positionen_.Stand());
+    leser.Neu();
+    return ungelesen.emplace(leser, positionen_.Stand());
   };
   const auto art = [&](std::size_t i) {
     const Position* p = positionen_.Zeile(i);
@@ -664,12 +650,10 @@ Currency RechnTabelle::Honorareinheit(const Position& p, const AnsiString& druck
     // Three-digit GOZ numbers of the old schedule, and orthodontic ones, are cut.
     if (v_.IstDreistelligeNr(druckNr) && (p.art == 3 || p.datum < EncodeDate(2012, 1, 1)))
       einheit = RundeC(GeldAusFloat(x), 2, druckNr);
-    else if (x >= 0)
-      einheit = Cur(static_cast<double>(RundeF(x, 2)));
     else
-      einheit = -Cur(static_cast<double>(RundeF(-x, 2)));
+      einheit = x >= 0 ? GeldGerundetF2(x) : -GeldGerundetF2(-x);
   } else {
-    einheit = RundeC(GeldAusFloat(x), 2, kOhneArt);
+    einheit = RundeCent(GeldAusFloat(x));
   }
   return p.bemaNegativ() ? -einheit : einheit;
 }
@@ -788,7 +772,7 @@ void RechnTabelle::Laborposition(const Position& p) {
     laborKopf_ = true;
   }
 
-  const Currency betrag = RundeC(einfach * p.faktorC, 2, kOhneArt) * Currency(p.anzahl);
+  const Currency betrag = RundeCent(einfach * p.faktorC) * Currency(p.anzahl);
   if (!eigenlabor) {
     labor_ += betrag;
     gesamt_ += betrag;

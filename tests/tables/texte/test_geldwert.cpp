@@ -13,6 +13,8 @@
 
 #include "platform/Currency.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "tables/Geldwert.h"
 
@@ -86,6 +88,87 @@ TEST(Zahlwert, ValuesReadTheLongWayGoTheGeneralWay) {
   Zahlwert gross;
   gross.f = 1e300;
   EXPECT_THROW(gross.Geld(), EConvertError);
+}
+
+// A float rounded to cents the quick way is Currency::FromDouble of RundeF's: the halves of
+// a cent and the values right beside them, random bit patterns of every size, the limits,
+// and with a decimal separator other than ',' (where a rounding up goes the general way).
+TEST(GeldGerundetF2, AsFromDoubleOfRundeF) {
+  const auto gleich = [](float x) {
+    std::string erwartet, erhalten;
+    try {
+      erwartet = std::to_string(Currency::FromDouble(static_cast<double>(RundeF(x, 2))).Val);
+    } catch (const Exception& e) {
+      erwartet = "! " + e.Message;
+    }
+    try {
+      erhalten = std::to_string(GeldGerundetF2(x).Val);
+    } catch (const Exception& e) {
+      erhalten = "! " + e.Message;
+    }
+    ASSERT_EQ(erhalten, erwartet) << std::hexfloat << x;
+  };
+  const auto alle = [&](std::int64_t bis, int zufaellige) {
+    for (std::int64_t tausendstel = -bis; tausendstel <= bis; ++tausendstel) {
+      const float x = static_cast<float>(static_cast<double>(tausendstel) / 1000.0);
+      gleich(x);
+      gleich(std::nextafter(x, 1e30f));
+      gleich(std::nextafter(x, -1e30f));
+    }
+    std::mt19937 zufall(36);
+    for (int i = 0; i < zufaellige; ++i) gleich(std::bit_cast<float>(static_cast<std::uint32_t>(zufall())));
+    for (const float x : {0.0f, -0.0f, 1e-45f, -1e-45f, 0.005f, -0.005f, 0.015f, 9.99e8f, 1e9f, 1.1e9f, -1.1e9f,
+                          9.2e14f, 1e30f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()})
+      gleich(x);
+  };
+  alle(200'000, 500'000);
+  const char vorher = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = '.';
+  alle(20'000, 50'000);
+  FormatSettings().DecimalSeparator = vorher;
+}
+
+// Rounding to cents the quick way is RundeC's without a kind: every count near zero, the
+// counts beside every half cent further out, random counts of every size and the range's
+// ends, with ',' and with another decimal separator (where RundeC's errors stay its own).
+TEST(RundeCent, AsRundeCWithoutKind) {
+  const auto gleich = [](std::int64_t count) {
+    const Currency c = Currency::FromCount(count);
+    std::string erwartet, erhalten;
+    try {
+      erwartet = std::to_string(RundeC(c, 2, AnsiString()).Val);
+    } catch (const Exception& e) {
+      erwartet = "! " + e.Message;
+    }
+    try {
+      erhalten = std::to_string(RundeCent(c).Val);
+    } catch (const Exception& e) {
+      erhalten = "! " + e.Message;
+    }
+    ASSERT_EQ(erhalten, erwartet) << count;
+  };
+  const auto alle = [&](std::int64_t bis, int zufaellige) {
+    for (std::int64_t count = -bis; count <= bis; ++count) gleich(count);
+    for (std::int64_t cent = -bis; cent <= bis; cent += 997)
+      for (const std::int64_t d : {-51, -50, -49, -1, 0, 1, 49, 50, 51}) gleich(cent * 1'000'000 + d);
+    std::mt19937_64 zufall(36);
+    for (int i = 0; i < zufaellige; ++i) {
+      const auto bits = static_cast<std::int64_t>(zufall());
+      gleich(bits);
+      gleich(bits >> (i % 63));
+    }
+    const std::int64_t grenze = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t count : {grenze, grenze - 49, grenze - 50, -grenze, -grenze - 1, (std::int64_t{1} << 62),
+                                     (std::int64_t{1} << 62) - 1, -(std::int64_t{1} << 62), (std::int64_t{1} << 62) + 50})
+      gleich(count);
+  };
+  alle(1'000'000, 500'000);
+  const char vorher = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = '.';
+  alle(10'000, 20'000);
+  FormatSettings().DecimalSeparator = vorher;
 }
 
 }  // namespace

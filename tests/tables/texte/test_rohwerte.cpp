@@ -1,10 +1,11 @@
-// The cells of a walk read from the server's text (Rohwerte.h) give what the field's own
-// reads give: the same text, number and truth value, and the same error where the field's
-// read raises one, for every kind of column and for NULL.
+// The cells of a walk read by a row reader (Rohwerte.h) give what the field's own reads
+// give: the same text, number and truth value, and the same error where the field's read
+// raises one, for every kind of column and for NULL; a column the result lacks raises the
+// list's error at its read, and a new result is read anew.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
-#include <optional>
 #include <string>
 
 #include "db/PSQL.h"
@@ -25,6 +26,11 @@ std::string Ergebnis(F&& lesen) {
   }
 }
 
+std::string Zahltext(bool plain, double f, Currency c) {
+  if (!plain) return "-";
+  return std::to_string(f) + " " + std::to_string(c.Val);
+}
+
 TEST_F(Rohwerte, EveryKindOfColumnReadsAsTheFieldsOwnRead) {
   exec(R"(CREATE TABLE roh (nr int4, t text, c bpchar(4), i2 int2, i4 int4, i8 int8, b bool, n numeric(15,4),
                                f float8, d date);
@@ -36,46 +42,123 @@ TEST_F(Rohwerte, EveryKindOfColumnReadsAsTheFieldsOwnRead) {
       (5, 'ein Text von mehr als sechzehn Zeichen', '12', -32768, -123456789, 1234567890, false, 12.34567, 'NaN', NULL),
       (6, '€ und ß', 'x y', 7, 2147483647, 9999999999, NULL, -2147483648.5, '-Infinity', '2000-02-29'),
       (7, '-12', '-', 8, -2147483648, -9223372036854775808, true, 0, 0.1, '1970-01-01'),
-      (8, '1234567890', '0012', 9, 1000000000, 0012, false, 99999999999.9999, 123, '2024-01-01');
+      (8, '1234567890', '0012', 9, 1000000000, 0012, false, 99999999999.9999, 123, '2024-01-01'),
+      (9, 'a', 'b', 1, 2, 3, true, 0.5, 1.25, NULL),
+      (10, 'a', 'b', 1, 2, 3, true, -0.0005, 99999999999.9999, NULL),
+      (11, 'a', 'b', 1, 2, 3, true, -99999999999, 123456789012.3456, NULL),
+      (12, 'a', 'b', 1, 2, 3, true, 1, 0.00001, NULL),
+      (13, 'a', 'b', 1, 2, 3, true, 2, -2.5, NULL),
+      (14, 'a', 'b', 1, 2, 3, true, 3, 1e-300, NULL);
   )");
   TPSQLQuery q(&dm->DatabaseRT, "Roh");
   q.SQL.Add("select t, c, i2, i4, i8, b, n, f, d from roh order by nr");
   q.Open();
-  ASSERT_EQ(q.RecordCount(), 8);
+  ASSERT_EQ(q.RecordCount(), 14);
+  const TSpalten s(q, {"t", "c", "i2", "i4", "i8", "b", "n", "f", "d"});
+  Zeilenleser<9> leser(s);
   std::deque<AnsiString> halde;
   int zeile = 0;
   for (q.First(); !q.Eof(); q.Next(), ++zeile) {
-    for (int spalte = 0; spalte < q.FieldCount(); ++spalte) {
-      const TFieldRef f = q.FieldRef(spalte);
-      const Rohart art = RohartVon(f);
+    // The columns in a changing order, so that each is read first in a row and read after
+    // others.
+    leser.Neu();
+    for (std::size_t k = 0; k < 9; ++k) {
+      const std::size_t spalte = (k + static_cast<std::size_t>(zeile)) % 9;
+      const TFieldRef f = s[spalte];
       SCOPED_TRACE(testing::Message() << "row " << zeile << ", column " << f.FieldName());
-      // Each read with the kind of its column and with the general kind.
-      for (const Rohart a : {art, Rohart::Anders}) {
-        EXPECT_EQ(Ergebnis([&] { return std::string(TextSicht(f, a, halde)); }),
-                  Ergebnis([&] { return f.AsString(); }));
-        EXPECT_EQ(Ergebnis([&] { return std::to_string(Ganzzahl(f, a)); }),
-                  Ergebnis([&] { return std::to_string(f.AsInteger()); }));
-        EXPECT_EQ(Ergebnis([&] { return std::string(Wahrheit(f, a) ? "true" : "false"); }),
-                  Ergebnis([&] { return std::string(f.AsBoolean() ? "true" : "false"); }));
+      EXPECT_EQ(Ergebnis([&] { return std::string(leser.Text(spalte, halde)); }),
+                Ergebnis([&] { return f.AsString(); }));
+      EXPECT_EQ(Ergebnis([&] { return std::to_string(leser.Ganzzahl(spalte)); }),
+                Ergebnis([&] { return std::to_string(f.AsInteger()); }));
+      EXPECT_EQ(Ergebnis([&] { return std::string(leser.Wahrheit(spalte) ? "true" : "false"); }),
+                Ergebnis([&] { return std::string(f.AsBoolean() ? "true" : "false"); }));
+      EXPECT_EQ(Ergebnis([&] {
+                  double d = 0;
+                  Currency c;
+                  const bool plain = leser.Zahl(spalte, d, c);
+                  return Zahltext(plain, d, c);
+                }),
+                Ergebnis([&] {
+                  double d = 0;
+                  Currency c;
+                  const bool plain = f.PlainNumber(d, c);
+                  return Zahltext(plain, d, c);
+                }));
+      // A plain number's double and Currency as AsFloat and FromDouble of it give them.
+      {
+        double d = 0;
+        Currency c;
+        if (leser.FloatUndGeld(spalte, d, c)) {
+          EXPECT_EQ(Ergebnis([&] { return std::to_string(d) + " " + std::to_string(c.Val); }),
+                    Ergebnis([&] {
+                      const double g = f.AsFloat();
+                      return std::to_string(g) + " " + std::to_string(Currency::FromDouble(g).Val);
+                    }));
+          EXPECT_EQ(std::signbit(d), std::signbit(f.AsFloat()));
+        }
       }
+      EXPECT_EQ(leser.Art(spalte) == pgdb::Kind::Float, f.DataType() == TFieldType::ftFloat);
+      std::string_view roh;
+      EXPECT_EQ(leser.Roh(spalte, roh), !f.IsNull());
+      // An integer column's text is the server's.
+      if (!f.IsNull() && spalte >= 2 && spalte <= 4) EXPECT_EQ(AnsiString(roh), f.AsString());
+      EXPECT_EQ(Ergebnis([&] { return std::to_string(leser.Feld(spalte).AsFloat()); }),
+                Ergebnis([&] { return std::to_string(f.AsFloat()); }));
     }
   }
   // The converted texts stay where they are while more are added.
-  const std::string_view erster = TextSicht(q.FieldRef(0), Rohart::Anders, halde);
+  q.First();
+  leser.Neu();
+  const std::string_view erster = leser.Text(0, halde);
   const AnsiString kopie(erster);
   for (int i = 0; i < 1000; ++i) halde.emplace_back(std::string(40, 'x'));
   EXPECT_EQ(erster, kopie);
+  q.Next();
+  q.Next();
+  q.Next();
+  leser.Neu();
+  const std::string_view umgewandelt = leser.Text(0, halde);  // "Füllungsfläche", converted
+  const AnsiString kopie2(umgewandelt);
+  for (int i = 0; i < 1000; ++i) halde.emplace_back(std::string(40, 'y'));
+  EXPECT_EQ(umgewandelt, kopie2);
+  EXPECT_EQ(kopie2, "Füllungsfläche"_cp);
 }
 
-TEST_F(Rohwerte, TheKindsAreTheColumnsTypes) {
-  TPSQLQuery q(&dm->DatabaseRT, "Arten");
-  q.SQL.Add("select 'a'::text as t, 'b'::varchar as v, 1::int2 as s, 2::int4 as i, 3::int8 as l, true as b, "
-            "1.5::numeric as n, 2.5::float8 as f, date '2024-03-01' as d");
+TEST_F(Rohwerte, AMissingColumnFailsAtItsReadAndANewResultIsReadAnew) {
+  TPSQLQuery q(&dm->DatabaseRT, "Fehlt");
+  q.SQL.Add("select 1::int4 as a, 'x'::text as b");
   q.Open();
-  const Rohart erwartet[] = {Rohart::Text,     Rohart::Text,     Rohart::Ganzzahl, Rohart::Ganzzahl, Rohart::Ganzzahl,
-                             Rohart::Wahrheit, Rohart::Anders,   Rohart::Anders,   Rohart::Anders};
-  ASSERT_EQ(q.FieldCount(), static_cast<int>(std::size(erwartet)));
-  for (int i = 0; i < q.FieldCount(); ++i) EXPECT_EQ(RohartVon(q.FieldRef(i)), erwartet[i]) << i;
+  const TSpalten s(q, {"a", "fehlt", "b"});
+  Zeilenleser<3> leser(s);
+  q.First();
+  leser.Neu();
+  EXPECT_EQ(leser.Ganzzahl(0), 1);
+  // The list's own error, at the read of the column, every time it is read.
+  const std::string erwartet = Ergebnis([&] { return s[1].AsString(); });
+  EXPECT_EQ(erwartet.substr(0, 2), "! ");
+  std::deque<AnsiString> halde;
+  EXPECT_EQ(Ergebnis([&] { return std::string(leser.Text(1, halde)); }), erwartet);
+  EXPECT_EQ(Ergebnis([&] { return std::string(leser.Text(1, halde)); }), erwartet);
+  EXPECT_EQ(leser.Text(2, halde), "x");
+
+  // Another result with the columns in other places and other kinds.
+  q.Close();
+  q.SQL.Clear();
+  q.SQL.Add("select 'y'::text as b, 7::int2 as fehlt, 'z'::text as a union all select 'w', 8, '5'");
+  q.Open();
+  int zeile = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++zeile) {
+    leser.Neu();
+    EXPECT_EQ(Ergebnis([&] { return std::to_string(leser.Ganzzahl(0)); }),
+              Ergebnis([&] { return std::to_string(s[0].AsInteger()); }));
+    EXPECT_EQ(leser.Ganzzahl(1), zeile == 0 ? 7 : 8);
+    EXPECT_EQ(leser.Text(2, halde), zeile == 0 ? "y" : "w");
+  }
+  // A closed query raises what the list raises.
+  q.Close();
+  leser.Neu();
+  EXPECT_EQ(Ergebnis([&] { return std::to_string(leser.Ganzzahl(0)); }),
+            Ergebnis([&] { return std::to_string(s[0].AsInteger()); }));
 }
 
 }  // namespace
