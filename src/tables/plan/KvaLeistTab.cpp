@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +19,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
+#include "tables/plan/Zeilentext.h"
 
 namespace {
 
@@ -128,35 +128,12 @@ struct BegruendungsSpalten {
 // What a table prints of a catalogue row: its print number, its group and its description
 // wrapped to the table's width. A plan names the same codes again and again; each is looked
 // up and wrapped once per table.
-// Lines kept one after the other in one text, line k from ende[k-1] to ende[k].
-struct Zeilentext {
-  AnsiString text;
-  std::array<std::uint16_t, kZeilen> ende{};
-  std::size_t anzahl = 0;
-
-  template <typename Zeilenliste>
-  void Setze(const Zeilenliste& zeilen, std::size_t n) {
-    text.clear();
-    anzahl = 0;
-    for (std::size_t k = 0; k < n && k < kZeilen; ++k) {
-      text += zeilen[k];
-      ende[k] = static_cast<std::uint16_t>(text.size());
-      if (!std::string_view(zeilen[k]).empty()) anzahl = k + 1;
-    }
-  }
-  std::string_view operator[](std::size_t k) const {
-    if (k >= anzahl) return {};
-    const std::size_t von = k == 0 ? 0 : ende[k - 1];
-    return std::string_view(text).substr(von, ende[k] - von);
-  }
-};
-
 struct KatalogZeilen {
   bool gefunden = false;
   signed char gruppe = 0;
   int gruppeZahl = 0;
   AnsiString druckNr;
-  Zeilentext beschreibung;
+  plan::Zeilentext<kZeilen> beschreibung;
 };
 
 class KatalogMerker {
@@ -244,20 +221,13 @@ class BegruendungsMerker {
 // The keys of a position that the lookups read, kept from the walk that collects them for
 // the walk of the table, which reads them from here instead of from the rows again. They
 // are views into the rows of the position query, which it holds until the table is done,
-// or, for a text that had to be converted, into `Schluesselliste::umgewandelt`.
+// or, for a text that had to be converted, into `Schluesselliste::Lies`.
 struct Schluessel {
   std::string_view katalog, ziffer, begruendung;
 };
 struct Schluesselliste {
   std::vector<Schluessel> zeilen;
-  std::deque<AnsiString> umgewandelt;  // its texts stay where they are as it grows
-
-  std::string_view Lies(const TFieldRef& f) {
-    AnsiString platz;
-    const std::string_view text = f.AsStringView(platz);
-    if (platz.empty()) return text;
-    return umgewandelt.emplace_back(std::move(platz));
-  }
+  plan::Ansichten Lies;
 };
 
 // The catalogue rows and justifications that the positions of the open position query
@@ -459,7 +429,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     p[kZahn].AsString(zahnText);
     TextUmbruch(zahnText, zahn.data(), kZeilen, 9);
     const KatalogZeilen& katalog = katalogZeilen(katalogNr, gelesenSchluessel.ziffer);
-    const Zeilentext& beschreibung = katalog.beschreibung;
+    const plan::Zeilentext<kZeilen>& beschreibung = katalog.beschreibung;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain;
     if (summeLesbar)
@@ -518,9 +488,10 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     // Description lines carry the teeth lines beside them; the first empty description
     // line beside a teeth line ends them, and the teeth go on below.
     int n = 2;
+    const std::size_t beschreibungsZeilen = beschreibung.Anzahl();
     for (int i = 2; i <= kZeilen; ++i) {
       const std::size_t k = static_cast<std::size_t>(i) - 1;
-      if (!beschreibung[k].empty()) {
+      if (k < beschreibungsZeilen && !beschreibung[k].empty()) {
         zeilen.Folge(positionsZiel, zahn[k], beschreibung[k]);
         n = i + 1;
       } else if (!zahn[k].empty()) {
