@@ -201,9 +201,8 @@ class BegruendungsMerker {
     if (gefunden != zeilen_.end()) return gefunden->second;
     std::vector<AnsiString> zeilen;
     if (const auto text = Begruendung(d_, spalten_, schluessel_)) {
-      TStringList liste;
-      v_.TextUmbruchListe(*text, &liste, 66);
-      const std::vector<AnsiString>& umbrochen = liste.Lines();
+      v_.TextUmbruchListe(*text, &liste_, 66);
+      const std::vector<AnsiString>& umbrochen = liste_.Lines();
       zeilen.assign(umbrochen.begin(), umbrochen.end());
     }
     return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
@@ -214,6 +213,7 @@ class BegruendungsMerker {
   TDatModRText& d_;
   const BegruendungsSpalten spalten_;
   AnsiString schluessel_;
+  TStringList liste_;
   const std::vector<AnsiString> keine_;
   std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
 };
