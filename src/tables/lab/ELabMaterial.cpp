@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -49,25 +50,29 @@ AnsiString Vergleich::ELabBelegMetall() {
   const labor::Kataloge kat(d);
   // The catalogue rows and descriptions of the metals, one request per table. The walk
   // that collects them keeps the keys of the metals it reads for the walk of the list.
+  // The code is a view into the rows, which the query holds until the list is done.
   struct Metall {
-    AnsiString ziffer;
+    std::string_view ziffer;
     int idBeschr = 0;
   };
   std::vector<Metall> metalle;
+  labor::Ansichten ansichten;
   TLookupVorrat vorrat(d);
   for (lml.First(); !lml.Eof(); lml.Next()) {
     if (p[labor::kTyp].AsInteger() != kMetall || !IstEigenlabor(p)) continue;
     Metall& m = metalle.emplace_back();
-    m.ziffer = p[labor::kZiffer].AsString();
+    m.ziffer = ansichten(p[labor::kZiffer]);
     vorrat.Text(d.TableBel, m.ziffer);
     m.idBeschr = p[labor::kIdBeschr].AsInteger();
     vorrat.Zahl(d.TableLabBeschr, m.idBeschr);
   }
   vorrat.Hole();
   AnsiString liste;
+  AnsiString ziffer;
   for (const Metall& m : metalle) {
     AnsiString katalog;
-    if (d.SucheBel(m.ziffer)) katalog = kat.bel[labor::kText].AsString();
+    ziffer.assign(m.ziffer);
+    if (d.SucheBel(ziffer)) katalog = kat.bel[labor::kText].AsString();
     AnsiString name;
     if (d.SucheLabBeschr(m.idBeschr)) name = kat.beschr[0].AsString();
     if (!katalog.empty()) name += " (" + katalog + ")";
@@ -100,9 +105,10 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   const labor::Kataloge kat(d);
   // The descriptions of the materials, one request. The walk that collects them keeps
   // which rows it declares, and their description, for the walk of the table.
+  AnsiString platz;
   const auto erklaert = [&] {
     const int typ = p[labor::kTyp].AsInteger();
-    return (typ == kMaterial || typ == kMetall) && IstEigenlabor(p) && p[labor::kZiffer].AsString() != "NEM";
+    return (typ == kMaterial || typ == kMetall) && IstEigenlabor(p) && p[labor::kZiffer].AsStringView(platz) != "NEM";
   };
   std::vector<std::optional<int>> beschrId;  // per row: the description of a declared one
   beschrId.reserve(static_cast<std::size_t>(lml.RecordCount()));
@@ -113,27 +119,33 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   }
   vorrat.Hole();
   DatumText haltbarText("dd/mm/yy");
-  // The description and its two lines, the maker and the CE mark and the batch, whose room
-  // serves the next position.
-  AnsiString text, hersteller, ce, charge;
-  std::array<AnsiString, 2> material;
+  // The description's text, whose room serves the next one; its two lines once per
+  // description; the maker, the CE mark and the batch as views into the rows.
+  AnsiString text, herstellerPlatz, cePlatz, chargePlatz;
+  std::unordered_map<int, std::array<AnsiString, 2>> materialJeId;
   const AnsiString ohneDatum;
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const std::optional<int>& id = beschrId.at(zeile);
     if (!id) continue;
 
-    if (d.SucheLabBeschr(*id))
-      kat.beschr[0].AsString(text);
-    else
-      text.clear();
-    TextUmbruch(text, material.data(), 2, 20);
-    p[labor::kHersteller].AsString(hersteller);
-    p[labor::kCe].AsString(ce);
+    auto gefunden = materialJeId.find(*id);
+    if (gefunden == materialJeId.end()) {
+      if (d.SucheLabBeschr(*id))
+        kat.beschr[0].AsString(text);
+      else
+        text.clear();
+      std::array<AnsiString, 2> zeilen;
+      TextUmbruch(text, zeilen.data(), 2, 20);
+      gefunden = materialJeId.emplace(*id, std::move(zeilen)).first;
+    }
+    const std::array<AnsiString, 2>& material = gefunden->second;
+    const std::string_view hersteller = p[labor::kHersteller].AsStringView(herstellerPlatz);
+    const std::string_view ce = p[labor::kCe].AsStringView(cePlatz);
     // A declaration must not state an expiry the position does not have.
     const TFieldRef haltbar = p[labor::kHaltbarBis];
     const AnsiString& datum = haltbar.IsNull() ? ohneDatum : haltbarText(haltbar.AsDateTime());
-    p[labor::kCharge].AsString(charge);
+    const std::string_view charge = p[labor::kCharge].AsStringView(chargePlatz);
     // The batch in parts of 20 characters, the maker cut to 28.
     std::array<std::string_view, 4> teile;
     for (std::size_t i = 0; i < teile.size(); ++i) teile[i] = Teil(charge, i * kChargenTeil, kChargenTeil);

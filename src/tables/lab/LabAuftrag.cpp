@@ -1,6 +1,7 @@
 // The laboratory order lists of a slip (the priced list of all positions, the order list of
 // one laboratory) and the slip's note for one laboratory.
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -41,17 +42,19 @@ void BeispielZeilen(TStrings& out, const AnsiString& linie80) {
 
 // What the walk that collects the lookups reads of a position, kept for the lists, which
 // take it from here instead of reading the rows again.
+// The code is a view into the rows, which the query holds until the lists are done.
 struct Gelesen {
   enum Abschnitt : signed char { kKeiner, kLeistungen, kMetalle };
   Abschnitt abschnitt = kKeiner;  // the priced list lists every position in kLeistungen
-  AnsiString ziffer;
+  std::string_view ziffer;
   int idBeschr = 0;
 };
 
 // Tooth, printed code and the description in two lines: the cells every list shares, read
 // into texts that keep their room from position to position.
 struct Zellen {
-  AnsiString zahn;
+  std::string_view zahn;
+  AnsiString zahnPlatz;
   AnsiString code;
   std::array<AnsiString, 2> beschr;
   AnsiString druck, text;  // the catalogue's printed code and the description, as read
@@ -59,8 +62,8 @@ struct Zellen {
 
 void LiesZellen(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat,
                 const Gelesen& g, signed char breite, Zellen& z) {
-  p[labor::kZahn].AsString(z.zahn);
-  z.code = g.ziffer;
+  z.zahn = p[labor::kZahn].AsStringView(z.zahnPlatz);
+  z.code.assign(g.ziffer);
   if (d.SucheBel(z.code)) {
     kat.bel[labor::kDruckNr].AsString(z.druck);
     if (!z.druck.empty()) z.code = z.druck;
@@ -162,6 +165,7 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
   const labor::PositionsSpalten p(lml);
   std::vector<Gelesen> gelesen;
   gelesen.reserve(static_cast<std::size_t>(lml.RecordCount()));
+  labor::Ansichten ansichten;
   for (lml.First(); !lml.Eof(); lml.Next()) {
     Gelesen& g = gelesen.emplace_back();
     if (!preise) {
@@ -173,7 +177,7 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
     } else {
       g.abschnitt = Gelesen::kLeistungen;
     }
-    g.ziffer = p[labor::kZiffer].AsString();
+    g.ziffer = ansichten(p[labor::kZiffer]);
     vorrat.Text(d.TableBel, g.ziffer);
     g.idBeschr = p[labor::kIdBeschr].AsInteger();
     vorrat.Zahl(d.TableLabBeschr, g.idBeschr);

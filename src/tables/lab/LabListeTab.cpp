@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -109,6 +110,19 @@ std::size_t GruppeVon(int typ) {
   }
 }
 
+// What the list prints of a catalogue row (bel_leistung): a slip names the same codes
+// again and again, each is looked up once per list.
+struct BelZeile {
+  bool gefunden = false;
+  AnsiString kateg, druck;
+  std::vector<AnsiString> textZeilen;  // its text wrapped to 50, for the own laboratory
+};
+
+// The description of a position wrapped to its two lines, once per description and list.
+struct BeschrZeilen {
+  std::array<AnsiString, 2> zeilen;
+};
+
 }  // namespace
 
 Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt, bool notizN, bool tab,
@@ -151,20 +165,23 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   TLookupVorrat vorrat(d);
   // What these two walks read of a position, kept for the walk of the table, which takes
   // it from here instead of reading the rows again.
+  // The code is a view into the rows, which the query holds until the list is done.
   struct Gelesen {
     bool gelistet = false;
     bool nurCharge = false;  // a position of a charge alone, which no table lists
-    AnsiString ziffer;
+    std::string_view ziffer;
     Currency einzel;
     std::optional<int> idBeschr;  // read only for the positions that look it up
   };
   std::vector<Gelesen> gelesen;
   gelesen.reserve(static_cast<std::size_t>(lml.RecordCount()));
+  labor::Ansichten ansichten;
+  AnsiString platz;
   for (lml.First(); !lml.Eof(); lml.Next()) {
     Gelesen& g = gelesen.emplace_back();
-    g.gelistet = !eigenlabor || p[labor::kLabor].AsString() == "1";
+    g.gelistet = !eigenlabor || p[labor::kLabor].AsStringView(platz) == "1";
     if (!g.gelistet) continue;
-    g.ziffer = p[labor::kZiffer].AsString();
+    g.ziffer = ansichten(p[labor::kZiffer]);
     vorrat.Text(d.TableBel, g.ziffer);
   }
   vorrat.Hole();
@@ -174,7 +191,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     if (!g.gelistet) continue;
     g.einzel = Geldwert(p[labor::kEinzBetr]);
     // Only a position without a price can be a charge alone; its catalogue row tells.
-    g.nurCharge = g.einzel == Currency() && d.SucheBel(g.ziffer) && kat.bel[labor::kNurCharge].AsBoolean();
+    g.nurCharge = g.einzel == Currency() && d.SucheBel(AnsiString(g.ziffer)) && kat.bel[labor::kNurCharge].AsBoolean();
     if (g.nurCharge) continue;
     g.idBeschr = p[labor::kIdBeschr].AsInteger();
     vorrat.Zahl(d.TableLabBeschr, *g.idBeschr);
@@ -184,6 +201,9 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   std::array<Gruppe, 4> gruppen;
   std::map<int, Currency> nettoJeSatz;
   TStringList katalogZeilen;
+  std::unordered_map<AnsiString, BelZeile> belZeilen;
+  std::unordered_map<int, BeschrZeilen> beschrZeilenJeId;
+  AnsiString belSchluessel;
   DatumText datumText("dd/mm/yy");
   Merktexte<double> anzahlTexte;
   Merktexte<Currency> satzTexte;
@@ -191,42 +211,56 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   std::map<int, Currency>::iterator nettoDesSatzes = nettoJeSatz.end();
 
   // The lines under a position: below the description, whatever they hold.
-  auto folgeZeile = [form](TStrings& liste, const AnsiString& text) {
+  auto folgeZeile = [form](TStrings& liste, std::string_view text) {
     switch (form) {
-      case Form::Fest: liste.AddF("%21s %s", "", text); return;
-      case Form::Datum: liste.AddF("%30s %s", "", text); return;
+      case Form::Fest: liste.AddF(kTextZeile<"%21s %s">, "", text); return;
+      case Form::Datum: liste.AddF(kTextZeile<"%30s %s">, "", text); return;
       case Form::Tab: break;
     }
-    liste.AddF("\t\t\t%s", text);
+    liste.AddF(kTextZeile<"\t\t\t%s">, text);
   };
 
   // The texts of a position, whose room serves the next one.
-  AnsiString beschr, kateg, katalogText, druck, zahn;
-  std::array<AnsiString, 2> beschrZeilen;
+  AnsiString beschr, katalogText, zahnPlatz, notizPlatz;
   zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const Gelesen& vorher = gelesen.at(zeile);
     if (!vorher.gelistet || vorher.nurCharge) continue;
-    const AnsiString& ziffer = vorher.ziffer;
+    const std::string_view ziffer = vorher.ziffer;
     const Currency einzel = vorher.einzel;
-    const bool katalog = d.SucheBel(ziffer);
-
-    if (d.SucheLabBeschr(vorher.idBeschr ? *vorher.idBeschr : p[labor::kIdBeschr].AsInteger()))
-      kat.beschr[0].AsString(beschr);
-    else
-      beschr.clear();
-    TextUmbruch(beschr, beschrZeilen.data(), 2, breite);
-
-    if (katalog) {
-      kat.bel[labor::kKateg].AsString(kateg);
-      kat.bel[labor::kText].AsString(katalogText);
-      kat.bel[labor::kDruckNr].AsString(druck);
-    } else {
-      kateg.clear();
-      katalogText.clear();
-      druck.clear();
+    belSchluessel.assign(ziffer);
+    auto belGefunden = belZeilen.find(belSchluessel);
+    if (belGefunden == belZeilen.end()) {
+      BelZeile b;
+      b.gefunden = d.SucheBel(belSchluessel);
+      if (b.gefunden) {
+        kat.bel[labor::kKateg].AsString(b.kateg);
+        kat.bel[labor::kText].AsString(katalogText);
+        kat.bel[labor::kDruckNr].AsString(b.druck);
+        if (eigenlabor && !katalogText.empty()) {
+          TextUmbruchListe(katalogText, &katalogZeilen, 50);
+          b.textZeilen = katalogZeilen.Lines();
+        }
+      }
+      belGefunden = belZeilen.emplace(belSchluessel, std::move(b)).first;
     }
-    const AnsiString& nummer = druck.empty() ? ziffer : druck;
+    const BelZeile& bel = belGefunden->second;
+
+    const int idBeschr = vorher.idBeschr ? *vorher.idBeschr : p[labor::kIdBeschr].AsInteger();
+    auto beschrGefunden = beschrZeilenJeId.find(idBeschr);
+    if (beschrGefunden == beschrZeilenJeId.end()) {
+      BeschrZeilen b;
+      if (d.SucheLabBeschr(idBeschr))
+        kat.beschr[0].AsString(beschr);
+      else
+        beschr.clear();
+      TextUmbruch(beschr, b.zeilen.data(), 2, breite);
+      beschrGefunden = beschrZeilenJeId.emplace(idBeschr, std::move(b)).first;
+    }
+    const std::array<AnsiString, 2>& beschrZeilen = beschrGefunden->second.zeilen;
+
+    const AnsiString& kateg = bel.kateg;
+    const std::string_view nummer = bel.druck.empty() ? ziffer : std::string_view(bel.druck);
 
     Gruppe& g = gruppen[GruppeVon(p[labor::kTyp].AsInteger())];
     // A count of the server's plain numeric form is read once for its Currency and its
@@ -244,7 +278,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
       nettoDesSatzes = nettoJeSatz.try_emplace(satzZahl).first;
     nettoDesSatzes->second += betrag;
 
-    p[labor::kZahn].AsString(zahn);
+    std::string_view zahn = p[labor::kZahn].AsStringView(zahnPlatz);
     // A position without a date prints the zero date, as every date formatted without a
     // test does. Only the form with dates prints it, but every form reads it.
     const TDateTime tag = p[labor::kDatum].AsDateTime();
@@ -259,7 +293,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     if (zahn.size() > 5) {
       if (form == Form::Datum) g.zeilen.AddF(kTextZeile<"%8s %5s">, datum, zahn);
       else g.zeilen.Add(zahn);
-      zahn.clear();
+      zahn = {};
       datum = {};
     }
     switch (form) {
@@ -278,12 +312,9 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     }
 
     if (!beschrZeilen[1].empty()) folgeZeile(g.zeilen, beschrZeilen[1]);
-    if (eigenlabor && !katalogText.empty()) {
-      TextUmbruchListe(katalogText, &katalogZeilen, 50);
-      for (const AnsiString& teil : katalogZeilen.Lines()) folgeZeile(g.zeilen, teil);
-    }
+    if (eigenlabor) for (const AnsiString& teil : bel.textZeilen) folgeZeile(g.zeilen, teil);
     if (notizN) {
-      const AnsiString notiz = p[labor::kNotiz].AsString();
+      const std::string_view notiz = p[labor::kNotiz].AsStringView(notizPlatz);
       if (!notiz.empty()) folgeZeile(g.zeilen, notiz);
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -18,6 +19,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
+#include "tables/plan/Zeilentext.h"
 
 namespace {
 
@@ -31,7 +33,16 @@ constexpr int kZurueckgestellt = 12;
 
 AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFixed, 2); }
 
-Currency AlsGeld(long double wert) { return Currency::FromDouble(static_cast<double>(wert)); }
+// Currency::FromDouble of the value; a whole number (a count, mostly) is its own count of
+// units, which is what FromDouble gives of it.
+Currency AlsGeld(long double wert) {
+  const auto d = static_cast<double>(wert);
+  if (std::fabs(d) < 1e9) {
+    const auto ganz = static_cast<std::int64_t>(d);
+    if (static_cast<double>(ganz) == d) return Currency::FromCount(ganz * Currency::Scale);
+  }
+  return Currency::FromDouble(d);
+}
 
 // GOZ amounts are rounded on the single-precision magnitude, counted, and given the sign
 // back; so a negative position rounds like its positive twin. The count is the stored one,
@@ -83,7 +94,7 @@ struct Katalog {
 
 // The catalogue row of a position: "1" GOZ, "2" BBZ, every other value BEMA. Read into
 // `k`, whose texts keep their room from position to position.
-void SucheKatalog(TDatModRText& d, const Kataloge& kat, const AnsiString& katalog, const AnsiString& ziffer,
+void SucheKatalog(TDatModRText& d, const Kataloge& kat, std::string_view katalog, const AnsiString& ziffer,
                   Katalog& k) {
   const auto lese = [&](const TSpalten& s) {
     k.gefunden = true;
@@ -114,6 +125,56 @@ struct BegruendungsSpalten {
   TSpalten liste, faktor;
 };
 
+// What a table prints of a catalogue row: its print number, its group and its description
+// wrapped to the table's width. A plan names the same codes again and again; each is looked
+// up and wrapped once per table.
+struct KatalogZeilen {
+  bool gefunden = false;
+  signed char gruppe = 0;
+  int gruppeZahl = 0;
+  AnsiString druckNr;
+  plan::Zeilentext<kZeilen> beschreibung;
+};
+
+class KatalogMerker {
+ public:
+  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, signed char breite, std::size_t positionen)
+      : v_(v), d_(d), kataloge_(kataloge), breite_(breite) {
+    zeilen_.reserve(positionen);
+  }
+
+  // The row of the code `ziffer` of the catalogue `katalog` ("1" GOZ, "2" BBZ, else BEMA).
+  const KatalogZeilen& operator()(std::string_view katalog, std::string_view ziffer) {
+    schluessel_.assign(1, katalog == "1" ? '1' : katalog == "2" ? '2' : '3');
+    schluessel_.append(ziffer);
+    const auto gefunden = zeilen_.find(schluessel_);
+    if (gefunden != zeilen_.end()) return gefunden->second;
+    zifferText_.assign(ziffer);
+    SucheKatalog(d_, kataloge_, katalog, zifferText_, katalog_);
+    KatalogZeilen z;
+    z.gefunden = katalog_.gefunden;
+    z.gruppe = katalog_.gruppe;
+    z.gruppeZahl = katalog_.gruppeZahl;
+    z.druckNr = katalog_.druckNr;
+    if (katalog_.gefunden) {
+      v_.TextUmbruch(katalog_.beschreibung, umbruch_.data(), kZeilen, breite_);
+      z.beschreibung.Setze(umbruch_, kZeilen);
+    }
+    return zeilen_.emplace(schluessel_, std::move(z)).first->second;
+  }
+
+ private:
+  Vergleich& v_;
+  TDatModRText& d_;
+  const Kataloge& kataloge_;
+  signed char breite_;
+  AnsiString schluessel_;
+  AnsiString zifferText_;
+  Katalog katalog_;
+  Zeilen umbruch_;
+  std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
+};
+
 // The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
 // names row 0), any other key a row of faktorbegr. Nothing when the row is missing.
 std::optional<AnsiString> Begruendung(TDatModRText& d, const BegruendungsSpalten& spalten,
@@ -128,10 +189,45 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const BegruendungsSpalten
   return spalten.faktor[0].AsString();
 }
 
+// The justification of every key wrapped to its lines, looked up and wrapped once per table.
+class BegruendungsMerker {
+ public:
+  BegruendungsMerker(Vergleich& v, TDatModRText& d) : v_(v), d_(d), spalten_(d) {}
+
+  const std::vector<AnsiString>& operator()(std::string_view schluessel) {
+    if (schluessel.empty()) return keine_;
+    schluessel_.assign(schluessel);
+    const auto gefunden = zeilen_.find(schluessel_);
+    if (gefunden != zeilen_.end()) return gefunden->second;
+    std::vector<AnsiString> zeilen;
+    if (const auto text = Begruendung(d_, spalten_, schluessel_)) {
+      v_.TextUmbruchListe(*text, &liste_, 66);
+      const std::vector<AnsiString>& umbrochen = liste_.Lines();
+      zeilen.assign(umbrochen.begin(), umbrochen.end());
+    }
+    return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
+  }
+
+ private:
+  Vergleich& v_;
+  TDatModRText& d_;
+  const BegruendungsSpalten spalten_;
+  AnsiString schluessel_;
+  TStringList liste_;
+  const std::vector<AnsiString> keine_;
+  std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
+};
+
 // The keys of a position that the lookups read, kept from the walk that collects them for
-// the walk of the table, which reads them from here instead of from the rows again.
+// the walk of the table, which reads them from here instead of from the rows again. They
+// are views into the rows of the position query, which it holds until the table is done,
+// or, for a text that had to be converted, into `Schluesselliste::Lies`.
 struct Schluessel {
-  AnsiString katalog, ziffer, begruendung;
+  std::string_view katalog, ziffer, begruendung;
+};
+struct Schluesselliste {
+  std::vector<Schluessel> zeilen;
+  plan::Ansichten Lies;
 };
 
 // The catalogue rows and justifications that the positions of the open position query
@@ -139,27 +235,25 @@ struct Schluessel {
 // justification, for the total the GOZ rows alone, as their walks look them up. The
 // table's keys go into `gelesen`, one entry per position.
 void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, bool tabelle,
-                  std::vector<Schluessel>* gelesen = nullptr) {
+                  Schluesselliste& gelesen) {
   TPSQLQuery& pos = d.TableZePlanLeist;
   if (!pos.Active()) return;
-  if (gelesen != nullptr) gelesen->reserve(static_cast<std::size_t>(pos.RecordCount()));
-  Schluessel ohneListe;
+  gelesen.zeilen.reserve(static_cast<std::size_t>(pos.RecordCount()));
   for (pos.First(); !pos.Eof(); pos.Next()) {
-    Schluessel& s = gelesen != nullptr ? gelesen->emplace_back() : ohneListe;
-    p[kKatalog].AsString(s.katalog);
-    p[kZiffer].AsString(s.ziffer);
-    const AnsiString& katalog = s.katalog;
-    const AnsiString& ziffer = s.ziffer;
+    Schluessel& s = gelesen.zeilen.emplace_back();
+    s.katalog = gelesen.Lies(p[kKatalog]);
+    s.ziffer = gelesen.Lies(p[kZiffer]);
+    const std::string_view katalog = s.katalog;
+    const std::string_view ziffer = s.ziffer;
     if (!tabelle) {
       if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
       continue;
     }
-    p[kFaktBegr].AsString(s.begruendung);
-    const AnsiString& schluessel = s.begruendung;
+    s.begruendung = gelesen.Lies(p[kFaktBegr]);
+    const std::string_view schluessel = s.begruendung;
     if (!schluessel.empty()) {
       if (schluessel.front() == '~')
-        vorrat.Zahl(d.TableFBegrListe,
-                    StrToIntDef(SubString(schluessel, 2, static_cast<long long>(schluessel.size())), 0));
+        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
       else
         vorrat.Text(d.TableFaktorbegr, schluessel);
     }
@@ -253,7 +347,6 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
 
   KvaAbschluss abschluss(d);
   TStringList zurueck;
-  TStringList begruendung;
 
   // A plan that is missing lists no positions; it never borrows those of plan number 0.
   TPSQLQuery& pos = d.TableZePlanLeist;
@@ -272,13 +365,13 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   const PositionsSpalten p(pos);
   const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
-  std::vector<Schluessel> schluessel;
-  SammleVorrat(d, p, vorrat, true, &schluessel);
+  Schluesselliste schluessel;
+  SammleVorrat(d, p, vorrat, true, schluessel);
   // Filled by a walk of all rows, handed to the total when the walk is done.
   GelesenePositionen& fuerSumme = FuerDieSumme();
   fuerSumme.ergebnis = 0;
   fuerSumme.zeilen.clear();
-  fuerSumme.zeilen.reserve(schluessel.size());
+  fuerSumme.zeilen.reserve(schluessel.zeilen.size());
   bool summeLesbar = !filter;
 
   if (positionen && !tab) {
@@ -300,17 +393,19 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   // The teeth and description lines and the catalogue row of a position, filled anew for each.
   AnsiString zahnText;
   Zeilen zahn;
-  Zeilen beschreibung;
-  Katalog katalog;
+  KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.zeilen.size());
+  BegruendungsMerker begruendungen(*this, d);
   Merktexte<double> faktorTexte;
-  const BegruendungsSpalten begruendungsSpalten(d);
+  // The count is a float column: its text is FloatToStr of its value, made once per value.
+  Merktexte<double> anzahlTexte;
+  bool anzahlFloat = false;
+  bool fakultBool = false;
+  AnsiString platz;
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
-    const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
-    begruendung.Clear();
-    if (const auto text = Begruendung(d, begruendungsSpalten, gelesenSchluessel.begruendung))
-      TextUmbruchListe(*text, &begruendung, 66);
+    const Schluessel& gelesenSchluessel = schluessel.zeilen.at(static_cast<std::size_t>(gelesen));
+    const std::vector<AnsiString>& begruendung = begruendungen(gelesenSchluessel.begruendung);
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
@@ -319,16 +414,22 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     Currency faktorPlainGeld;
     const bool faktorPlain = faktorFeld.PlainNumber(faktor, faktorPlainGeld);
     if (!faktorPlain) faktor = faktorFeld.AsFloat();
-    const AnsiString& katalogNr = gelesenSchluessel.katalog;
+    const std::string_view katalogNr = gelesenSchluessel.katalog;
     const bool goz = katalogNr == "1";
     const TFieldRef anzahlFeld = p[kAnzahl];
     const double anzahl = anzahlFeld.AsFloat();
+    if (gelesen == 0) anzahlFloat = anzahlFeld.DataType() == TFieldType::ftFloat;
+    // AsString of the count: of a float column FloatToStr of the value AsFloat read.
+    const auto anzahlText = [&]() -> AnsiString {
+      if (!anzahlFloat) return anzahlFeld.AsString();
+      if (anzahlFeld.IsNull()) return {};
+      return anzahlTexte(anzahl, [](double w) { return FloatToStr(w); });
+    };
 
     p[kZahn].AsString(zahnText);
     TextUmbruch(zahnText, zahn.data(), kZeilen, 9);
-    SucheKatalog(d, kataloge, katalogNr, gelesenSchluessel.ziffer, katalog);
-    if (katalog.gefunden) TextUmbruch(katalog.beschreibung, beschreibung.data(), kZeilen, breite);
-    else for (AnsiString& z : beschreibung) z.clear();
+    const KatalogZeilen& katalog = katalogZeilen(katalogNr, gelesenSchluessel.ziffer);
+    const plan::Zeilentext<kZeilen>& beschreibung = katalog.beschreibung;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain;
     if (summeLesbar)
@@ -344,14 +445,17 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       (istMaterial ? material : honorar) += betrag;
 
       const TFieldRef fakult = p[kFakult];
-      const char kennung = fakult.AsString().empty() ? ' ' : fakult.AsBoolean() ? '1' : '2';
+      if (gelesen == 0) fakultBool = fakult.DataType() == TFieldType::ftBoolean;
+      // A boolean's text is empty only for NULL.
+      const bool ohneFakult = fakultBool ? fakult.IsNull() : fakult.AsStringView(platz).empty();
+      const char kennung = ohneFakult ? ' ' : fakult.AsBoolean() ? '1' : '2';
       const AnsiString einzel = einfachsatz ? FestZweiStellen(pnktSatzWert) : AnsiString();
       // The mark is a one-character text in the last field.
       const auto& format = tab           ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s %s">
                            : ohneEinfach ? kTextZeile<"%-9s %-8s %-47s%1s %3s %-6s %9s %s">
                                          : kTextZeile<"%-9s %-8s %-39s %8s %3s %-6s %9s %s">;
       if (schreiben)
-        positionsZiel.AddF(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlFeld.AsString(),
+        positionsZiel.AddF(format, zahn[0], katalog.druckNr, beschreibung[0], einzel, anzahlText(),
                            faktorTexte(faktor, FaktorText), Geld(betrag), std::string_view(&kennung, 1));
     } else {
       const Currency faktorGeld = faktorPlain ? faktorPlainGeld : faktorFeld.AsCurrency();
@@ -376,7 +480,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       schreiben = schreiben && (formE || differenzBetrag != Currency());
       if (schreiben)
         positionsZiel.AddF(tab ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s"> : kTextZeile<"%-9s %-8s %-41s %3s %6s %8s %9s">, zahn[0],
-                           katalog.druckNr, beschreibung[0], anzahlFeld.AsString(), faktorTexte(faktor, FaktorText),
+                           katalog.druckNr, beschreibung[0], anzahlText(), faktorTexte(faktor, FaktorText),
                            Geld(vollBetrag), Geld(differenzBetrag));
     }
     if (!schreiben) continue;
@@ -384,9 +488,10 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     // Description lines carry the teeth lines beside them; the first empty description
     // line beside a teeth line ends them, and the teeth go on below.
     int n = 2;
+    const std::size_t beschreibungsZeilen = beschreibung.Anzahl();
     for (int i = 2; i <= kZeilen; ++i) {
       const std::size_t k = static_cast<std::size_t>(i) - 1;
-      if (!beschreibung[k].empty()) {
+      if (k < beschreibungsZeilen && !beschreibung[k].empty()) {
         zeilen.Folge(positionsZiel, zahn[k], beschreibung[k]);
         n = i + 1;
       } else if (!zahn[k].empty()) {
@@ -395,7 +500,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     }
     // The justification stays where the position stands, also for a held-back one.
     if (!mitSchwelle) {
-      for (int j = 0; j < begruendung.Count(); ++j) {
+      for (std::size_t j = 0; j < begruendung.size(); ++j) {
         const std::string_view zahnZeile = n <= kZeilen ? std::string_view(zahn[static_cast<std::size_t>(n++) - 1])
                                                         : std::string_view();
         zeilen.Folge(ziel, zahnZeile, j == 0 ? std::string_view(d.BegruendVZ) : std::string_view(), begruendung[j]);
@@ -508,12 +613,12 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   const Kataloge kataloge(d);
   TLookupVorrat vorrat(d);
   // The catalogue and number of every position, read by the walk that collects the lookups.
-  std::vector<Schluessel> schluessel;
-  SammleVorrat(d, p, vorrat, false, &schluessel);
+  Schluesselliste schluessel;
+  SammleVorrat(d, p, vorrat, false, schluessel);
   vorrat.Hole();
   std::size_t zeile = 0;
   for (pos.First(); !pos.Eof(); pos.Next(), ++zeile) {
-    const Schluessel& gelesen = schluessel.at(zeile);
+    const Schluessel& gelesen = schluessel.zeilen.at(zeile);
     // A value of the server's plain numeric form is read once for both its Currency and
     // its double; any other is read each way where it always was.
     const TFieldRef pnktSatz = p[kPnktSatz];
@@ -531,7 +636,7 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;
     const bool goz = gelesen.katalog == "1";
-    if (goz && d.SucheGoz(gelesen.ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
+    if (goz && d.SucheGoz(AnsiString(gelesen.ziffer))) gruppe = kataloge.goz[kGruppe].AsInteger();
     // Only a GOZ fee position keeps the single-precision rounding of the table.
     if (goz && gruppe < kMaterialAb) {
       if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();

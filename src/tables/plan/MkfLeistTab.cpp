@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
+#include "tables/plan/Zeilentext.h"
 
 namespace {
 
@@ -107,7 +109,7 @@ struct Katalogzeile {
 // "5" and every other text a described position.
 enum class KatalogArt : unsigned char { kBema, kGoz, kBbz, kBel, kFuenf, kAndere };
 
-KatalogArt ArtVon(const AnsiString& katalog) {
+KatalogArt ArtVon(std::string_view katalog) {
   if (katalog.size() != 1) return KatalogArt::kAndere;
   switch (katalog[0]) {
     case '0': return KatalogArt::kBema;
@@ -157,6 +159,97 @@ void SucheKatalog(TDatModRText& d, const Kataloge& kat, KatalogArt katalog, cons
     if (d.SucheLeistBeschr(idBeschr)) kat.beschr[kText].AsString(k.text);
   }
 }
+
+// What the table prints of a catalogue row: its printed code, group and kind of position,
+// and its description wrapped to the table's width.
+struct KatalogZeilen {
+  AnsiString code;
+  signed char gruppe = 0;
+  int gruppeZahl = 0;
+  int artPos = 0;
+  plan::Zeilentext<kZeilen> texte;
+};
+
+// A plan names the same codes again and again: each is looked up and wrapped once per table.
+class KatalogMerker {
+ public:
+  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, std::size_t positionen)
+      : v_(v), d_(d), kataloge_(kataloge) {
+    zeilen_.reserve(positionen);
+  }
+
+  // The row of `ziffer` in the catalogue `katalog`; the described positions (neither BEMA,
+  // GOZ, BBZ nor BEL) take their text from the description `idBeschr`.
+  const KatalogZeilen& operator()(KatalogArt katalog, std::string_view ziffer, int idBeschr) {
+    const bool beschrieben = katalog == KatalogArt::kFuenf || katalog == KatalogArt::kAndere;
+    // A description mostly belongs to its position alone: it is looked up each time.
+    if (beschrieben) {
+      Lies(katalog, ziffer, idBeschr, einzeln_);
+      return einzeln_;
+    }
+    schluessel_.assign(1, static_cast<char>(katalog));
+    schluessel_.append(ziffer);
+    const auto gefunden = zeilen_.find(schluessel_);
+    if (gefunden != zeilen_.end()) return gefunden->second;
+    KatalogZeilen z;
+    Lies(katalog, ziffer, idBeschr, z);
+    return zeilen_.emplace(schluessel_, std::move(z)).first->second;
+  }
+
+ private:
+  void Lies(KatalogArt katalog, std::string_view ziffer, int idBeschr, KatalogZeilen& z) {
+    zifferText_.assign(ziffer);
+    SucheKatalog(d_, kataloge_, katalog, zifferText_, idBeschr, k_);
+    v_.TextUmbruch(k_.text, umbruch_.data(), kZeilen, kTextBreite);
+    z.code = k_.code;
+    z.gruppe = k_.gruppe;
+    z.gruppeZahl = k_.gruppeZahl;
+    z.artPos = k_.artPos;
+    z.texte.Setze(umbruch_, kZeilen);
+  }
+
+  Vergleich& v_;
+  TDatModRText& d_;
+  const Kataloge& kataloge_;
+  AnsiString schluessel_;
+  AnsiString zifferText_;
+  Katalogzeile k_;
+  KatalogZeilen einzeln_;
+  std::array<AnsiString, kZeilen> umbruch_;
+  std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
+};
+
+// The justification of every key wrapped to its lines, looked up and wrapped once per table.
+class BegruendungsMerker {
+ public:
+  BegruendungsMerker(Vergleich& v, TDatModRText& d) : v_(v), d_(d), spalten_(d) {}
+
+  const std::vector<AnsiString>& operator()(std::string_view schluessel) {
+    if (schluessel.empty()) return keine_;
+    schluessel_.assign(schluessel);
+    const auto gefunden = zeilen_.find(schluessel_);
+    if (gefunden != zeilen_.end()) return gefunden->second;
+    std::vector<AnsiString> zeilen;
+    // An empty text has no lines.
+    const AnsiString text = Begruendung(v_, d_, spalten_, schluessel_);
+    if (!text.empty()) {
+      liste_.Clear();
+      v_.TextUmbruchListe(text, &liste_, kBegrBreite);
+      const std::vector<AnsiString>& umbrochen = liste_.Lines();
+      zeilen.assign(umbrochen.begin(), umbrochen.end());
+    }
+    return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
+  }
+
+ private:
+  Vergleich& v_;
+  TDatModRText& d_;
+  const BegruendungsSpalten spalten_;
+  AnsiString schluessel_;
+  TStringList liste_;
+  const std::vector<AnsiString> keine_;
+  std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
+};
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
@@ -252,25 +345,28 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   // that what fails in them fails with the table begun.
   // The keys read here are kept for the walk of the table, which reads them again from
   // this list instead of from the rows.
+  // The texts are views into the rows, which the query holds until the table is done.
   struct Schluessel {
-    AnsiString begruendung, ziffer;
+    std::string_view begruendung, ziffer;
     KatalogArt katalog = KatalogArt::kAndere;
     std::optional<int> idBeschr;  // read only for the positions that look it up
   };
   std::vector<Schluessel> schluessel;
   schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
+  plan::Ansichten ansichten;
+  AnsiString platz;
   TLookupVorrat vorrat(d);
   for (pos.First(); !pos.Eof(); pos.Next()) {
     Schluessel& s = schluessel.emplace_back();
-    if (!variante) p[kFaktBegr].AsString(s.begruendung);
+    if (!variante) s.begruendung = ansichten(p[kFaktBegr]);
     if (!s.begruendung.empty()) {
       if (s.begruendung.front() == '~')
         vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
       else
         vorrat.Text(d.TableFaktorbegr, s.begruendung);
     }
-    const KatalogArt katalog = s.katalog = ArtVon(p[kKatalog].AsString());
-    p[kZiffer].AsString(s.ziffer);
+    const KatalogArt katalog = s.katalog = ArtVon(p[kKatalog].AsStringView(platz));
+    s.ziffer = ansichten(p[kZiffer]);
     if (katalog == KatalogArt::kBema) vorrat.Text(d.TableBema, s.ziffer);
     else if (katalog == KatalogArt::kGoz) vorrat.Text(d.TableGoz, s.ziffer);
     else if (katalog == KatalogArt::kBbz) vorrat.Text(d.TableBbz, s.ziffer);
@@ -333,15 +429,14 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
   Currency honorar, material, vollSumme;
   TStringList zurueck;  // the lines of deferred (group 12) positions
-  TStringList begr;
   AnsiString zahnText;
-  std::array<AnsiString, kZeilen> zaehne, texte;
-  Katalogzeile k;
+  std::array<AnsiString, kZeilen> zaehne;
+  KatalogMerker katalogZeilen(*this, d, kataloge, schluessel.size());
+  BegruendungsMerker begruendungen(*this, d);
   // "dd/mm/yy" writes the locale's date separator.
   DatumText tagText("dd/mm/yy");
   Merktexte<double> anzahlTexte;
   Merktexte<Currency> faktorTexte;
-  const BegruendungsSpalten begruendungsSpalten(d);
   const AnsiString ohneDatum("--.--   ");
   AnsiString zeile;  // a position line, trimmed before it is added; it keeps its room
   pos.First();
@@ -351,17 +446,13 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     p[kZahn].AsString(zahnText);
     TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
-    const AnsiString& ziffer = gelesenSchluessel.ziffer;
+    const std::string_view ziffer = gelesenSchluessel.ziffer;
     // Read by every form, printed by the invoice form alone.
     const TDateTime datum = p[kDatum].AsDateTime();
 
-    // The threshold forms print no justification, so they need not look it up.
-    if (begr.Count() > 0) begr.Clear();
-    // An empty text has no lines.
-    if (!variante) {
-      const AnsiString text = Begruendung(*this, d, begruendungsSpalten, gelesenSchluessel.begruendung);
-      if (!text.empty()) TextUmbruchListe(text, &begr, kBegrBreite);
-    }
+    // The threshold forms print no justification, so they need not look it up (their keys
+    // were not read).
+    const std::vector<AnsiString>& begr = begruendungen(gelesenSchluessel.begruendung);
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
@@ -380,8 +471,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
     const KatalogArt katalog = gelesenSchluessel.katalog;
     const std::optional<int>& idBeschr = gelesenSchluessel.idBeschr;
-    SucheKatalog(d, kataloge, katalog, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger(), k);
-    TextUmbruch(k.text, texte.data(), kZeilen, kTextBreite);
+    const KatalogZeilen& k = katalogZeilen(katalog, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger());
+    const plan::Zeilentext<kZeilen>& texte = k.texte;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain && GenauerWert(faktorGeld);
     if (summeLesbar)
@@ -450,11 +541,12 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       while (ende > 0 && static_cast<unsigned char>(zeile[ende - 1]) <= 0x20) --ende;
       zeile.resize(ende);
       ziel->Add(std::string_view(zeile));
-      for (int i = 1; i < kZeilen; ++i)
-        if (!zaehne[i].empty() || !texte[i].empty()) ziel->AddF(*fFolge, zaehne[i], "", texte[i]);
+      const std::size_t textZeilen = texte.Anzahl();
+      for (std::size_t i = 1; i < kZeilen; ++i)
+        if (!zaehne[i].empty() || (i < textZeilen && !texte[i].empty())) ziel->AddF(*fFolge, zaehne[i], "", texte[i]);
     }
     // A deferred position keeps its justification in place.
-    for (int i = 0; i < begr.Count(); ++i)
+    for (std::size_t i = 0; i < begr.size(); ++i)
       out->AddF(*fBegr, "", "", i == 0 ? d.BegruendVZ : AnsiString(), begr[i]);
     pos.Next();
   }

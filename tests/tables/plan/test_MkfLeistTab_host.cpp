@@ -278,6 +278,45 @@ TEST_F(MkfHostTest, DeferredPositionsFollowTheFeeTotal) {
                               "Gesamtbetrag:" + Sp(70) + "48,30", Sp(80) + "********"})}));
 }
 
+// A plan names the same code and the same justifications again: every position prints its
+// own teeth and amounts with the code's wrapped description and its own justification,
+// also for a key that is no ASCII; described positions of one code differ by their text.
+TEST_F(MkfHostTest, RepeatedCodesAndJustificationsPrintForEveryPosition) {
+  pg->exec(
+      "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (410, 1);"
+      "INSERT INTO faktorbegr VALUES ('Z\u00c4', '\u00c4rztlicher Mehraufwand', 1);"
+      "INSERT INTO leist_beschr VALUES (1, 'Abdruck'), (2, 'Guss');"
+      "INSERT INTO f_pleist (plan_nr, zaehler, katalog, ziffer, zahn, pnkt_satz, faktor, anzahl, fakt_begr, fakult,"
+      " id_beschr) VALUES"
+      " (410, 1, '1', '2210', '11', 10, 2.3, 1, 'ZA', NULL, NULL),"
+      " (410, 2, '5', 'X', '', 5, 1, 1, NULL, NULL, 1),"
+      " (410, 3, '1', '2210', '12', 10, 2.3, 1, 'Z\u00c4', NULL, NULL),"
+      " (410, 4, '5', 'X', '', 5, 1, 1, NULL, NULL, 2),"
+      " (410, 5, '1', '2210', '13', 10, 2.3, 1, 'ZA', NULL, NULL),"
+      " (410, 6, '1', '2210', '14', 10, 2.3, 1, 'Z\u00c4', NULL, NULL)");
+  Open();
+  SetContext(5, 410);
+  const auto krone = [](const std::string& zahn) {
+    return zahn + Sp(8) + "2210" + Sp(5) + "Teilkrone mit Stufenpr\xE4paration," + Sp(11) + "10,00" + Sp(3) + "1 2,3" +
+           Sp(8) + "23,00";
+  };
+  const std::string rest = Sp(19) + "vollkeramisch";
+  const std::string za1 = Sp(19) + "* Zeitaufwand: erh\xF6hter";
+  const std::string za2 = Sp(19) + "Zeitaufwand";
+  const std::string zae1 = Sp(19) + "* Schwierigkeit: \xC4rztlicher";
+  const std::string zae2 = Sp(19) + "Mehraufwand";
+  const auto beschrieben = [](const std::string& text) {
+    return Sp(10) + "X" + Sp(8) + text + Sp(44 - static_cast<int>(text.size())) + "5,00" + Sp(3) + "1 1,0" + Sp(9) +
+           "5,00";
+  };
+  EXPECT_EQ(Ask("#MkfLeistTab#"),
+            (Antwort{1, Crlf({kKopf, kUnter, krone("11"), rest, za1, za2, beschrieben("Abdruck"), krone("12"), rest,
+                              zae1, zae2, beschrieben("Guss"), krone("13"), rest, za1, za2, krone("14"), rest, zae1,
+                              zae2, Sp(80) + "--------", "Summe Honorar GOZ:" + Sp(65) + "92,00", Sp(80) + "--------",
+                              "Summe Material:" + Sp(68) + "10,00", "", "Gesamtbetrag:" + Sp(69) + "102,00",
+                              Sp(80) + "********"})}));
+}
+
 TEST_F(MkfHostTest, MkfKvaTabPrintsTheFirstAdditionalPlanOfTheEstimateAndKeepsItsNumber) {
   pg->exec("INSERT INTO f_plan (plan_nr, plan_typ) VALUES (200, 1), (301, 1), (0, 1);" + std::string(kPosSql) +
            "(200, 1, '1', '2200', '11', 10.5, 2.3, 2, 'ZA', NULL),"

@@ -1,0 +1,65 @@
+// Pieces the plan tables share: texts read as views that stay valid for the table, and the
+// wrapped lines of a text kept in one piece.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "db/PSQL.h"
+#include "platform/AnsiString.h"
+
+namespace plan {
+
+// Texts of the rows read as views: into the rows for a text of ASCII alone (valid while the
+// query holds these rows), else into a converted text kept here, which stays where it is
+// as more are added.
+class Ansichten {
+ public:
+  std::string_view operator()(const TFieldRef& f) {
+    AnsiString platz;
+    const std::string_view text = f.AsStringView(platz);
+    if (platz.empty()) return text;
+    return umgewandelt_.emplace_back(std::move(platz));
+  }
+
+ private:
+  std::deque<AnsiString> umgewandelt_;
+};
+
+// At most N lines kept one after the other in one text: line k runs from the end of line
+// k-1 to ende[k]. Lines past the last non-empty one are empty.
+template <std::size_t N>
+class Zeilentext {
+ public:
+  // The first `n` entries of `zeilen`.
+  template <typename Zeilen>
+  void Setze(const Zeilen& zeilen, std::size_t n) {
+    text_.clear();
+    anzahl_ = n < N ? n : N;
+    while (anzahl_ > 0 && std::string_view(zeilen[anzahl_ - 1]).empty()) --anzahl_;
+    std::size_t laenge = 0;
+    for (std::size_t k = 0; k < anzahl_; ++k) laenge += std::string_view(zeilen[k]).size();
+    text_.reserve(laenge);
+    for (std::size_t k = 0; k < anzahl_; ++k) {
+      text_ += std::string_view(zeilen[k]);
+      ende_[k] = static_cast<std::uint32_t>(text_.size());
+    }
+  }
+  // The number of lines up to the last non-empty one.
+  std::size_t Anzahl() const { return anzahl_; }
+  std::string_view operator[](std::size_t k) const {
+    if (k >= anzahl_) return {};
+    const std::size_t von = k == 0 ? 0 : ende_[k - 1];
+    return std::string_view(text_).substr(von, ende_[k] - von);
+  }
+
+ private:
+  AnsiString text_;
+  std::array<std::uint32_t, N> ende_{};
+  std::size_t anzahl_ = 0;
+};
+
+}  // namespace plan
