@@ -835,14 +835,7 @@ void TPSQLQuery::Open() {
     }
     st.rows = std::move(rows);
   }
-  curResult_ = st.rows->result.get();
-  curId_ = curResult_->id;
-  try {
-    ApplyFilter();
-  } catch (...) {
-    Close();
-    throw;
-  }
+  Serve(st.rows);
 }
 
 inline void TPSQLQuery::Serve(const std::shared_ptr<const RowSet>& rows) {

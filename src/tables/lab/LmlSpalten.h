@@ -2,29 +2,15 @@
 // their catalogue and description rows, their numbers looked up once per result.
 #pragma once
 
-#include <deque>
 #include <string_view>
 
 #include "data/DatModRohT.h"
 #include "db/PSQL.h"
+#include "tables/Ansichten.h"
 
 namespace labor {
 
-// Texts of the rows read as views: into the rows for a text of ASCII alone (valid while the
-// query holds these rows), else into a converted text kept here, which stays where it is
-// as more are added.
-class Ansichten {
- public:
-  std::string_view operator()(const TFieldRef& f) {
-    AnsiString platz;
-    const std::string_view text = f.AsStringView(platz);
-    if (platz.empty()) return text;
-    return umgewandelt_.emplace_back(std::move(platz));
-  }
-
- private:
-  std::deque<AnsiString> umgewandelt_;
-};
+using ::Ansichten;
 
 enum PositionSpalte : std::size_t {
   kZiffer, kLabor, kEinzBetr, kIdBeschr, kTyp, kAnzahl, kMwst, kZahn, kDatum, kNotiz, kErbracht,

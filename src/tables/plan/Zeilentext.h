@@ -5,29 +5,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string_view>
 
 #include "db/PSQL.h"
 #include "platform/AnsiString.h"
+#include "tables/Ansichten.h"
 
 namespace plan {
 
-// Texts of the rows read as views: into the rows for a text of ASCII alone (valid while the
-// query holds these rows), else into a converted text kept here, which stays where it is
-// as more are added.
-class Ansichten {
- public:
-  std::string_view operator()(const TFieldRef& f) {
-    AnsiString platz;
-    const std::string_view text = f.AsStringView(platz);
-    if (platz.empty()) return text;
-    return umgewandelt_.emplace_back(std::move(platz));
-  }
-
- private:
-  std::deque<AnsiString> umgewandelt_;
-};
+using ::Ansichten;
 
 // At most N lines kept one after the other in one text: line k runs from the end of line
 // k-1 to ende[k]. Lines past the last non-empty one are empty.
