@@ -413,7 +413,7 @@ AnsiString TFieldRef::AsString() const {
   // Most texts are ASCII throughout, their own CP1252; a whole number is its own text.
   const std::string_view raw = c->View();
   const Kind kind = result_->KindOf(column_);
-  if ((kind == Kind::Text && pgdb::AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) [[likely]]
+  if ((kind == Kind::Text && AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) [[likely]]
     return AnsiString(raw);
   return ConvertedString();
 }
@@ -423,7 +423,7 @@ std::string_view TFieldRef::AsStringView(AnsiString& room) const {
   if (c == nullptr || c->length < 0) return {};
   const std::string_view raw = c->View();
   const Kind kind = result_->KindOf(column_);
-  if ((kind == Kind::Text && pgdb::AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) return raw;
+  if ((kind == Kind::Text && AllAscii(raw)) || kind == Kind::Int || kind == Kind::Int8) return raw;
   if (kind == Kind::Text) return FullResult(result_).Converted(row_, column_, raw);
   room = ConvertedString();
   return room;
@@ -435,7 +435,7 @@ AnsiString TFieldRef::ConvertedString() const {
   const Kind kind = result_->KindOf(column_);
   // Most texts are ASCII throughout, their own CP1252.
   if (kind == Kind::Text) [[likely]] {
-    return AnsiString(pgdb::AllAscii(raw) ? raw : FullResult(result_).Converted(row_, column_, raw));
+    return AnsiString(AllAscii(raw) ? raw : FullResult(result_).Converted(row_, column_, raw));
   }
   switch (kind) {
     case Kind::Bool: return raw == "t" ? "True" : "False";
@@ -467,7 +467,7 @@ AnsiString TFieldRef::ConvertedString() const {
 void TFieldRef::AsString(AnsiString& out) const {
   std::string_view raw;
   if (Value(raw) && result_->KindOf(column_) == Kind::Text) {
-    if (pgdb::AllAscii(raw))
+    if (AllAscii(raw))
       out.assign(raw);
     else
       out.assign(FullResult(result_).Converted(row_, column_, raw));
@@ -649,7 +649,7 @@ void TParam::SetAsSmallInt(int v) { SetAsInteger(v); }
 void TParam::SetAsString(const AnsiString& v) {
   // A text of ASCII alone (nearly every key) is its own UTF-8, copied into the room the
   // value had.
-  if (pgdb::AllAscii(v))
+  if (AllAscii(v))
     PutWire(wire_, v);
   else
     wire_ = Cp1252ToUtf8(v);

@@ -74,38 +74,6 @@ inline std::size_t AsciiRun(std::string_view s) {
   return i;
 }
 
-// Whether `s` is ASCII throughout: the bytes tested two words at a time, the last ones in
-// words overlapping those before, so that a short text takes a few instructions.
-inline bool AllesAscii(std::string_view s) {
-  const char* const p = s.data();
-  const std::size_t n = s.size();
-  constexpr std::uint64_t kHoheBits = 0x8080808080808080ull;
-  const auto wort = [p](std::size_t i) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p + i, sizeof w);
-    return w;
-  };
-  if (n >= 8) {
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16)
-      if (((wort(i) | wort(i + 8)) & kHoheBits) != 0) return false;
-    // Fewer than sixteen bytes left: the text's last word, and the word at i too when the
-    // last one does not reach back to it.
-    std::uint64_t w = wort(n - 8);
-    if (n - i > 8) w |= wort(i);
-    return (w & kHoheBits) == 0;
-  }
-  if (n >= 4) {
-    std::uint32_t a = 0, b = 0;
-    std::memcpy(&a, p, sizeof a);
-    std::memcpy(&b, p + n - 4, sizeof b);
-    return ((a | b) & 0x80808080u) == 0;
-  }
-  unsigned alle = 0;
-  for (std::size_t i = 0; i < n; ++i) alle |= static_cast<unsigned char>(p[i]);
-  return alle < 0x80;
-}
-
 constexpr std::uint64_t kHoch = 0x8080808080808080ull;
 
 std::uint64_t Wort(const char* p) {
@@ -200,14 +168,14 @@ void NichtAsciiText(std::string_view in, AnsiString& out) {
 
 // Most texts of the database are ASCII throughout: they are their own CP1252.
 AnsiString Utf8ToCp1252(std::string_view in) {
-  if (AllesAscii(in)) return AnsiString(in);
+  if (AllAscii(in)) return AnsiString(in);
   AnsiString out;
   NichtAsciiText(in, out);
   return out;
 }
 
 void Utf8ToCp1252(std::string_view in, AnsiString& out) {
-  if (AllesAscii(in)) {
+  if (AllAscii(in)) {
     out.assign(in);
     return;
   }

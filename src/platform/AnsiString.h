@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,37 @@ struct Literal {
 template <cp1252::Literal L>
 consteval const char* operator""_cp() {
   return L.buf;
+}
+
+// Whether a text is ASCII throughout: then it is the same in CP1252 and in UTF-8. Two
+// words at a time, the last bytes in words that overlap those before, so that a short
+// text takes a few instructions and a long one no branch per word.
+inline bool AllAscii(std::string_view s) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* const p = s.data();
+  const std::size_t n = s.size();
+  const auto word = [p](std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      if (((word(i) | word(i + 8)) & kHigh) != 0) return false;
+    std::uint64_t w = word(n - 8);
+    if (n - i > 8) w |= word(i);
+    return (w & kHigh) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + n - 4, sizeof b);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  unsigned all = 0;
+  for (std::size_t i = 0; i < n; ++i) all |= static_cast<unsigned char>(p[i]);
+  return all < 0x80;
 }
 
 // UTF-8 to CP1252; a character CP1252 lacks, or a malformed sequence, becomes '?'.

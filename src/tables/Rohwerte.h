@@ -15,18 +15,6 @@
 
 namespace rohwerte {
 
-inline bool NurAscii(std::string_view s) {
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, sizeof w);
-    if ((w & 0x8080808080808080ull) != 0) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
-}
-
 // A field with the place it reads.
 class Feldort : public TFieldRef {
  public:
@@ -74,7 +62,7 @@ class Zeilenleser {
       if (c->length < 0) return {};
       const pgdb::Kind art = arten_[i];
       const std::string_view raw = c->View();
-      if (art == pgdb::Kind::Int || art == pgdb::Kind::Int8 || (art == pgdb::Kind::Text && rohwerte::NurAscii(raw)))
+      if (art == pgdb::Kind::Int || art == pgdb::Kind::Int8 || (art == pgdb::Kind::Text && AllAscii(raw)))
         return raw;
     }
     return Umgewandelt(i, halde);

@@ -300,13 +300,13 @@ TEST(QuickReaders, CheckAndCompareTextsAsByteByByte) {
     for (std::size_t n = 0; n <= 40; ++n) {
       std::string_view s(room.data() + offset, n);
       std::string other(s);
-      EXPECT_TRUE(pgdb::AllAscii(s)) << n;
+      EXPECT_TRUE(AllAscii(s)) << n;
       EXPECT_TRUE(pgdb::SameBytes(s, other)) << n;
       EXPECT_FALSE(pgdb::SameBytes(s, other + "a")) << n;
       for (std::size_t i = 0; i < n; ++i)
         for (const char c : {'\x80', '\xFF', '\x7F', 'b', '\0'}) {
           room[offset + i] = c;
-          EXPECT_EQ(pgdb::AllAscii(s), AllAsciiBytewise(s)) << n << ' ' << i;
+          EXPECT_EQ(AllAscii(s), AllAsciiBytewise(s)) << n << ' ' << i;
           EXPECT_EQ(pgdb::SameBytes(s, other), s == other) << n << ' ' << i;
           EXPECT_EQ(pgdb::SameBytes(other, s), s == other) << n << ' ' << i;
           room[offset + i] = 'a';
@@ -319,7 +319,7 @@ TEST(QuickReaders, CheckAndCompareTextsAsByteByByte) {
     for (char& c : a) c = static_cast<char>(pick(rng) == 0 ? byte(rng) : 'a' + pick(rng));
     std::string b = a;
     if (!b.empty() && pick(rng) != 0) b[static_cast<std::size_t>(byte(rng)) % b.size()] = static_cast<char>('a' + pick(rng));
-    ASSERT_EQ(pgdb::AllAscii(a), AllAsciiBytewise(a)) << a;
+    ASSERT_EQ(AllAscii(a), AllAsciiBytewise(a)) << a;
     ASSERT_EQ(pgdb::SameBytes(a, b), a == b) << a << '|' << b;
   }
 }
