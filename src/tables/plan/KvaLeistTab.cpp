@@ -189,35 +189,6 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const BegruendungsSpalten
   return spalten.faktor[0].AsString();
 }
 
-// The justification of every key wrapped to its lines, looked up and wrapped once per table.
-class BegruendungsMerker {
- public:
-  BegruendungsMerker(Vergleich& v, TDatModRText& d) : v_(v), d_(d), spalten_(d) {}
-
-  const std::vector<AnsiString>& operator()(std::string_view schluessel) {
-    if (schluessel.empty()) return keine_;
-    schluessel_.assign(schluessel);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
-    std::vector<AnsiString> zeilen;
-    if (const auto text = Begruendung(d_, spalten_, schluessel_)) {
-      v_.TextUmbruchListe(*text, &liste_, 66);
-      const std::vector<AnsiString>& umbrochen = liste_.Lines();
-      zeilen.assign(umbrochen.begin(), umbrochen.end());
-    }
-    return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
-  }
-
- private:
-  Vergleich& v_;
-  TDatModRText& d_;
-  const BegruendungsSpalten spalten_;
-  AnsiString schluessel_;
-  TStringList liste_;
-  const std::vector<AnsiString> keine_;
-  std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
-};
-
 // The keys of a position that the lookups read, kept from the walk that collects them for
 // the walk of the table, which reads them from here instead of from the rows again. They
 // are views into the rows of the position query, which it holds until the table is done,
@@ -394,7 +365,11 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   AnsiString zahnText;
   Zeilen zahn;
   KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.zeilen.size());
-  BegruendungsMerker begruendungen(*this, d);
+  // The justification of every key wrapped to its lines, looked up and wrapped once per table.
+  const BegruendungsSpalten begrSpalten(d);
+  plan::Umbruchmerker begruendungen(*this, 66, [&d, &begrSpalten](const AnsiString& schluessel) {
+    return Begruendung(d, begrSpalten, schluessel).value_or(AnsiString());
+  });
   Merktexte<double> faktorTexte;
   // The count is a float column: its text is FloatToStr of its value, made once per value.
   Merktexte<double> anzahlTexte;

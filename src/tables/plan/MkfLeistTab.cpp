@@ -219,38 +219,6 @@ class KatalogMerker {
   std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
 };
 
-// The justification of every key wrapped to its lines, looked up and wrapped once per table.
-class BegruendungsMerker {
- public:
-  BegruendungsMerker(Vergleich& v, TDatModRText& d) : v_(v), d_(d), spalten_(d) {}
-
-  const std::vector<AnsiString>& operator()(std::string_view schluessel) {
-    if (schluessel.empty()) return keine_;
-    schluessel_.assign(schluessel);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
-    std::vector<AnsiString> zeilen;
-    // An empty text has no lines.
-    const AnsiString text = Begruendung(v_, d_, spalten_, schluessel_);
-    if (!text.empty()) {
-      liste_.Clear();
-      v_.TextUmbruchListe(text, &liste_, kBegrBreite);
-      const std::vector<AnsiString>& umbrochen = liste_.Lines();
-      zeilen.assign(umbrochen.begin(), umbrochen.end());
-    }
-    return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
-  }
-
- private:
-  Vergleich& v_;
-  TDatModRText& d_;
-  const BegruendungsSpalten spalten_;
-  AnsiString schluessel_;
-  TStringList liste_;
-  const std::vector<AnsiString> keine_;
-  std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
-};
-
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
 // A single-precision unit value times the count, rounded by the fee schedule's float rule.
@@ -432,7 +400,11 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   AnsiString zahnText;
   std::array<AnsiString, kZeilen> zaehne;
   KatalogMerker katalogZeilen(*this, d, kataloge, schluessel.size());
-  BegruendungsMerker begruendungen(*this, d);
+  // The justification of every key wrapped to its lines, looked up and wrapped once per table.
+  const BegruendungsSpalten begrSpalten(d);
+  plan::Umbruchmerker begruendungen(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& schluessel) {
+    return Begruendung(*this, d, begrSpalten, schluessel);
+  });
   // "dd/mm/yy" writes the locale's date separator.
   DatumText tagText("dd/mm/yy");
   Merktexte<double> anzahlTexte;

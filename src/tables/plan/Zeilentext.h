@@ -6,14 +6,50 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "db/PSQL.h"
+#include "engine/Vergleich_func.h"
 #include "platform/AnsiString.h"
 #include "tables/Ansichten.h"
 
 namespace plan {
 
 using ::Ansichten;
+
+// The text of every key wrapped to its lines, looked up and wrapped once per table:
+// `text(key)` gives the key's text (empty: none, no lines).
+template <typename Text>
+class Umbruchmerker {
+ public:
+  Umbruchmerker(Vergleich& v, signed char breite, Text text) : v_(v), breite_(breite), text_(std::move(text)) {}
+
+  const std::vector<AnsiString>& operator()(std::string_view schluessel) {
+    if (schluessel.empty()) return keine_;
+    schluessel_.assign(schluessel);
+    const auto gefunden = zeilen_.find(schluessel_);
+    if (gefunden != zeilen_.end()) return gefunden->second;
+    std::vector<AnsiString> zeilen;
+    const AnsiString text = text_(schluessel_);
+    if (!text.empty()) {
+      v_.TextUmbruchListe(text, &liste_, breite_);
+      const std::vector<AnsiString>& umbrochen = liste_.Lines();
+      zeilen.assign(umbrochen.begin(), umbrochen.end());
+    }
+    return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
+  }
+
+ private:
+  Vergleich& v_;
+  const signed char breite_;
+  Text text_;
+  AnsiString schluessel_;
+  TStringList liste_;
+  const std::vector<AnsiString> keine_;
+  std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
+};
 
 // At most N lines kept one after the other in one text: line k runs from the end of line
 // k-1 to ende[k]. Lines past the last non-empty one are empty.
