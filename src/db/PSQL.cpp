@@ -2,6 +2,7 @@
 #include "db/PSQL.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -409,23 +410,46 @@ void QueryResult::ThrowNotFound(std::string_view name) const {
 const pgdb::Cell* ResultValues::TakeColumn(int col) const { return FullResult(this).Take(col); }
 
 const pgdb::Cell* QueryResult::Take(int col) const {
-  const Column& column = columns_[static_cast<std::size_t>(col)];
-  // At least one cell, so that a column once taken is never taken again.
-  column.cells.reset(new pgdb::Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
-  PGresult* r = res.get();
-  pgdb::Cell* c = column.cells.get();
-  for (int row = 0; row < rows; ++row, ++c) {
-    // Every value of a result in text form ends with a zero byte, and its length is its
-    // strlen (libpq's documentation of PQgetlength): one call of libpq per value. A NULL
-    // reads as the empty text.
-    const char* value = PQgetvalue(r, row, col);
-    c->text = value;
-    if (*value != '\0')
-      c->length = static_cast<int>(std::strlen(value));
-    else
-      c->length = PQgetisnull(r, row, col) ? -1 : 0;
+  TakeColumns(std::span<const int>(&col, 1));
+  return columns_[static_cast<std::size_t>(col)].cells.get();
+}
+
+void QueryResult::TakeColumns(std::span<const int> wanted) const {
+  constexpr std::size_t kAtOnce = 32;
+  // The columns not taken yet, each once.
+  std::array<int, kAtOnce> which;
+  std::array<pgdb::Cell*, kAtOnce> out;
+  std::size_t n = 0;
+  for (const int col : wanted) {
+    if (col < 0 || col >= this->cols) continue;
+    const Column& column = columns_[static_cast<std::size_t>(col)];
+    if (column.cells) continue;
+    // At least one cell, so that a column once taken is never taken again.
+    column.cells.reset(new pgdb::Cell[static_cast<std::size_t>(rows > 0 ? rows : 1)]);
+    which[n] = col;
+    out[n] = column.cells.get();
+    if (++n == kAtOnce) {
+      TakeRows(which.data(), out.data(), n);
+      n = 0;
+    }
   }
-  return column.cells.get();
+  if (n > 0) TakeRows(which.data(), out.data(), n);
+}
+
+void QueryResult::TakeRows(const int* which, pgdb::Cell* const* out, std::size_t n) const {
+  // Row by row: libpq keeps a row's values together, so one pass over the rows reads the
+  // result's memory once, in order. Every value of a result in text form ends with a zero
+  // byte and has its length at hand (PQgetlength); a NULL reads as the empty text.
+  PGresult* r = res.get();
+  for (int row = 0; row < rows; ++row) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const int col = which[k];
+      pgdb::Cell& c = out[k][row];
+      c.text = PQgetvalue(r, row, col);
+      const int length = PQgetlength(r, row, col);
+      c.length = length > 0 || !PQgetisnull(r, row, col) ? length : -1;
+    }
+  }
 }
 
 char* QueryResult::KeepRoom(std::size_t n) const {
@@ -1126,9 +1150,13 @@ TFieldRef TSpalten::Resolve(std::size_t i) const {
   const ResultValues* r = query_.curResult_;
   if (r == nullptr) ThrowClosed(query_.Name);
   if (r->id != resultId_) {
-    // Another result: each number is looked up again when it is first read, so that a
-    // column the walk never reads is never missed.
-    std::fill(columns_.begin(), columns_.end(), -1);
+    // Another result: the numbers of the list's names are looked up again, those it has
+    // taken out of the result together (a walk reads every column of the list, row by
+    // row). A name the result lacks stays unresolved and fails only when it is read, so
+    // that a column the walk never reads is never missed.
+    const QueryResult& full = FullResult(r);
+    for (std::size_t k = 0; k < names_.size(); ++k) columns_[k] = full.Find(names_[k]);
+    full.TakeColumns(columns_);
     resultId_ = r->id;
   }
   int& c = columns_.at(i);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -154,6 +155,9 @@ struct QueryResult : ResultValues {
 
   // The values of a column out of the result (ResultValues::CellsOf, on its first read).
   const pgdb::Cell* Take(int col) const;
+  // The same for every column of `cols` not taken yet (a column number outside the result
+  // is passed over), in one pass over the rows.
+  void TakeColumns(std::span<const int> cols) const;
 
   // The CP1252 text of the value `raw` of a text column at (row, col), a text that is not
   // ASCII throughout: converted on its first read and kept with the result, so that every
@@ -163,6 +167,8 @@ struct QueryResult : ResultValues {
   std::string_view Converted(int row, int col, std::string_view raw) const;
 
  private:
+  // The values of the `n` columns `cols` into `out[k]`, row by row.
+  void TakeRows(const int* cols, pgdb::Cell* const* out, std::size_t n) const;
   // Room for `n` bytes of kept texts, in blocks that never move.
   char* KeepRoom(std::size_t n) const;
   // Per column: null until a value of it is converted, then a view per row (empty: not

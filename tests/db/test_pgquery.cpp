@@ -225,6 +225,69 @@ TEST_F(FieldConversionTest, EveryRowOfAColumnReadsItsOwnValue) {
   }
 }
 
+// A column list takes the values of all its columns together at its first read of a
+// result: more columns than it takes in one pass, a name the result lacks, a column read by
+// name before the list and another after it, NULL apart from the empty text in every row.
+TEST_F(FieldConversionTest, AListReadsEveryColumnOfEveryRowAsTheFieldDoes) {
+  constexpr int kCols = 40;
+  std::string select = "select ";
+  for (int c = 0; c < kCols; ++c) {
+    if (c > 0) select += ", ";
+    // Row n of column c: NULL when (n + c) % 5 == 0, else '' when it is 1 (a whole number
+    // in column 3 instead), else "c:n" (column 4 a text beyond ASCII).
+    const std::string k = "(n + " + std::to_string(c) + ") % 5";
+    if (c == 3)
+      select += "case " + k + " when 0 then null else n * 1000 + 3 end::int4";
+    else
+      select += "case " + k + " when 0 then null when 1 then '' else " +
+                (c == 4 ? std::string("'\xC4' || n::text") : "'" + std::to_string(c) + ":' || n::text") + " end";
+    select += " as c" + std::to_string(c);
+  }
+  select += " from generate_series(0, 6) as n order by n";
+  auto q = Query("Viele", {select.c_str()});
+  q->Open();
+  // The names of the list: every column but c7, one the result lacks, c39 twice.
+  std::vector<std::string> names;
+  for (int c = 0; c < kCols; ++c)
+    if (c != 7) names.push_back("c" + std::to_string(c));
+  names.push_back("fehlt");
+  names.push_back("c39");
+  const TSpalten list(*q, {names[0], names[1], names[2], names[3], names[4], names[5], names[6], names[7],
+                           names[8], names[9], names[10], names[11], names[12], names[13], names[14],
+                           names[15], names[16], names[17], names[18], names[19], names[20], names[21],
+                           names[22], names[23], names[24], names[25], names[26], names[27], names[28],
+                           names[29], names[30], names[31], names[32], names[33], names[34], names[35],
+                           names[36], names[37], names[38], names[39], names[40]});
+  ASSERT_EQ(names.size(), 41u);
+  const auto expected = [](int c, int n) -> std::pair<bool, std::string> {
+    if ((n + c) % 5 == 0) return {true, ""};
+    if (c == 3) return {false, std::to_string(n * 1000 + 3)};
+    if ((n + c) % 5 == 1) return {false, ""};
+    if (c == 4) return {false, "\xC4" + std::to_string(n)};
+    return {false, std::to_string(c) + ":" + std::to_string(n)};
+  };
+  int n = 0;
+  for (q->First(); !q->Eof(); q->Next(), ++n) {
+    // Column c2 read by name before the list's first read of this result.
+    EXPECT_EQ(q->FieldByName("c2").AsString(), expected(2, n).second);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == "fehlt") {
+        EXPECT_THROW(list[i].AsString(), EDatabaseError);
+        continue;
+      }
+      const int c = std::stoi(names[i].substr(1));
+      const auto [null, text] = expected(c, n);
+      EXPECT_EQ(list[i].IsNull(), null) << names[i] << " row " << n;
+      EXPECT_EQ(list[i].AsString(), text) << names[i] << " row " << n;
+      if (c == 3) EXPECT_EQ(list[i].AsInteger(), null ? 0 : n * 1000 + 3);
+    }
+    // The column the list leaves out, by name after it.
+    EXPECT_EQ(q->FieldByName("c7").AsString(), expected(7, n).second);
+    EXPECT_EQ(q->FieldByName("c7").IsNull(), expected(7, n).first);
+  }
+  EXPECT_EQ(n, 7);
+}
+
 // Texts beyond ASCII read again and again, in every way, give their CP1252 text each time;
 // a view taken on the first read still shows it after every other value was read.
 TEST_F(FieldConversionTest, TextsBeyondAsciiReadAgainGiveTheSameText) {
