@@ -189,6 +189,7 @@ class DataModuleKarteiLock : public DataModuleKartei {
   DataModuleKarteiLock() : DataModuleKartei() {}
   void SetUp() override {
     DataFixture::SetUp();
+    if (HasFatalFailure()) return;
     // A short wait for the test; the practice waits five seconds.
     writeSystIni("[DatenBank]\r\nAlias=" + pg->name() + "\r\nPort=" + std::to_string(pg->port()) +
                  "\r\nLockTimeout=1\r\n[PROTHETIK]\r\nBelegLeistSort=1\r\n");
@@ -240,6 +241,7 @@ class DataModuleKarteiStall : public DataModuleKartei {
   DataModuleKarteiStall() : DataModuleKartei() {}
   void SetUp() override {
     DataFixture::SetUp();
+    if (HasFatalFailure()) return;
     exec(kSlowRecordCardSql);
     writeSystIni(SystIni(1, 3));
     ASSERT_TRUE(connect());
@@ -386,6 +388,7 @@ class DataModuleKarteiRole : public DataModuleKartei {
   DataModuleKarteiRole() : DataModuleKartei() {}
   void SetUp() override {
     DataFixture::SetUp();
+    if (HasFatalFailure()) return;
     role_ = "nur_einfuegen_" + pg->name();
     PgServer::AdminExec("CREATE ROLE \"" + role_ + "\" LOGIN PASSWORD '" + pg->password() + "'");
     exec("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"" + role_ + "\";" +

@@ -109,6 +109,7 @@ class LoadTest : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
+    if (HasFatalFailure()) return;
     // A fixed working day after the change of the status filler.
     SetClock([] { return EncodeDate(2025, 1, 15); });
   }
