@@ -136,12 +136,10 @@ struct Position {
   std::string_view flaeche;
   int begrId = 0;
 
-  // The row the reader stands at.
-  explicit Position(Leser& s, Lesestand& l) {
-    // The reads in the order they always had; a value of the server's plain numeric form
-    // is read once for both its double and its Currency.
-    art = s.Ganzzahl(kArt);
-    ziffer = s.Text(kZiffer, l.halde);
+  // The row the reader stands at. The reads in the order they always had, inlined into one
+  // straight run; a value of the server's plain numeric form is read once for both its
+  // double and its Currency.
+  [[gnu::flatten]] explicit Position(Leser& s, Lesestand& l) : art(s.Ganzzahl(kArt)), ziffer(s.Text(kZiffer, l.halde)) {
     const std::string_view kat = s.Text(kKatalog, l.halde);
     katalog = kat.size() == 1 && kat[0] >= '0' && kat[0] <= '2' ? kat[0] : 0;
     if (!Zahl(s, kEinfach, l.zahlen[0], einfachF, einfachC)) {
@@ -163,7 +161,7 @@ struct Position {
     zahn = s.Text(kZahn, l.halde);
     // The day as the row before had it, when the server wrote the same text.
     std::string_view roh;
-    if (s.Roh(kDatum, roh) && l.datumGesetzt && roh == l.datumRoh) {
+    if (s.Roh(kDatum, roh) && l.datumGesetzt && rohwerte::Gleich(roh, l.datumRoh)) {
       datum = l.datum;
     } else {
       datum = s.Feld(kDatum).AsDateTime();
@@ -196,7 +194,7 @@ struct Position {
   // PlainNumber of the field, taken from the row before when the server wrote the same text.
   static bool Zahl(Leser& s, std::size_t i, Lesestand::Zahl& letzte, double& d, Currency& c) {
     std::string_view roh;
-    if (s.Roh(i, roh) && letzte.gesetzt && roh == letzte.roh) {
+    if (s.Roh(i, roh) && letzte.gesetzt && rohwerte::Gleich(roh, letzte.roh)) {
       d = letzte.f;
       c = letzte.c;
       return true;
@@ -372,7 +370,7 @@ class RechnTabelle {
   void Beschreibung(const Position& p);
   // The teeth lines of the position; the same text as the position before keeps its lines.
   void Zaehne(const Position& p) {
-    if (zaehneGueltig_ && p.zahn == zahnText_) return;
+    if (zaehneGueltig_ && rohwerte::Gleich(p.zahn, zahnText_)) return;
     zahnText_ = p.zahn;
     v_.TextUmbruch(zahnText_, zaehne_.data(), kZeilen, 11);
     zaehneGueltig_ = true;
@@ -673,7 +671,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
   Beschreibung(p);
 
   const Currency einfach = p.einfachwert();
-  const Currency betrag = Honorareinheit(p, druckNr) * Currency(p.anzahl) + Currency(p.anzahl) * p.zuschlagC;
+  const Currency betrag = MalAnzahl(Honorareinheit(p, druckNr), p.anzahl) + MalAnzahl(p.zuschlagC, p.anzahl);
   // A negative kind has no subtotal.
   if (p.art >= 0 && p.art < static_cast<int>(zwischen_.size())) zwischen_[static_cast<std::size_t>(p.art)] += betrag;
 
@@ -739,7 +737,7 @@ void RechnTabelle::Laborposition(const Position& p) {
     if (ziffer == '9' || ziffer == '0') {
       // The single value as the column prints it: a negative BEMA value without its sign,
       // so that the sums of form E agree with its rows and with the plain form.
-      const Currency produkt = p.faktorC * p.einfachwert() * Currency(p.anzahl);
+      const Currency produkt = MalAnzahl(p.faktorC * p.einfachwert(), p.anzahl);
       if (ziffer == '0') {
         labor0Summe_ += produkt;
         return;
@@ -772,7 +770,7 @@ void RechnTabelle::Laborposition(const Position& p) {
     laborKopf_ = true;
   }
 
-  const Currency betrag = RundeCent(einfach * p.faktorC) * Currency(p.anzahl);
+  const Currency betrag = MalAnzahl(RundeCent(einfach * p.faktorC), p.anzahl);
   if (!eigenlabor) {
     labor_ += betrag;
     gesamt_ += betrag;
