@@ -19,6 +19,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/Rohwerte.h"
+#include "tables/invoice/Zahnzeilen.h"
 
 namespace {
 
@@ -258,7 +259,8 @@ void HkpTabelle::Positionen(const Plan& plan) {
       while (belegt > 0 && zeilen[belegt - 1].empty()) --belegt;
     }
   };
-  Umbrochen zaehne, texte;
+  Umbrochen texte;
+  Zahnzeilen<kZeilen> zahnzeilen;
   // Many positions share a number. The numbers that more than one position has are noted
   // beforehand; once the lookups are answered from memory, such a number is looked up
   // and wrapped once and its lines are kept for the others.
@@ -292,7 +294,10 @@ void HkpTabelle::Positionen(const Plan& plan) {
     std::string_view roh;
     double f = 0;
     Currency wert;
-    AnsiString text;
+    // The text: the kept text of a float value (it stays while no other value is asked
+    // for), or the field's own text in `eigen`.
+    std::string_view text;
+    AnsiString eigen;
     bool gesetzt = false;
   } anzahlWie;
   Merktexte<double> anzahlTexte;
@@ -301,9 +306,6 @@ void HkpTabelle::Positionen(const Plan& plan) {
     Currency wert;
     bool gesetzt = false;
   } punkteWie;
-  AnsiString zahnText;
-  std::string_view zahnGelesen;
-  bool zaehneGesetzt = false;
   std::size_t nr = 0;
   for (pos.First(); !pos.Eof(); pos.Next(), ++nr) {
     zeile.Neu();
@@ -332,21 +334,19 @@ void HkpTabelle::Positionen(const Plan& plan) {
 
     if (!anzahlGleich) {
       // A float column's text is FloatToStr of its value; a value seen before has its text.
-      if (zeile.Art(kAnzahl) == pgdb::Kind::Float)
+      if (zeile.Art(kAnzahl) == pgdb::Kind::Float) {
         anzahlWie.text = anzahlTexte(anzahlWie.f, [&](double) { return zeile.Feld(kAnzahl).AsString(); });
-      else
-        anzahlWie.text = zeile.Feld(kAnzahl).AsString();
+      } else {
+        anzahlWie.eigen = zeile.Feld(kAnzahl).AsString();
+        anzahlWie.text = anzahlWie.eigen;
+      }
       anzahlWie.roh = anzahlRoh;
       anzahlWie.gesetzt = !anzahlRoh.empty();
     }
     // The wrap fills all the lines, the empty ones included.
-    if (const std::string_view zahn = zeile.Text(kZahn, halde); !zaehneGesetzt || !rohwerte::Gleich(zahn, zahnGelesen)) {
-      zahnGelesen = zahn;
-      zahnText = zahn;
-      v_.TextUmbruch(zahnText, zaehne.zeilen.data(), kZeilen, kZahnBreite);
-      zaehne.Zaehle();
-      zaehneGesetzt = true;
-    }
+    const auto& zaehne = zahnzeilen(zeile.Text(kZahn, halde), [&](const AnsiString& zahn, AnsiString* zeilen) {
+      v_.TextUmbruch(zahn, zeilen, kZeilen, kZahnBreite);
+    });
     const std::string_view ziffer = ziffern.at(nr);
     const auto it = vorrat.Bedient() ? mehrfach.find(ziffer) : mehrfach.end();
     const Umbrochen* text = &texte;

@@ -30,6 +30,7 @@
 #include "tables/Rohwerte.h"
 #include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
+#include "tables/invoice/Zahnzeilen.h"
 
 namespace {
 
@@ -433,18 +434,24 @@ class RechnTabelle {
   // Remark lines of a position at the given width; only remarks meant for invoices.
   void Bemerkung(const Position& p, signed char breite);
   void Beschreibung(const Position& p);
-  // The teeth lines of the position; the same text as the position before keeps its lines.
+  // The teeth lines of the position; a text among the last few keeps its lines.
   void Zaehne(const Position& p) {
-    if (zaehneGueltig_ && rohwerte::Gleich(p.zahn, zahnText_)) return;
-    zahnText_ = p.zahn;
-    v_.TextUmbruch(zahnText_, zaehne_.data(), kZeilen, 11);
-    zaehneGueltig_ = true;
+    zaehne_ = &zahnzeilen_(p.zahn, [&](const AnsiString& zahn, AnsiString* zeilen) {
+      v_.TextUmbruch(zahn, zeilen, kZeilen, 11);
+    }).zeilen;
+    ersterZahnLeer_ = false;
   }
-  AnsiString zahnText_;  // the text zaehne_ holds the lines of, while zaehneGueltig_
-  bool zaehneGueltig_ = false;
+  // Teeth line i of the position; a text row without remark may have dropped the first.
+  std::string_view Zahn(std::size_t i) const {
+    return i == 0 && ersterZahnLeer_ ? std::string_view() : std::string_view((*zaehne_)[i]);
+  }
+  Zahnzeilen<kZeilen> zahnzeilen_;
+  inline static const std::array<AnsiString, kZeilen> kKeineZaehne{};
+  const std::array<AnsiString, kZeilen>* zaehne_ = &kKeineZaehne;
+  bool ersterZahnLeer_ = false;
   // The next teeth line beside a text, empty once the 30 are used up.
   std::string_view NaechsterZahn() {
-    return naechsterZahn_ < kZeilen ? std::string_view(zaehne_[static_cast<std::size_t>(naechsterZahn_++)])
+    return naechsterZahn_ < kZeilen ? Zahn(static_cast<std::size_t>(naechsterZahn_++))
                                     : std::string_view();
   }
 
@@ -468,7 +475,6 @@ class RechnTabelle {
   AnsiString datumText_;
   DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
   Merktexte<Currency> faktorTexte_;
-  std::array<AnsiString, kZeilen> zaehne_;
   // The wrapped description of the current position: beschrZeilen_, or the lines kept
   // for its id. Many positions share a description. The ids that more than one position
   // has are noted beforehand; once the lookups are served from memory, such an id is
@@ -729,10 +735,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
   const AnsiString& druckNr = DruckNr(p, true);
   Begruendung(p);
   Bemerkung(p, 30);
-  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0 && !zaehne_[0].empty()) {
-    zaehne_[0].clear();
-    zaehneGueltig_ = false;
-  }
+  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0 && !Zahn(0).empty()) ersterZahnLeer_ = true;
   Beschreibung(p);
 
   const Currency einfach = p.einfachwert();
@@ -752,12 +755,12 @@ void RechnTabelle::Honorarposition(const Position& p) {
   naechsterZahn_ = 0;
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
-    Haupt(out_, datumText_, zaehne_[0], druckNr, BeschrZeile(0), formE() ? BegruendBezug(p) : Geld(einfach),
+    Haupt(out_, datumText_, Zahn(0), druckNr, BeschrZeile(0), formE() ? BegruendBezug(p) : Geld(einfach),
           faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
     for (int i = 1; i < kZeilen && !BeschrZeile(static_cast<std::size_t>(i)).empty(); ++i) {
-      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], BeschrZeile(static_cast<std::size_t>(i)));
+      Folge(out_, "", Zahn(static_cast<std::size_t>(i)), BeschrZeile(static_cast<std::size_t>(i)));
       naechsterZahn_ = i + 1;
     }
     if (d_.PrnFuelFlaeche && !p.flaeche.empty())
@@ -770,7 +773,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
     Folge(out_, datumText_, zahn, i == 0 ? d_.BemerkVZ : AnsiString(), bemerkung_[i]);
     datumText_.clear();
   }
-  while (naechsterZahn_ < kZeilen && !zaehne_[static_cast<std::size_t>(naechsterZahn_)].empty())
+  while (naechsterZahn_ < kZeilen && !Zahn(static_cast<std::size_t>(naechsterZahn_)).empty())
     Folge(out_, "", NaechsterZahn(), "");
 
   if (!gozGelistet) gesamt_ += betrag;
@@ -842,10 +845,10 @@ void RechnTabelle::Laborposition(const Position& p) {
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, BeschrZeile(0),
+  Haupt(ziel, laborDatum_(p.datum), Zahn(0), druckNr, BeschrZeile(0),
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
-  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !BeschrZeile(i).empty()); ++i)
-    Folge(ziel, "", zaehne_[i], BeschrZeile(i));
+  for (std::size_t i = 1; i < 5 && (!Zahn(i).empty() || !BeschrZeile(i).empty()); ++i)
+    Folge(ziel, "", Zahn(i), BeschrZeile(i));
   for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
 }
 
