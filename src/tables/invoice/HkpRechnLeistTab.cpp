@@ -5,7 +5,6 @@
 #include <deque>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -19,6 +18,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/Rohwerte.h"
+#include "tables/invoice/Texttafel.h"
 #include "tables/invoice/Zahnzeilen.h"
 
 namespace {
@@ -264,7 +264,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
   // Many positions share a number. The numbers that more than one position has are noted
   // beforehand; once the lookups are answered from memory, such a number is looked up
   // and wrapped once and its lines are kept for the others.
-  std::unordered_map<AnsiString, std::optional<Umbrochen>, TTextHash, std::equal_to<>> mehrfach;
+  Texttafel<std::optional<Umbrochen>> mehrfach;
   // The columns of a position row and of its BEMA row, their numbers looked up once per result.
   enum : std::size_t { kAnzahl, kPnktSatz, kVn, kZahn, kZiffer };
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
@@ -284,7 +284,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
     for (pos.First(); !pos.Eof(); pos.Next()) {
       zeile.Neu();
       const std::string_view ziffer = ziffern.emplace_back(zeile.Text(kZiffer, halde));
-      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.try_emplace(AnsiString(ziffer));
+      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.Lege(ziffer);
     }
   }
   vorrat.Hole();
@@ -348,12 +348,12 @@ void HkpTabelle::Positionen(const Plan& plan) {
       v_.TextUmbruch(zahn, zeilen, kZeilen, kZahnBreite);
     });
     const std::string_view ziffer = ziffern.at(nr);
-    const auto it = vorrat.Bedient() ? mehrfach.find(ziffer) : mehrfach.end();
+    std::optional<Umbrochen>* gemerkt = vorrat.Bedient() ? mehrfach.Finde(ziffer) : nullptr;
     const Umbrochen* text = &texte;
-    if (it != mehrfach.end() && it->second) {
-      text = &*it->second;
+    if (gemerkt != nullptr && *gemerkt) {
+      text = &**gemerkt;
     } else {
-      Umbrochen& u = it != mehrfach.end() ? it->second.emplace() : texte;
+      Umbrochen& u = gemerkt != nullptr ? gemerkt->emplace() : texte;
       if (d_.SucheBema(AnsiString(ziffer))) {
         bema[0].AsString(beschreibung);
         v_.TextUmbruch(beschreibung, u.zeilen.data(), kZeilen, kTextBreite);

@@ -30,6 +30,7 @@
 #include "tables/Rohwerte.h"
 #include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
+#include "tables/invoice/Texttafel.h"
 #include "tables/invoice/Zahnzeilen.h"
 
 namespace {
@@ -211,71 +212,6 @@ struct Position {
   }
 };
 
-// The print numbers kept for the catalogue numbers of one catalogue: an open table of the
-// numbers (short texts), found by a hash of their bytes, the slots side by side.
-class Drucknummern {
- public:
-  // The print number kept for `nr`, nullptr when none is kept. Valid until the next Behalte.
-  const AnsiString* Finde(std::string_view nr) const {
-    if (plaetze_.empty()) return nullptr;
-    const std::uint64_t h = Hash(nr);
-    for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
-      const Platz& p = plaetze_[i];
-      if (!p.belegt) return nullptr;
-      if (p.hash == h && p.nr == nr) return &p.druck;
-    }
-  }
-  // Keeps `druck` for `nr`; a number kept already keeps its print number.
-  void Behalte(std::string_view nr, const AnsiString& druck) {
-    if ((anzahl_ + 1) * 2 > plaetze_.size()) Wachse();
-    if (Setze(Hash(nr), nr, druck)) ++anzahl_;
-  }
-
- private:
-  struct Platz {
-    std::uint64_t hash = 0;
-    bool belegt = false;
-    AnsiString nr;
-    AnsiString druck;
-  };
-  static std::uint64_t Hash(std::string_view s) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    return h ^ (h >> 29);
-  }
-  bool Setze(std::uint64_t h, std::string_view nr, const AnsiString& druck) {
-    for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
-      Platz& p = plaetze_[i];
-      if (p.belegt) {
-        if (p.hash == h && p.nr == nr) return false;
-        continue;
-      }
-      p.hash = h;
-      p.belegt = true;
-      p.nr = nr;
-      p.druck = druck;
-      return true;
-    }
-  }
-  void Wachse() {
-    std::vector<Platz> alt(plaetze_.empty() ? 64 : plaetze_.size() * 2);
-    alt.swap(plaetze_);
-    maske_ = plaetze_.size() - 1;
-    for (Platz& p : alt) {
-      if (!p.belegt) continue;
-      for (std::size_t i = p.hash & maske_;; i = (i + 1) & maske_) {
-        if (plaetze_[i].belegt) continue;
-        plaetze_[i] = std::move(p);
-        break;
-      }
-    }
-  }
-
-  std::vector<Platz> plaetze_;
-  std::size_t maske_ = 0;
-  std::size_t anzahl_ = 0;
-};
-
 // Kinds up to 8 and kind 12 are fee positions; the others are laboratory and material.
 bool IstHonorar(int art) { return art <= 8 || art == 12; }
 
@@ -429,7 +365,7 @@ class RechnTabelle {
   // Once the lookups are served from memory, the number found for a catalogue number is
   // kept for the other positions with it. The text is valid until the next call.
   const AnsiString& DruckNr(const Position& p, bool mitBbz);
-  std::array<Drucknummern, 3> druckNrn_;
+  std::array<Texttafel<AnsiString>, 3> druckNrn_;
   AnsiString druckNr_;
   // Remark lines of a position at the given width; only remarks meant for invoices.
   void Bemerkung(const Position& p, signed char breite);
@@ -659,7 +595,8 @@ const AnsiString& RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
   } else {
     if (d_.SucheBbz(p.ziffer)) bbzDruck_[0].AsString(druckNr_);
   }
-  if (beschrBedient_) bekannt.Behalte(p.ziffer, druckNr_);
+  if (beschrBedient_)
+    if (const auto [wert, neu] = bekannt.Lege(p.ziffer); neu) *wert = druckNr_;
   return druckNr_.empty() ? p.ziffer : druckNr_;
 }
 
