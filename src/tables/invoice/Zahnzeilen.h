@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/AnsiString.h"
 #include "tables/Rohwerte.h"
@@ -24,13 +27,13 @@ class Zahnzeilen {
   // have been wrapped.
   template <typename Umbrechen>
   const Umbruch& operator()(std::string_view text, Umbrechen&& umbrechen) {
-    if (letzter_ < anzahl_ && gueltig_[letzter_] && rohwerte::Gleich(texte_[letzter_], text))
-      return umbrueche_[letzter_];
+    // The places are found by a hash of the text, side by side in one short array, and
+    // the text of the place found is compared then.
+    const std::uint64_t h = Hash(text);
     for (std::size_t i = 0; i < anzahl_; ++i) {
-      if (gueltig_[i] && rohwerte::Gleich(texte_[i], text)) {
-        letzter_ = i;
-        return umbrueche_[i];
-      }
+      if (hashes_[i] != h) continue;
+      const Eintrag& e = eintraege_[i];
+      if (e.gueltig && rohwerte::Gleich(e.text, text)) return e.umbruch;
     }
     // When all places are taken, the oldest one goes; it counts again only once its new
     // text is wrapped whole.
@@ -40,24 +43,34 @@ class Zahnzeilen {
     } else {
       i = naechster_++ % N;
     }
-    letzter_ = N;
-    gueltig_[i] = false;
+    Eintrag& e = eintraege_[i];
+    e.gueltig = false;
+    hashes_[i] = h;
     AnsiString neu(text);
-    Umbruch& u = umbrueche_[i];
+    Umbruch& u = e.umbruch;
     umbrechen(neu, u.zeilen.data());
     u.belegt = Zeilen;
     while (u.belegt > 0 && u.zeilen[u.belegt - 1].empty()) --u.belegt;
-    texte_[i] = std::move(neu);
-    gueltig_[i] = true;
-    letzter_ = i;
+    e.text = std::move(neu);
+    e.gueltig = true;
     return u;
   }
 
  private:
-  std::array<AnsiString, N> texte_;
-  std::array<Umbruch, N> umbrueche_;
-  std::array<bool, N> gueltig_{};
+  // FNV-1a of the bytes and the length.
+  static std::uint64_t Hash(std::string_view s) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ s.size();
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return h;
+  }
+  struct Eintrag {
+    AnsiString text;
+    Umbruch umbruch;
+    bool gueltig = false;
+  };
+  // On the heap: N places of many lines would make a large object of the table's frame.
+  std::vector<Eintrag> eintraege_ = std::vector<Eintrag>(N);
+  std::array<std::uint64_t, N> hashes_{};
   std::size_t anzahl_ = 0;
   std::size_t naechster_ = 0;
-  std::size_t letzter_ = N;
 };
