@@ -10,7 +10,6 @@
 #include <string_view>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -426,7 +425,7 @@ class RechnTabelle {
   }
   std::array<AnsiString, kZeilen> beschrZeilen_;
   const Beschrzeilen* gepackt_ = nullptr;
-  std::unordered_map<int, std::optional<Beschrzeilen>> beschrMehrfach_;
+  Zahltafel<std::optional<Beschrzeilen>> beschrMehrfach_;
   bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
   AnsiString bemerkText_;  // a remark as read
@@ -574,7 +573,7 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
       else if (katalog == '2' && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
     const int beschrId = p ? p->beschrId : s[kBeschrId].AsInteger();
-    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrVorher)) beschrMehrfach_.try_emplace(beschrId);
+    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrVorher)) beschrMehrfach_.Lege(beschrId);
     const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
     if (bemerk > 0) zahl(d_.TableBemerk, bemerk, bemerkVorher);
   }
@@ -617,12 +616,12 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
 void RechnTabelle::Beschreibung(const Position& p) {
   std::optional<Beschrzeilen>* behalten = nullptr;
   if (beschrBedient_) {
-    if (const auto it = beschrMehrfach_.find(p.beschrId); it != beschrMehrfach_.end()) {
-      if (it->second) {
-        gepackt_ = &*it->second;
+    if (std::optional<Beschrzeilen>* gemerkt = beschrMehrfach_.Finde(p.beschrId)) {
+      if (*gemerkt) {
+        gepackt_ = &**gemerkt;
         return;
       }
-      behalten = &it->second;
+      behalten = gemerkt;
     }
   }
   gepackt_ = nullptr;

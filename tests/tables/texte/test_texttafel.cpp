@@ -1,10 +1,12 @@
-// The open table by short text keys finds every key laid down, with its value, through
-// every growth; keys never laid down (also those of the same hash place, prefixes, and
-// longer texts) are not found; a key laid down again keeps its value.
+// The open tables by short text keys and by integer keys find every key laid down, with its
+// value, through every growth; keys never laid down (prefixes, longer texts, neighbours) are
+// not found; a key laid down again keeps its value.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/AnsiString.h"
 #include "tables/invoice/Texttafel.h"
@@ -45,6 +47,38 @@ TEST(Texttafel, FindsWhatWasLaidDownAndNothingElse) {
     ASSERT_EQ(*wert, w);
     // Prefixes and longer keys that were never laid down.
     for (const std::string& anders : {k + "x", k + std::string(1, '\0'), k.empty() ? std::string("?") : k.substr(1)})
+      if (erwartet.count(anders) == 0) ASSERT_EQ(tafel.Finde(anders), nullptr) << anders;
+  }
+}
+
+// The same by integer keys: negative keys, zero, the ends of the range, keys that share
+// their low bits, through every growth.
+TEST(Zahltafel, FindsWhatWasLaidDownAndNothingElse) {
+  Zahltafel<int> tafel;
+  std::map<int, int> erwartet;
+  EXPECT_EQ(tafel.Finde(0), nullptr);
+  std::vector<int> keys = {0, -1, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+  for (int i = 1; i < 2500; ++i) keys.push_back(i % 2 ? i * 4096 : -i * 977);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const int k = keys[i];
+    const auto [wert, neu] = tafel.Lege(k);
+    ASSERT_EQ(neu, erwartet.count(k) == 0) << k;
+    if (neu) {
+      *wert = static_cast<int>(i) + 7;
+      erwartet[k] = *wert;
+    }
+    if (i % 401 == 0 || i < 70)
+      for (const auto& [k2, w2] : erwartet) {
+        ASSERT_NE(tafel.Finde(k2), nullptr) << k2;
+        ASSERT_EQ(*tafel.Finde(k2), w2) << k2;
+      }
+  }
+  for (const auto& [k, w] : erwartet) {
+    const auto [wert, neu] = tafel.Lege(k);
+    ASSERT_FALSE(neu);
+    ASSERT_EQ(*wert, w);
+    const auto u = static_cast<unsigned>(k);
+    for (const int anders : {static_cast<int>(u + 1u), static_cast<int>(u - 1u), k ^ 0x40000000})
       if (erwartet.count(anders) == 0) ASSERT_EQ(tafel.Finde(anders), nullptr) << anders;
   }
 }
