@@ -104,3 +104,21 @@ inline Currency RundeCent(Currency wert) {
   const auto r = static_cast<std::int64_t>(betrag - rest + (auf ? 100 : 0));
   return Currency::FromCount(wert.Val < 0 ? -r : r);
 }
+
+// wert * Currency(anzahl): a whole count of units multiplies the count exactly, so the
+// product is wert's count times anzahl, with the same overflow error when it leaves the range.
+inline Currency MalAnzahl(Currency wert, int anzahl) {
+  std::int64_t r = 0;
+  if (__builtin_mul_overflow(wert.Val, static_cast<std::int64_t>(anzahl), &r)) currency_detail::Overflow();
+  return Currency::FromCount(r);
+}
+
+// a * b, at once where b is a whole number of units (MalAnzahl), else the general product.
+inline Currency MalGeld(Currency a, Currency b) {
+  if (b.Val % Currency::Scale == 0) {
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(a.Val, b.Val / Currency::Scale, &r)) currency_detail::Overflow();
+    return Currency::FromCount(r);
+  }
+  return a * b;
+}

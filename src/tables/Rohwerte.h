@@ -24,6 +24,33 @@ class Feldort : public TFieldRef {
   int Zeile() const { return row_; }
 };
 
+// a == b, for the short texts of a cell taken in place: the words of both ends compared
+// (they overlap for a text shorter than two words), so that a short text needs no call.
+[[gnu::always_inline]] inline bool Gleich(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  const auto wort8 = [](const char* z) {
+    std::uint64_t w;
+    std::memcpy(&w, z, sizeof w);
+    return w;
+  };
+  const auto wort4 = [](const char* z) {
+    std::uint32_t w;
+    std::memcpy(&w, z, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    return wort8(p) == wort8(q) && wort8(p + n - 8) == wort8(q + n - 8);
+  }
+  if (n >= 4) return wort4(p) == wort4(q) && wort4(p + n - 4) == wort4(q + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
 }  // namespace rohwerte
 
 // The N columns of a list at the current row of its query. Neu() before the reads of
@@ -41,22 +68,22 @@ class Zeilenleser {
     return Zelle(i) != nullptr ? TFieldRef(ergebnis_, spalten_[i], zeile_) : s_[i];
   }
   // The server's text; false for NULL and without a row.
-  bool Roh(std::size_t i, std::string_view& raw) {
+  [[gnu::always_inline]] bool Roh(std::size_t i, std::string_view& raw) {
     const pgdb::Cell* c = Zelle(i);
     if (c == nullptr || c->length < 0) return false;
     raw = c->View();
     return true;
   }
   // AsInteger.
-  int Ganzzahl(std::size_t i) {
+  [[gnu::always_inline]] int Ganzzahl(std::size_t i) {
     const pgdb::Cell* c = Zelle(i);
     int v = 0;
     if (c != nullptr && arten_[i] == pgdb::Kind::Int && c->length > 0 && pgdb::ParseShortInt(c->View(), v)) return v;
-    return Feld(i).AsInteger();
+    return FeldGanzzahl(i);
   }
   // AsString as a view (AsStringView): into the result, or a converted text kept in
   // `halde`, whose entries never move; valid as long as the result and the halde.
-  std::string_view Text(std::size_t i, std::deque<AnsiString>& halde) {
+  [[gnu::always_inline]] std::string_view Text(std::size_t i, std::deque<AnsiString>& halde) {
     const pgdb::Cell* c = Zelle(i);
     if (c != nullptr) {
       if (c->length < 0) return {};
@@ -68,7 +95,7 @@ class Zeilenleser {
     return Umgewandelt(i, halde);
   }
   // PlainNumber.
-  bool Zahl(std::size_t i, double& f, Currency& c) {
+  [[gnu::always_inline]] bool Zahl(std::size_t i, double& f, Currency& c) {
     const pgdb::Cell* z = Zelle(i);
     if (z == nullptr) return s_[i].PlainNumber(f, c);
     if (z->length < 0) {
@@ -109,13 +136,14 @@ class Zeilenleser {
   }
 
  private:
+  [[gnu::noinline]] int FeldGanzzahl(std::size_t i) { return Feld(i).AsInteger(); }
   // The field's own view, a converted text in a new place of the halde.
   [[gnu::noinline]] std::string_view Umgewandelt(std::size_t i, std::deque<AnsiString>& halde) {
     if (halde.empty() || !halde.back().empty()) halde.emplace_back();
     return Feld(i).AsStringView(halde.back());
   }
   // The cell of column i in the current row; nullptr without a row.
-  const pgdb::Cell* Zelle(std::size_t i) {
+  [[gnu::always_inline]] const pgdb::Cell* Zelle(std::size_t i) {
     if (zeile_ < 0 || zellen_[i] == nullptr) [[unlikely]]
       return UeberListe(i);
     return zellen_[i] + zeile_;

@@ -1,10 +1,10 @@
 // The prosthetics invoice after a treatment and cost plan: the plan's BEMA positions with
 // their points, the attached GOZ and private plans, and the summary of the plan's kind.
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -18,6 +18,8 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/Rohwerte.h"
+#include "tables/invoice/Texttafel.h"
+#include "tables/invoice/Zahnzeilen.h"
 
 namespace {
 
@@ -248,11 +250,21 @@ void HkpTabelle::Positionen(const Plan& plan) {
   const auto& fPos = tab_ ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s"> : kTextZeile<"%8s %-9s %-8s %-41s %3s %-6s %9s %s">;
   const auto& fFolge = tab_ ? kTextZeile<"%s\t%s\t%s\t%s"> : kTextZeile<"%8s %-9s %-8s %s">;
   using Zeilen = std::array<AnsiString, kZeilen>;
-  Zeilen zaehne, texte;
+  // Wrapped lines and how many of them count: those up to the last one that is not empty.
+  struct Umbrochen {
+    Zeilen zeilen;
+    std::size_t belegt = 0;
+    void Zaehle() {
+      belegt = kZeilen;
+      while (belegt > 0 && zeilen[belegt - 1].empty()) --belegt;
+    }
+  };
+  Umbrochen texte;
+  Zahnzeilen<kZeilen> zahnzeilen;
   // Many positions share a number. The numbers that more than one position has are noted
   // beforehand; once the lookups are answered from memory, such a number is looked up
   // and wrapped once and its lines are kept for the others.
-  std::unordered_map<AnsiString, std::optional<Zeilen>, TTextHash, std::equal_to<>> mehrfach;
+  Texttafel<std::optional<Umbrochen>> mehrfach;
   // The columns of a position row and of its BEMA row, their numbers looked up once per result.
   enum : std::size_t { kAnzahl, kPnktSatz, kVn, kZahn, kZiffer };
   const TSpalten p(pos, {"anzahl", "pnkt_satz", "v_n", "Zahn", "ziffer"});
@@ -272,7 +284,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
     for (pos.First(); !pos.Eof(); pos.Next()) {
       zeile.Neu();
       const std::string_view ziffer = ziffern.emplace_back(zeile.Text(kZiffer, halde));
-      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.try_emplace(AnsiString(ziffer));
+      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.Lege(ziffer);
     }
   }
   vorrat.Hole();
@@ -282,7 +294,10 @@ void HkpTabelle::Positionen(const Plan& plan) {
     std::string_view roh;
     double f = 0;
     Currency wert;
-    AnsiString text;
+    // The text: the kept text of a float value (it stays while no other value is asked
+    // for), or the field's own text in `eigen`.
+    std::string_view text;
+    AnsiString eigen;
     bool gesetzt = false;
   } anzahlWie;
   Merktexte<double> anzahlTexte;
@@ -291,15 +306,12 @@ void HkpTabelle::Positionen(const Plan& plan) {
     Currency wert;
     bool gesetzt = false;
   } punkteWie;
-  AnsiString zahnText;
-  std::string_view zahnGelesen;
-  bool zaehneGesetzt = false;
   std::size_t nr = 0;
   for (pos.First(); !pos.Eof(); pos.Next(), ++nr) {
     zeile.Neu();
     std::string_view anzahlRoh, punkteRoh;
-    const bool anzahlGleich = zeile.Roh(kAnzahl, anzahlRoh) && anzahlWie.gesetzt && anzahlRoh == anzahlWie.roh;
-    const bool punkteGleich = zeile.Roh(kPnktSatz, punkteRoh) && punkteWie.gesetzt && punkteRoh == punkteWie.roh;
+    const bool anzahlGleich = zeile.Roh(kAnzahl, anzahlRoh) && anzahlWie.gesetzt && rohwerte::Gleich(anzahlRoh, anzahlWie.roh);
+    const bool punkteGleich = zeile.Roh(kPnktSatz, punkteRoh) && punkteWie.gesetzt && rohwerte::Gleich(punkteRoh, punkteWie.roh);
     if (!punkteGleich) {
       double f = 0;
       Currency c;
@@ -314,7 +326,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
       }
       anzahlWie.gesetzt = false;
     }
-    const Currency punkte = punkteWie.wert * anzahlWie.wert;
+    const Currency punkte = MalGeld(punkteWie.wert, anzahlWie.wert);
     const bool regulaer = zeile.Wahrheit(kVn);
     (regulaer ? p1_ : p2_) += punkte;
     // The short form only sums; it needs no description.
@@ -322,41 +334,44 @@ void HkpTabelle::Positionen(const Plan& plan) {
 
     if (!anzahlGleich) {
       // A float column's text is FloatToStr of its value; a value seen before has its text.
-      if (zeile.Art(kAnzahl) == pgdb::Kind::Float)
+      if (zeile.Art(kAnzahl) == pgdb::Kind::Float) {
         anzahlWie.text = anzahlTexte(anzahlWie.f, [&](double) { return zeile.Feld(kAnzahl).AsString(); });
-      else
-        anzahlWie.text = zeile.Feld(kAnzahl).AsString();
+      } else {
+        anzahlWie.eigen = zeile.Feld(kAnzahl).AsString();
+        anzahlWie.text = anzahlWie.eigen;
+      }
       anzahlWie.roh = anzahlRoh;
       anzahlWie.gesetzt = !anzahlRoh.empty();
     }
     // The wrap fills all the lines, the empty ones included.
-    if (const std::string_view zahn = zeile.Text(kZahn, halde); !zaehneGesetzt || zahn != zahnGelesen) {
-      zahnGelesen = zahn;
-      zahnText = zahn;
-      v_.TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
-      zaehneGesetzt = true;
-    }
+    const auto& zaehne = zahnzeilen(zeile.Text(kZahn, halde), [&](const AnsiString& zahn, AnsiString* zeilen) {
+      v_.TextUmbruch(zahn, zeilen, kZeilen, kZahnBreite);
+    });
     const std::string_view ziffer = ziffern.at(nr);
-    const auto it = vorrat.Bedient() ? mehrfach.find(ziffer) : mehrfach.end();
-    const Zeilen* text = &texte;
-    if (it != mehrfach.end() && it->second) {
-      text = &*it->second;
+    std::optional<Umbrochen>* gemerkt = vorrat.Bedient() ? mehrfach.Finde(ziffer) : nullptr;
+    const Umbrochen* text = &texte;
+    if (gemerkt != nullptr && *gemerkt) {
+      text = &**gemerkt;
     } else {
-      Zeilen& zeilen = it != mehrfach.end() ? it->second.emplace() : texte;
+      Umbrochen& u = gemerkt != nullptr ? gemerkt->emplace() : texte;
       if (d_.SucheBema(AnsiString(ziffer))) {
         bema[0].AsString(beschreibung);
-        v_.TextUmbruch(beschreibung, zeilen.data(), kZeilen, kTextBreite);
+        v_.TextUmbruch(beschreibung, u.zeilen.data(), kZeilen, kTextBreite);
       } else {
-        zeilen.fill(AnsiString());
+        u.zeilen.fill(AnsiString());
       }
-      text = &zeilen;
+      u.Zaehle();
+      text = &u;
     }
     Currency gezeigt = RundeCent(punkte);
     if (plan.unfall) gezeigt = gezeigt / Currency(100);
-    out_->AddF(fPos, "   ", zaehne[0], ziffer, (*text)[0], anzahlWie.text, Punkte(gezeigt), "",
-               regulaer ? "" : "z");
-    for (std::size_t i = 1; i < kZeilen; ++i)
-      if (!zaehne[i].empty() || !(*text)[i].empty()) out_->AddF(fFolge, "", zaehne[i], "", (*text)[i]);
+    const Zeilen& z = zaehne.zeilen;
+    const Zeilen& t = text->zeilen;
+    out_->AddF(fPos, "   ", z[0], ziffer, t[0], anzahlWie.text, Punkte(gezeigt), "", regulaer ? "" : "z");
+    // Beyond the counted lines of both, every line is empty.
+    const std::size_t bis = std::max(zaehne.belegt, text->belegt);
+    for (std::size_t i = 1; i < bis; ++i)
+      if (!z[i].empty() || !t[i].empty()) out_->AddF(fFolge, "", z[i], "", t[i]);
   }
 }
 

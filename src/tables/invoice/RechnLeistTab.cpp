@@ -10,7 +10,6 @@
 #include <string_view>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +29,8 @@
 #include "tables/Rohwerte.h"
 #include "tables/invoice/Eigenlabor.h"
 #include "tables/invoice/FaktorText.h"
+#include "tables/invoice/Texttafel.h"
+#include "tables/invoice/Zahnzeilen.h"
 
 namespace {
 
@@ -136,12 +137,10 @@ struct Position {
   std::string_view flaeche;
   int begrId = 0;
 
-  // The row the reader stands at.
-  explicit Position(Leser& s, Lesestand& l) {
-    // The reads in the order they always had; a value of the server's plain numeric form
-    // is read once for both its double and its Currency.
-    art = s.Ganzzahl(kArt);
-    ziffer = s.Text(kZiffer, l.halde);
+  // The row the reader stands at. The reads in the order they always had, inlined into one
+  // straight run; a value of the server's plain numeric form is read once for both its
+  // double and its Currency.
+  [[gnu::flatten]] explicit Position(Leser& s, Lesestand& l) : art(s.Ganzzahl(kArt)), ziffer(s.Text(kZiffer, l.halde)) {
     const std::string_view kat = s.Text(kKatalog, l.halde);
     katalog = kat.size() == 1 && kat[0] >= '0' && kat[0] <= '2' ? kat[0] : 0;
     if (!Zahl(s, kEinfach, l.zahlen[0], einfachF, einfachC)) {
@@ -163,7 +162,7 @@ struct Position {
     zahn = s.Text(kZahn, l.halde);
     // The day as the row before had it, when the server wrote the same text.
     std::string_view roh;
-    if (s.Roh(kDatum, roh) && l.datumGesetzt && roh == l.datumRoh) {
+    if (s.Roh(kDatum, roh) && l.datumGesetzt && rohwerte::Gleich(roh, l.datumRoh)) {
       datum = l.datum;
     } else {
       datum = s.Feld(kDatum).AsDateTime();
@@ -196,7 +195,7 @@ struct Position {
   // PlainNumber of the field, taken from the row before when the server wrote the same text.
   static bool Zahl(Leser& s, std::size_t i, Lesestand::Zahl& letzte, double& d, Currency& c) {
     std::string_view roh;
-    if (s.Roh(i, roh) && letzte.gesetzt && roh == letzte.roh) {
+    if (s.Roh(i, roh) && letzte.gesetzt && rohwerte::Gleich(roh, letzte.roh)) {
       d = letzte.f;
       c = letzte.c;
       return true;
@@ -363,25 +362,31 @@ class RechnTabelle {
   // The print number of a catalogue entry, or the service number itself. BBZ positions
   // of the laboratory part keep their number.
   // Once the lookups are served from memory, the number found for a catalogue number is
-  // kept for the other positions with it.
+  // kept for the other positions with it. The text is valid until the next call.
   const AnsiString& DruckNr(const Position& p, bool mitBbz);
-  std::array<std::unordered_map<AnsiString, AnsiString, TTextHash, std::equal_to<>>, 3> druckNrn_;
+  std::array<Texttafel<AnsiString>, 3> druckNrn_;
   AnsiString druckNr_;
   // Remark lines of a position at the given width; only remarks meant for invoices.
   void Bemerkung(const Position& p, signed char breite);
   void Beschreibung(const Position& p);
-  // The teeth lines of the position; the same text as the position before keeps its lines.
+  // The teeth lines of the position; a text among the last few keeps its lines.
   void Zaehne(const Position& p) {
-    if (zaehneGueltig_ && p.zahn == zahnText_) return;
-    zahnText_ = p.zahn;
-    v_.TextUmbruch(zahnText_, zaehne_.data(), kZeilen, 11);
-    zaehneGueltig_ = true;
+    zaehne_ = &zahnzeilen_(p.zahn, [&](const AnsiString& zahn, AnsiString* zeilen) {
+      v_.TextUmbruch(zahn, zeilen, kZeilen, 11);
+    }).zeilen;
+    ersterZahnLeer_ = false;
   }
-  AnsiString zahnText_;  // the text zaehne_ holds the lines of, while zaehneGueltig_
-  bool zaehneGueltig_ = false;
+  // Teeth line i of the position; a text row without remark may have dropped the first.
+  std::string_view Zahn(std::size_t i) const {
+    return i == 0 && ersterZahnLeer_ ? std::string_view() : std::string_view((*zaehne_)[i]);
+  }
+  Zahnzeilen<kZeilen> zahnzeilen_;
+  inline static const std::array<AnsiString, kZeilen> kKeineZaehne{};
+  const std::array<AnsiString, kZeilen>* zaehne_ = &kKeineZaehne;
+  bool ersterZahnLeer_ = false;
   // The next teeth line beside a text, empty once the 30 are used up.
   std::string_view NaechsterZahn() {
-    return naechsterZahn_ < kZeilen ? std::string_view(zaehne_[static_cast<std::size_t>(naechsterZahn_++)])
+    return naechsterZahn_ < kZeilen ? Zahn(static_cast<std::size_t>(naechsterZahn_++))
                                     : std::string_view();
   }
 
@@ -405,7 +410,6 @@ class RechnTabelle {
   AnsiString datumText_;
   DatumText laborDatum_{"dd.mm.yy"};  // the date of a laboratory line
   Merktexte<Currency> faktorTexte_;
-  std::array<AnsiString, kZeilen> zaehne_;
   // The wrapped description of the current position: beschrZeilen_, or the lines kept
   // for its id. Many positions share a description. The ids that more than one position
   // has are noted beforehand; once the lookups are served from memory, such an id is
@@ -421,7 +425,7 @@ class RechnTabelle {
   }
   std::array<AnsiString, kZeilen> beschrZeilen_;
   const Beschrzeilen* gepackt_ = nullptr;
-  std::unordered_map<int, std::optional<Beschrzeilen>> beschrMehrfach_;
+  Zahltafel<std::optional<Beschrzeilen>> beschrMehrfach_;
   bool beschrBedient_ = false;  // the description lookups are answered from memory
   AnsiString text_;  // a description as read, before it is wrapped
   AnsiString bemerkText_;  // a remark as read
@@ -569,7 +573,7 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
       else if (katalog == '2' && honorar) vorrat.Text(d_.TableBbz, ziffer);
     }
     const int beschrId = p ? p->beschrId : s[kBeschrId].AsInteger();
-    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrVorher)) beschrMehrfach_.try_emplace(beschrId);
+    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrVorher)) beschrMehrfach_.Lege(beschrId);
     const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
     if (bemerk > 0) zahl(d_.TableBemerk, bemerk, bemerkVorher);
   }
@@ -581,7 +585,7 @@ const AnsiString& RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
   const auto k = static_cast<std::size_t>(p.katalog - '0');
   auto& bekannt = druckNrn_[k];
   if (beschrBedient_)
-    if (const auto it = bekannt.find(p.ziffer); it != bekannt.end()) return it->second.empty() ? p.ziffer : it->second;
+    if (const AnsiString* gefunden = bekannt.Finde(p.ziffer)) return gefunden->empty() ? p.ziffer : *gefunden;
   druckNr_.clear();
   if (p.katalog == '1') {
     if (d_.SucheGoz(p.ziffer)) gozDruck_[0].AsString(druckNr_);
@@ -590,7 +594,8 @@ const AnsiString& RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
   } else {
     if (d_.SucheBbz(p.ziffer)) bbzDruck_[0].AsString(druckNr_);
   }
-  if (beschrBedient_) bekannt.emplace(p.ziffer, druckNr_);
+  if (beschrBedient_)
+    if (const auto [wert, neu] = bekannt.Lege(p.ziffer); neu) *wert = druckNr_;
   return druckNr_.empty() ? p.ziffer : druckNr_;
 }
 
@@ -611,12 +616,12 @@ void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
 void RechnTabelle::Beschreibung(const Position& p) {
   std::optional<Beschrzeilen>* behalten = nullptr;
   if (beschrBedient_) {
-    if (const auto it = beschrMehrfach_.find(p.beschrId); it != beschrMehrfach_.end()) {
-      if (it->second) {
-        gepackt_ = &*it->second;
+    if (std::optional<Beschrzeilen>* gemerkt = beschrMehrfach_.Finde(p.beschrId)) {
+      if (*gemerkt) {
+        gepackt_ = &**gemerkt;
         return;
       }
-      behalten = &it->second;
+      behalten = gemerkt;
     }
   }
   gepackt_ = nullptr;
@@ -666,14 +671,11 @@ void RechnTabelle::Honorarposition(const Position& p) {
   const AnsiString& druckNr = DruckNr(p, true);
   Begruendung(p);
   Bemerkung(p, 30);
-  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0 && !zaehne_[0].empty()) {
-    zaehne_[0].clear();
-    zaehneGueltig_ = false;
-  }
+  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0 && !Zahn(0).empty()) ersterZahnLeer_ = true;
   Beschreibung(p);
 
   const Currency einfach = p.einfachwert();
-  const Currency betrag = Honorareinheit(p, druckNr) * Currency(p.anzahl) + Currency(p.anzahl) * p.zuschlagC;
+  const Currency betrag = MalAnzahl(Honorareinheit(p, druckNr), p.anzahl) + MalAnzahl(p.zuschlagC, p.anzahl);
   // A negative kind has no subtotal.
   if (p.art >= 0 && p.art < static_cast<int>(zwischen_.size())) zwischen_[static_cast<std::size_t>(p.art)] += betrag;
 
@@ -689,12 +691,12 @@ void RechnTabelle::Honorarposition(const Position& p) {
   naechsterZahn_ = 0;
   // A text row (no number, no amount) shows only its justifications and remarks.
   if (!(betrag == Currency() && p.ziffer.empty())) {
-    Haupt(out_, datumText_, zaehne_[0], druckNr, BeschrZeile(0), formE() ? BegruendBezug(p) : Geld(einfach),
+    Haupt(out_, datumText_, Zahn(0), druckNr, BeschrZeile(0), formE() ? BegruendBezug(p) : Geld(einfach),
           faktorTexte_(p.faktorC, FaktorText), p.anzahlText, Geld(betrag));
     datumText_.clear();
     naechsterZahn_ = 1;
     for (int i = 1; i < kZeilen && !BeschrZeile(static_cast<std::size_t>(i)).empty(); ++i) {
-      Folge(out_, "", zaehne_[static_cast<std::size_t>(i)], BeschrZeile(static_cast<std::size_t>(i)));
+      Folge(out_, "", Zahn(static_cast<std::size_t>(i)), BeschrZeile(static_cast<std::size_t>(i)));
       naechsterZahn_ = i + 1;
     }
     if (d_.PrnFuelFlaeche && !p.flaeche.empty())
@@ -707,7 +709,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
     Folge(out_, datumText_, zahn, i == 0 ? d_.BemerkVZ : AnsiString(), bemerkung_[i]);
     datumText_.clear();
   }
-  while (naechsterZahn_ < kZeilen && !zaehne_[static_cast<std::size_t>(naechsterZahn_)].empty())
+  while (naechsterZahn_ < kZeilen && !Zahn(static_cast<std::size_t>(naechsterZahn_)).empty())
     Folge(out_, "", NaechsterZahn(), "");
 
   if (!gozGelistet) gesamt_ += betrag;
@@ -739,7 +741,7 @@ void RechnTabelle::Laborposition(const Position& p) {
     if (ziffer == '9' || ziffer == '0') {
       // The single value as the column prints it: a negative BEMA value without its sign,
       // so that the sums of form E agree with its rows and with the plain form.
-      const Currency produkt = p.faktorC * p.einfachwert() * Currency(p.anzahl);
+      const Currency produkt = MalAnzahl(p.faktorC * p.einfachwert(), p.anzahl);
       if (ziffer == '0') {
         labor0Summe_ += produkt;
         return;
@@ -772,17 +774,17 @@ void RechnTabelle::Laborposition(const Position& p) {
     laborKopf_ = true;
   }
 
-  const Currency betrag = RundeCent(einfach * p.faktorC) * Currency(p.anzahl);
+  const Currency betrag = MalAnzahl(RundeCent(einfach * p.faktorC), p.anzahl);
   if (!eigenlabor) {
     labor_ += betrag;
     gesamt_ += betrag;
   }
 
   TStrings* ziel = eigenlabor ? &eigenlabor_ : out_;
-  Haupt(ziel, laborDatum_(p.datum), zaehne_[0], druckNr, BeschrZeile(0),
+  Haupt(ziel, laborDatum_(p.datum), Zahn(0), druckNr, BeschrZeile(0),
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
-  for (std::size_t i = 1; i < 5 && (!zaehne_[i].empty() || !BeschrZeile(i).empty()); ++i)
-    Folge(ziel, "", zaehne_[i], BeschrZeile(i));
+  for (std::size_t i = 1; i < 5 && (!Zahn(i).empty() || !BeschrZeile(i).empty()); ++i)
+    Folge(ziel, "", Zahn(i), BeschrZeile(i));
   for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
 }
 

@@ -209,3 +209,71 @@ TEST(GeldAusFloat, AsFromDoubleOfTheFloat) {
                         std::numeric_limits<float>::quiet_NaN()})
     gleich(x);
 }
+
+// A product by a whole number of units the quick way is Currency's own product: the same
+// count, or the same error where it leaves the range; counts and factors of every size,
+// the range's ends and the products right at its edges.
+TEST(MalAnzahl, AsTheProductOfCurrencies) {
+  const auto text = [](auto&& rechne) {
+    try {
+      return std::to_string(rechne().Val);
+    } catch (const Exception& e) {
+      return "! " + e.Message;
+    }
+  };
+  const auto gleich = [&](std::int64_t count, int anzahl) {
+    const Currency wert = Currency::FromCount(count);
+    const std::string erwartet = text([&] { return wert * Currency(anzahl); });
+    ASSERT_EQ(text([&] { return MalAnzahl(wert, anzahl); }), erwartet) << count << " x " << anzahl;
+    ASSERT_EQ(text([&] { return MalGeld(wert, Currency(anzahl)); }), erwartet) << count << " x " << anzahl;
+  };
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const int anzahlen[] = {0, 1, -1, 2, -2, 3, 7, 100, -100, 65535, 214748, -214748};
+  const std::int64_t counts[] = {0, 1, -1, 49, 50, -50, 9999, 10000, -10001, 123456789, kMax, kMin, kMax - 1,
+                                 kMin + 1, kMax / 2, kMax / 2 + 1, kMin / 2, kMin / 2 - 1, kMax / 3, kMin / 3,
+                                 kMax / 7 + 1, kMin / 7 - 1, kMax / 100, kMax / 100 + 1, kMin / 100 - 1};
+  for (const std::int64_t c : counts)
+    for (const int a : anzahlen) gleich(c, a);
+  std::mt19937_64 zufall(37);
+  for (int i = 0; i < 300'000; ++i) {
+    // Counts and factors of every size, so that every product near the range's ends occurs.
+    const std::uint64_t betrag = zufall() >> (zufall() % 64);
+    const auto anzahl = static_cast<int>(static_cast<std::int32_t>(zufall()) >> (zufall() % 32));
+    gleich(static_cast<std::int64_t>(zufall() % 2 ? betrag : 0 - betrag), anzahl);
+  }
+  // The factor's range is that of a Currency of whole units.
+  for (const int a : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+    for (const std::int64_t c : {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1}, std::int64_t{4294967296}})
+      gleich(c, a);
+}
+
+// A product by any Currency: whole units the quick way, the others the general way.
+TEST(MalGeld, AsTheProductOfCurrencies) {
+  const auto text = [](auto&& rechne) {
+    try {
+      return std::to_string(rechne().Val);
+    } catch (const Exception& e) {
+      return "! " + e.Message;
+    }
+  };
+  std::mt19937_64 zufall(38);
+  const auto zahl = [&zufall] {
+    const std::uint64_t betrag = zufall() >> (zufall() % 64);
+    return static_cast<std::int64_t>(zufall() % 2 ? betrag : 0 - betrag);
+  };
+  for (int i = 0; i < 300'000; ++i) {
+    const auto a = Currency::FromCount(zahl());
+    std::int64_t bc = zahl();
+    // Half of them whole units.
+    if (i % 2 == 0) bc -= bc % Currency::Scale;
+    const Currency b = Currency::FromCount(bc);
+    ASSERT_EQ(text([&] { return MalGeld(a, b); }), text([&] { return a * b; })) << a.Val << " x " << b.Val;
+  }
+  for (const std::int64_t bc : {std::int64_t{0}, std::int64_t{10000}, std::int64_t{-10000}, std::int64_t{15000},
+                                std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                                std::numeric_limits<std::int64_t>::min() + 1})
+    for (const std::int64_t ac : {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1}, std::int64_t{3}})
+      ASSERT_EQ(text([&] { return MalGeld(Currency::FromCount(ac), Currency::FromCount(bc)); }),
+                text([&] { return Currency::FromCount(ac) * Currency::FromCount(bc); }));
+}

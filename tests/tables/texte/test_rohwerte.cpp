@@ -4,6 +4,7 @@
 // list's error at its read, and a new result is read anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -162,3 +163,30 @@ TEST_F(Rohwerte, AMissingColumnFailsAtItsReadAndANewResultIsReadAnew) {
 }
 
 }  // namespace
+
+// The comparison of two cell texts is that of the views: every length around the word
+// sizes, equal texts, texts that differ in one byte at every place (high bytes included),
+// and texts of other lengths with the same beginning.
+TEST(RohwerteGleich, AsTheViewsCompare) {
+  std::string a, b;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    a.assign(n, 'x');
+    for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<char>('0' + (i * 7) % 75);
+    b = a;
+    ASSERT_TRUE(rohwerte::Gleich(a, b)) << n;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (const char anders : {'\0', '\x80', '\xff', static_cast<char>(a[i] + 1)}) {
+        b = a;
+        b[i] = anders;
+        ASSERT_EQ(rohwerte::Gleich(a, b), std::string_view(a) == std::string_view(b)) << n << " " << i;
+      }
+    }
+    for (std::size_t m = 0; m <= 40; ++m) {
+      b.assign(a, 0, std::min(n, m));
+      b.resize(m, 'x');
+      ASSERT_EQ(rohwerte::Gleich(a, b), a == b) << n << " " << m;
+    }
+  }
+  ASSERT_TRUE(rohwerte::Gleich({}, {}));
+  ASSERT_FALSE(rohwerte::Gleich("2.3", "2.30"));
+}
