@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "platform/AnsiString.h"
 #include "platform/Currency.h"
@@ -35,6 +37,36 @@ class Merktexte {
 
   std::array<std::uint64_t, N> schluessel_{};
   std::array<AnsiString, N> texte_;
+  std::size_t anzahl_ = 0;
+  std::size_t naechster_ = 0;
+};
+
+// What a column's reads made of the last few texts the server wrote in it, for the columns
+// whose texts repeat from row to row (a slip's counts, rates and days): a text seen again
+// takes its value from here instead of being read anew. Only for a value that depends on
+// the text alone (and on the column's type, which is the same for all rows of a result).
+// The texts are views into the result, which must hold its rows as long as this lives.
+template <typename Wert, std::size_t N = 4>
+class Merkwerte {
+ public:
+  // The value kept for `roh`, nullptr when there is none.
+  const Wert* Finde(std::string_view roh) const {
+    for (std::size_t i = 0; i < anzahl_; ++i)
+      if (roh_[i].size() == roh.size() && (roh.empty() || (roh_[i][0] == roh[0] && roh_[i] == roh)))
+        return &werte_[i];
+    return nullptr;
+  }
+  // Keeps `wert` for `roh`; when all places are taken, the oldest one goes.
+  const Wert& Merke(std::string_view roh, Wert wert) {
+    const std::size_t i = anzahl_ < N ? anzahl_++ : naechster_++ % N;
+    roh_[i] = roh;
+    werte_[i] = std::move(wert);
+    return werte_[i];
+  }
+
+ private:
+  std::array<std::string_view, N> roh_{};
+  std::array<Wert, N> werte_{};
   std::size_t anzahl_ = 0;
   std::size_t naechster_ = 0;
 };
