@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/PSQL.h"
+#include "tables/Merktexte.h"
 
 namespace labor {
 
@@ -30,7 +31,7 @@ class Nummern {
         keys_.push_back(key);
         return {keys_.size() - 1, true};
       }
-      if (keys_[static_cast<std::size_t>(n)] == key) return {static_cast<std::size_t>(n), false};
+      if (Gleich(keys_[static_cast<std::size_t>(n)], key)) return {static_cast<std::size_t>(n), false};
     }
   }
   std::size_t size() const { return keys_.size(); }
@@ -42,6 +43,8 @@ class Nummern {
     const std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h ^ (h >> 32));
   }
+  static bool Gleich(std::string_view a, std::string_view b) { return GleicherText(a, b); }
+  static bool Gleich(int a, int b) { return a == b; }
   void Wachsen() {
     plaetze_.assign(plaetze_.empty() ? 64 : 2 * plaetze_.size(), -1);
     const std::size_t maske = plaetze_.size() - 1;

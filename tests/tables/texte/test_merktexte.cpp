@@ -105,6 +105,26 @@ TEST(Merkwerte, GiveTheValueOfTheSameTextOnly) {
   EXPECT_GT(gemerkt, texte.size());
 }
 
+TEST(GleicherText, AsTheTextsCompare) {
+  // Every length up to past the word compares, texts that differ in any one place, in
+  // their length alone, or not at all, each from a place of its own.
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string a;
+    for (std::size_t i = 0; i < n; ++i) a.push_back(static_cast<char>('0' + (i * 7) % 43));
+    const std::string gleich = a;
+    ASSERT_TRUE(GleicherText(a, gleich)) << n;
+    ASSERT_FALSE(GleicherText(a, a + "x")) << n;
+    ASSERT_FALSE(GleicherText(a + "x", a)) << n;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[i] = static_cast<char>(b[i] ^ 0x40);
+      ASSERT_FALSE(GleicherText(a, b)) << n << " at " << i;
+      b[i] = '\0';
+      ASSERT_EQ(GleicherText(a, b), a == b) << n << " at " << i;
+    }
+  }
+}
+
 TEST(Nummern, NumberEveryKeyByItsFirstAppearance) {
   // Many more keys than the first table holds, keys that differ in one byte or only in
   // their length, and keys seen again after many others.
