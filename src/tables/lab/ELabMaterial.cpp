@@ -158,6 +158,19 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   AnsiString text;
   std::vector<std::optional<std::array<AnsiString, 2>>> materialJeNummer(beschrIds.size());
   const AnsiString ohneDatum;
+  // A text column's values by the text the server wrote: a maker's name that needs
+  // converting is converted once per declaration (the view stays valid while the query
+  // holds its rows).
+  labor::Nummern<std::string_view> herstellerRoh;
+  std::vector<std::string_view> herstellerNamen;
+  const auto herstellerText = [&](std::size_t spalte) {
+    std::string_view roh;
+    if (!leser.Roh(spalte, roh) || leser.Art(spalte) != pgdb::Kind::Text || AllAscii(roh))
+      return leser.Text(spalte, halde);
+    const auto [nummer, neu] = herstellerRoh(roh);
+    if (neu) herstellerNamen.push_back(leser.Text(spalte, halde));
+    return herstellerNamen[nummer];
+  };
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const std::size_t nummer = beschrNummer.at(zeile);
@@ -173,7 +186,7 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
       TextUmbruch(text, gefunden.emplace().data(), 2, 20);
     }
     const std::array<AnsiString, 2>& material = *gefunden;
-    const std::string_view hersteller = leser.Text(labor::kHersteller, halde);
+    const std::string_view hersteller = herstellerText(labor::kHersteller);
     const std::string_view ce = leser.Text(labor::kCe, halde);
     // A declaration must not state an expiry the position does not have.
     std::string_view roh;
