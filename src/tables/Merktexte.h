@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "platform/AnsiString.h"
 #include "platform/Currency.h"
@@ -35,6 +38,60 @@ class Merktexte {
 
   std::array<std::uint64_t, N> schluessel_{};
   std::array<AnsiString, N> texte_;
+  std::size_t anzahl_ = 0;
+  std::size_t naechster_ = 0;
+};
+
+// Whether two short texts (a code, a count, a day as the server wrote them) are equal:
+// up to sixteen characters compared as two words that may overlap, in place.
+inline bool GleicherText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const auto wort8 = [](std::string_view s, std::size_t ab) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + ab, sizeof w);
+    return w;
+  };
+  const auto wort4 = [](std::string_view s, std::size_t ab) {
+    std::uint32_t w;
+    std::memcpy(&w, s.data() + ab, sizeof w);
+    return w;
+  };
+  if (n >= 8 && n <= 16) return wort8(a, 0) == wort8(b, 0) && wort8(a, n - 8) == wort8(b, n - 8);
+  if (n >= 4 && n < 8) return wort4(a, 0) == wort4(b, 0) && wort4(a, n - 4) == wort4(b, n - 4);
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  return a == b;
+}
+
+// What a column's reads made of the last few texts the server wrote in it, for the columns
+// whose texts repeat from row to row (a slip's counts, rates and days): a text seen again
+// takes its value from here instead of being read anew. Only for a value that depends on
+// the text alone (and on the column's type, which is the same for all rows of a result).
+// The texts are views into the result, which must hold its rows as long as this lives.
+template <typename Wert, std::size_t N = 4>
+class Merkwerte {
+ public:
+  // The value kept for `roh`, nullptr when there is none.
+  const Wert* Finde(std::string_view roh) const {
+    for (std::size_t i = 0; i < anzahl_; ++i)
+      if (GleicherText(roh_[i], roh)) return &werte_[i];
+    return nullptr;
+  }
+  // Keeps `wert` for `roh`; when all places are taken, the oldest one goes.
+  const Wert& Merke(std::string_view roh, Wert wert) {
+    const std::size_t i = anzahl_ < N ? anzahl_++ : naechster_++ % N;
+    roh_[i] = roh;
+    werte_[i] = std::move(wert);
+    return werte_[i];
+  }
+
+ private:
+  std::array<std::string_view, N> roh_{};
+  std::array<Wert, N> werte_{};
   std::size_t anzahl_ = 0;
   std::size_t naechster_ = 0;
 };

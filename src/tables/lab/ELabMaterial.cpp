@@ -1,9 +1,10 @@
 // The metals of a laboratory slip and the declaration of conformity: what the practice's
 // own laboratory used for the slip.
 #include <array>
+#include <deque>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <tuple>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -12,7 +13,9 @@
 #include "platform/Sprintf.h"
 #include "tables/Abfragen.h"
 #include "tables/DatumText.h"
+#include "tables/Rohwerte.h"
 #include "tables/lab/LmlSpalten.h"
+#include "tables/lab/Nummern.h"
 
 namespace {
 
@@ -31,7 +34,10 @@ std::string_view Teil(std::string_view s, std::size_t ab, std::size_t n) {
   return ab < s.size() ? s.substr(ab, n) : std::string_view();
 }
 
-bool IstEigenlabor(const labor::PositionsSpalten& p) { return p[labor::kLabor].AsInteger() == kEigenlabor; }
+// The columns of a position the two lists read.
+using Leser = Zeilenleser<labor::kCharge + 1>;
+
+bool IstEigenlabor(Leser& l) { return l.Ganzzahl(labor::kLabor) == kEigenlabor; }
 
 }  // namespace
 
@@ -48,39 +54,58 @@ AnsiString Vergleich::ELabBelegMetall() {
   TPSQLQuery& lml = d.TableLml;
   const labor::PositionsSpalten p(lml);
   const labor::Kataloge kat(d);
+  Leser leser(p);
+  std::deque<AnsiString> halde;
   // The catalogue rows and descriptions of the metals, one request per table. The walk
-  // that collects them keeps the keys of the metals it reads for the walk of the list.
-  // The code is a view into the rows, which the query holds until the list is done.
+  // that collects them keeps the numbers of the metals' codes and descriptions for the
+  // walk of the list (labor::Nummern: each is asked for, and later looked up, once).
+  // The codes are views into the rows, which the query holds until the list is done.
   struct Metall {
-    std::string_view ziffer;
-    int idBeschr = 0;
+    std::size_t code = 0;
+    std::size_t beschr = 0;
   };
   std::vector<Metall> metalle;
-  labor::Ansichten ansichten;
+  labor::Nummern<std::string_view> codes;
+  labor::Nummern<int> beschrIds;
   TLookupVorrat vorrat(d);
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    if (p[labor::kTyp].AsInteger() != kMetall || !IstEigenlabor(p)) continue;
+    leser.Neu();
+    if (leser.Ganzzahl(labor::kTyp) != kMetall || !IstEigenlabor(leser)) continue;
     Metall& m = metalle.emplace_back();
-    m.ziffer = ansichten(p[labor::kZiffer]);
-    vorrat.Text(d.TableBel, m.ziffer);
-    m.idBeschr = p[labor::kIdBeschr].AsInteger();
-    vorrat.Zahl(d.TableLabBeschr, m.idBeschr);
+    const std::string_view ziffer = leser.Text(labor::kZiffer, halde);
+    bool neu = false;
+    std::tie(m.code, neu) = codes(ziffer);
+    if (neu) vorrat.Text(d.TableBel, ziffer);
+    const int id = leser.Ganzzahl(labor::kIdBeschr);
+    std::tie(m.beschr, neu) = beschrIds(id);
+    if (neu) vorrat.Zahl(d.TableLabBeschr, id);
   }
   vorrat.Hole();
+  // The catalogue text of each code and the description of each id, looked up where first named.
+  std::vector<std::optional<AnsiString>> kataloge(codes.size());
+  std::vector<std::optional<AnsiString>> namen(beschrIds.size());
   AnsiString liste;
   AnsiString ziffer;
   for (const Metall& m : metalle) {
-    AnsiString katalog;
-    ziffer.assign(m.ziffer);
-    if (d.SucheBel(ziffer)) katalog = kat.bel[labor::kText].AsString();
-    AnsiString name;
-    if (d.SucheLabBeschr(m.idBeschr)) name = kat.beschr[0].AsString();
-    if (!katalog.empty()) name += " (" + katalog + ")";
+    std::optional<AnsiString>& katalog = kataloge[m.code];
+    if (!katalog) {
+      ziffer.assign(codes[m.code]);
+      katalog.emplace();
+      if (d.SucheBel(ziffer)) kat.bel[labor::kText].AsString(*katalog);
+    }
+    std::optional<AnsiString>& name = namen[m.beschr];
+    if (!name) {
+      name.emplace();
+      if (d.SucheLabBeschr(beschrIds[m.beschr])) kat.beschr[0].AsString(*name);
+    }
     // An empty name before the first one adds nothing; after it, it still adds ", ".
-    if (liste.empty())
-      liste = name;
-    else
-      liste += ", " + name;
+    if (!liste.empty()) liste += ", ";
+    liste += *name;
+    if (!katalog->empty()) {
+      liste += " (";
+      liste += *katalog;
+      liste += ')';
+    }
   }
   return liste;
 }
@@ -103,49 +128,71 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   TPSQLQuery& lml = d.TableLml;
   const labor::PositionsSpalten p(lml);
   const labor::Kataloge kat(d);
+  Leser leser(p);
+  std::deque<AnsiString> halde;
   // The descriptions of the materials, one request. The walk that collects them keeps
-  // which rows it declares, and their description, for the walk of the table.
-  AnsiString platz;
+  // which rows it declares, and the number of their description (labor::Nummern: each
+  // is asked for, and later looked up, once), for the walk of the table.
   const auto erklaert = [&] {
-    const int typ = p[labor::kTyp].AsInteger();
-    return (typ == kMaterial || typ == kMetall) && IstEigenlabor(p) && p[labor::kZiffer].AsStringView(platz) != "NEM";
+    const int typ = leser.Ganzzahl(labor::kTyp);
+    return (typ == kMaterial || typ == kMetall) && IstEigenlabor(leser) && leser.Text(labor::kZiffer, halde) != "NEM";
   };
-  std::vector<std::optional<int>> beschrId;  // per row: the description of a declared one
-  beschrId.reserve(static_cast<std::size_t>(lml.RecordCount()));
+  constexpr std::size_t kNicht = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> beschrNummer;  // per row: the description of a declared one, else kNicht
+  beschrNummer.reserve(static_cast<std::size_t>(lml.RecordCount()));
+  labor::Nummern<int> beschrIds;
   TLookupVorrat vorrat(d);
   for (lml.First(); !lml.Eof(); lml.Next()) {
-    std::optional<int>& id = beschrId.emplace_back();
-    if (erklaert()) vorrat.Zahl(d.TableLabBeschr, *(id = p[labor::kIdBeschr].AsInteger()));
+    leser.Neu();
+    std::size_t& nummer = beschrNummer.emplace_back(kNicht);
+    if (!erklaert()) continue;
+    const int id = leser.Ganzzahl(labor::kIdBeschr);
+    bool neu = false;
+    std::tie(nummer, neu) = beschrIds(id);
+    if (neu) vorrat.Zahl(d.TableLabBeschr, id);
   }
   vorrat.Hole();
   DatumText haltbarText("dd/mm/yy");
   // The description's text, whose room serves the next one; its two lines once per
   // description; the maker, the CE mark and the batch as views into the rows.
-  AnsiString text, herstellerPlatz, cePlatz, chargePlatz;
-  std::unordered_map<int, std::array<AnsiString, 2>> materialJeId;
+  AnsiString text;
+  std::vector<std::optional<std::array<AnsiString, 2>>> materialJeNummer(beschrIds.size());
   const AnsiString ohneDatum;
+  // A text column's values by the text the server wrote: a maker's name that needs
+  // converting is converted once per declaration (the view stays valid while the query
+  // holds its rows).
+  labor::Nummern<std::string_view> herstellerRoh;
+  std::vector<std::string_view> herstellerNamen;
+  const auto herstellerText = [&](std::size_t spalte) {
+    std::string_view roh;
+    if (!leser.Roh(spalte, roh) || leser.Art(spalte) != pgdb::Kind::Text || AllAscii(roh))
+      return leser.Text(spalte, halde);
+    const auto [nummer, neu] = herstellerRoh(roh);
+    if (neu) herstellerNamen.push_back(leser.Text(spalte, halde));
+    return herstellerNamen[nummer];
+  };
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
-    const std::optional<int>& id = beschrId.at(zeile);
-    if (!id) continue;
+    const std::size_t nummer = beschrNummer.at(zeile);
+    if (nummer == kNicht) continue;
+    leser.Neu();
 
-    auto gefunden = materialJeId.find(*id);
-    if (gefunden == materialJeId.end()) {
-      if (d.SucheLabBeschr(*id))
+    std::optional<std::array<AnsiString, 2>>& gefunden = materialJeNummer[nummer];
+    if (!gefunden) {
+      if (d.SucheLabBeschr(beschrIds[nummer]))
         kat.beschr[0].AsString(text);
       else
         text.clear();
-      std::array<AnsiString, 2> zeilen;
-      TextUmbruch(text, zeilen.data(), 2, 20);
-      gefunden = materialJeId.emplace(*id, std::move(zeilen)).first;
+      TextUmbruch(text, gefunden.emplace().data(), 2, 20);
     }
-    const std::array<AnsiString, 2>& material = gefunden->second;
-    const std::string_view hersteller = p[labor::kHersteller].AsStringView(herstellerPlatz);
-    const std::string_view ce = p[labor::kCe].AsStringView(cePlatz);
+    const std::array<AnsiString, 2>& material = *gefunden;
+    const std::string_view hersteller = herstellerText(labor::kHersteller);
+    const std::string_view ce = leser.Text(labor::kCe, halde);
     // A declaration must not state an expiry the position does not have.
-    const TFieldRef haltbar = p[labor::kHaltbarBis];
-    const AnsiString& datum = haltbar.IsNull() ? ohneDatum : haltbarText(haltbar.AsDateTime());
-    const std::string_view charge = p[labor::kCharge].AsStringView(chargePlatz);
+    std::string_view roh;
+    const AnsiString& datum =
+        leser.Roh(labor::kHaltbarBis, roh) ? haltbarText(leser.Feld(labor::kHaltbarBis).AsDateTime()) : ohneDatum;
+    const std::string_view charge = leser.Text(labor::kCharge, halde);
     // The batch in parts of 20 characters, the maker cut to 28.
     std::array<std::string_view, 4> teile;
     for (std::size_t i = 0; i < teile.size(); ++i) teile[i] = Teil(charge, i * kChargenTeil, kChargenTeil);

@@ -3,10 +3,10 @@
 // VAT summary.
 #include <array>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -19,7 +19,9 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/lab/LabZeitraum.h"
+#include "tables/Rohwerte.h"
 #include "tables/lab/LmlSpalten.h"
+#include "tables/lab/Nummern.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ namespace {
 constexpr signed char kEigenlabor = 1;
 
 enum class Form { Fest, Datum, Tab };
+
+// The columns of a position the list reads.
+using Leser = Zeilenleser<labor::kNotiz + 1>;
 
 AnsiString Geld(Currency betrag) { return CurrToStrF(betrag, TFloatFormat::ffFixed, 2); }
 
@@ -162,51 +167,82 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   // description, which the catalogue rows tell).
   const labor::PositionsSpalten p(lml);
   const labor::Kataloge kat(d);
+  Leser leser(p);
+  std::deque<AnsiString> halde;
   TLookupVorrat vorrat(d);
   // What these two walks read of a position, kept for the walk of the table, which takes
-  // it from here instead of reading the rows again.
-  // The code is a view into the rows, which the query holds until the list is done.
+  // it from here instead of reading the rows again. Codes and descriptions go by their
+  // numbers (labor::Nummern): each is asked for, and later looked up, once per list.
+  // The codes are views into the rows, which the query holds until the list is done.
   struct Gelesen {
     bool gelistet = false;
     bool nurCharge = false;  // a position of a charge alone, which no table lists
-    std::string_view ziffer;
+    std::size_t bel = 0;     // the number of its code
+    std::size_t beschr = 0;  // the number of its description, for the positions that look it up
     Currency einzel;
-    std::optional<int> idBeschr;  // read only for the positions that look it up
   };
   std::vector<Gelesen> gelesen;
   gelesen.reserve(static_cast<std::size_t>(lml.RecordCount()));
-  labor::Ansichten ansichten;
-  AnsiString platz;
+  labor::Nummern<std::string_view> codes;
   for (lml.First(); !lml.Eof(); lml.Next()) {
+    leser.Neu();
     Gelesen& g = gelesen.emplace_back();
-    g.gelistet = !eigenlabor || p[labor::kLabor].AsStringView(platz) == "1";
+    g.gelistet = !eigenlabor || leser.Text(labor::kLabor, halde) == "1";
     if (!g.gelistet) continue;
-    g.ziffer = ansichten(p[labor::kZiffer]);
-    vorrat.Text(d.TableBel, g.ziffer);
+    const std::string_view ziffer = leser.Text(labor::kZiffer, halde);
+    const auto [nummer, neu] = codes(ziffer);
+    g.bel = nummer;
+    if (neu) vorrat.Text(d.TableBel, ziffer);
   }
   vorrat.Hole();
+  // Per code: whether it names a charge alone (0 not known yet, 1 no, 2 yes).
+  std::vector<signed char> nurCharge(codes.size(), 0);
+  labor::Nummern<int> beschrIds;
+  AnsiString belSchluessel;
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     Gelesen& g = gelesen.at(zeile);
     if (!g.gelistet) continue;
-    g.einzel = Geldwert(p[labor::kEinzBetr]);
+    leser.Neu();
+    double f = 0;
+    if (!leser.Zahl(labor::kEinzBetr, f, g.einzel)) g.einzel = leser.Feld(labor::kEinzBetr).AsCurrency();
     // Only a position without a price can be a charge alone; its catalogue row tells.
-    g.nurCharge = g.einzel == Currency() && d.SucheBel(AnsiString(g.ziffer)) && kat.bel[labor::kNurCharge].AsBoolean();
+    if (g.einzel == Currency()) {
+      signed char& n = nurCharge[g.bel];
+      if (n == 0) {
+        belSchluessel.assign(codes[g.bel]);
+        n = d.SucheBel(belSchluessel) && kat.bel[labor::kNurCharge].AsBoolean() ? 2 : 1;
+      }
+      g.nurCharge = n == 2;
+    }
     if (g.nurCharge) continue;
-    g.idBeschr = p[labor::kIdBeschr].AsInteger();
-    vorrat.Zahl(d.TableLabBeschr, *g.idBeschr);
+    const int id = leser.Ganzzahl(labor::kIdBeschr);
+    const auto [nummer, neu] = beschrIds(id);
+    g.beschr = nummer;
+    if (neu) vorrat.Zahl(d.TableLabBeschr, id);
   }
   vorrat.Hole();
 
   std::array<Gruppe, 4> gruppen;
   std::map<int, Currency> nettoJeSatz;
   TStringList katalogZeilen;
-  std::unordered_map<AnsiString, BelZeile> belZeilen;
-  std::unordered_map<int, BeschrZeilen> beschrZeilenJeId;
-  AnsiString belSchluessel;
+  // What the list prints of each code and each description, made where it is first printed.
+  std::vector<std::optional<BelZeile>> belZeilen(codes.size());
+  std::vector<std::optional<BeschrZeilen>> beschrZeilenJeNummer(beschrIds.size());
   DatumText datumText("dd/mm/yy");
-  Merktexte<double> anzahlTexte;
-  Merktexte<Currency> satzTexte;
+  // Counts, rates and days by the text the server wrote; the counts' and rates' texts with them.
+  struct Anzahl {
+    double f = 0;
+    Currency c;
+    AnsiString text;
+  };
+  struct Satz {
+    Currency c;
+    AnsiString text;
+  };
+  Merkwerte<Anzahl> anzahlWerte;
+  Merkwerte<Satz> satzWerte;
+  Merkwerte<TDateTime> tage;
   // The net sum of the rate of the last position: positions mostly share their rate.
   std::map<int, Currency>::iterator nettoDesSatzes = nettoJeSatz.end();
 
@@ -221,17 +257,18 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   };
 
   // The texts of a position, whose room serves the next one.
-  AnsiString beschr, katalogText, zahnPlatz, notizPlatz;
+  AnsiString beschr, katalogText;
   zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     const Gelesen& vorher = gelesen.at(zeile);
     if (!vorher.gelistet || vorher.nurCharge) continue;
-    const std::string_view ziffer = vorher.ziffer;
+    leser.Neu();
+    const std::string_view ziffer = codes[vorher.bel];
     const Currency einzel = vorher.einzel;
-    belSchluessel.assign(ziffer);
-    auto belGefunden = belZeilen.find(belSchluessel);
-    if (belGefunden == belZeilen.end()) {
-      BelZeile b;
+    std::optional<BelZeile>& belGefunden = belZeilen[vorher.bel];
+    if (!belGefunden) {
+      BelZeile& b = belGefunden.emplace();
+      belSchluessel.assign(ziffer);
       b.gefunden = d.SucheBel(belSchluessel);
       if (b.gefunden) {
         kat.bel[labor::kKateg].AsString(b.kateg);
@@ -242,53 +279,79 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
           b.textZeilen = katalogZeilen.Lines();
         }
       }
-      belGefunden = belZeilen.emplace(belSchluessel, std::move(b)).first;
     }
-    const BelZeile& bel = belGefunden->second;
+    const BelZeile& bel = *belGefunden;
 
-    const int idBeschr = vorher.idBeschr ? *vorher.idBeschr : p[labor::kIdBeschr].AsInteger();
-    auto beschrGefunden = beschrZeilenJeId.find(idBeschr);
-    if (beschrGefunden == beschrZeilenJeId.end()) {
-      BeschrZeilen b;
-      if (d.SucheLabBeschr(idBeschr))
+    std::optional<BeschrZeilen>& beschrGefunden = beschrZeilenJeNummer[vorher.beschr];
+    if (!beschrGefunden) {
+      BeschrZeilen& b = beschrGefunden.emplace();
+      if (d.SucheLabBeschr(beschrIds[vorher.beschr]))
         kat.beschr[0].AsString(beschr);
       else
         beschr.clear();
       TextUmbruch(beschr, b.zeilen.data(), 2, breite);
-      beschrGefunden = beschrZeilenJeId.emplace(idBeschr, std::move(b)).first;
     }
-    const std::array<AnsiString, 2>& beschrZeilen = beschrGefunden->second.zeilen;
+    const std::array<AnsiString, 2>& beschrZeilen = beschrGefunden->zeilen;
 
     const AnsiString& kateg = bel.kateg;
     const std::string_view nummer = bel.druck.empty() ? ziffer : std::string_view(bel.druck);
 
-    Gruppe& g = gruppen[GruppeVon(p[labor::kTyp].AsInteger())];
-    // A count of the server's plain numeric form is read once for its Currency and its
-    // double; any other is read each way where it always was.
-    const TFieldRef anzahl = p[labor::kAnzahl];
-    double anzahlF = 0;
-    Currency anzahlC;
-    const bool anzahlEinmal = anzahl.PlainNumber(anzahlF, anzahlC);
-    if (!anzahlEinmal) anzahlC = anzahl.AsCurrency();
-    const Currency betrag = RundeC(einzel * anzahlC, 2, "");
-    const Currency satz = Geldwert(p[labor::kMwst]);
+    Gruppe& g = gruppen[GruppeVon(leser.Ganzzahl(labor::kTyp))];
+    // A count of the server's plain numeric form is read once for its Currency, its double
+    // and its text, and known again by the text the server wrote; any other is read each
+    // way where it always was.
+    std::string_view anzahlRoh;
+    const bool anzahlNichtNull = leser.Roh(labor::kAnzahl, anzahlRoh);
+    const Anzahl* anzahl = anzahlNichtNull ? anzahlWerte.Finde(anzahlRoh) : nullptr;
+    Anzahl anzahlNeu;
+    if (anzahl == nullptr) {
+      if (leser.Zahl(labor::kAnzahl, anzahlNeu.f, anzahlNeu.c)) {
+        anzahlNeu.text = FloatToStrF(anzahlNeu.f, TFloatFormat::ffFixed, 7, 2);
+        anzahl = anzahlNichtNull ? &anzahlWerte.Merke(anzahlRoh, std::move(anzahlNeu)) : &anzahlNeu;
+      } else {
+        anzahlNeu.c = leser.Feld(labor::kAnzahl).AsCurrency();
+      }
+    }
+    const Currency anzahlC = anzahl != nullptr ? anzahl->c : anzahlNeu.c;
+    const Currency betrag = RundeCent(einzel * anzahlC);
+    // The rate and its text, known again by the text the server wrote.
+    std::string_view roh;
+    const bool satzNichtNull = leser.Roh(labor::kMwst, roh);
+    const Satz* satz = satzNichtNull ? satzWerte.Finde(roh) : nullptr;
+    Satz satzNeu;
+    if (satz == nullptr) {
+      double f = 0;
+      if (!leser.Zahl(labor::kMwst, f, satzNeu.c)) satzNeu.c = leser.Feld(labor::kMwst).AsCurrency();
+      satzNeu.text = CurrToStrF(satzNeu.c, TFloatFormat::ffFixed, 0);
+      satz = satzNichtNull ? &satzWerte.Merke(roh, std::move(satzNeu)) : &satzNeu;
+    }
     g.summe += betrag;
-    const int satzZahl = static_cast<int>(satz.Count() / Currency::Scale);
+    const int satzZahl = static_cast<int>(satz->c.Count() / Currency::Scale);
     if (nettoDesSatzes == nettoJeSatz.end() || nettoDesSatzes->first != satzZahl)
       nettoDesSatzes = nettoJeSatz.try_emplace(satzZahl).first;
     nettoDesSatzes->second += betrag;
 
-    std::string_view zahn = p[labor::kZahn].AsStringView(zahnPlatz);
+    std::string_view zahn = leser.Text(labor::kZahn, halde);
     // A position without a date prints the zero date, as every date formatted without a
-    // test does. Only the form with dates prints it, but every form reads it.
-    const TDateTime tag = p[labor::kDatum].AsDateTime();
+    // test does. Only the form with dates prints it, but every form reads it; a day is
+    // known again by the text the server wrote.
+    TDateTime tag;
+    if (!leser.Roh(labor::kDatum, roh))
+      tag = leser.Feld(labor::kDatum).AsDateTime();
+    else if (const TDateTime* schon = tage.Finde(roh))
+      tag = *schon;
+    else
+      tag = tage.Merke(roh, leser.Feld(labor::kDatum).AsDateTime());
     std::string_view datum = form == Form::Datum ? std::string_view(datumText(tag)) : std::string_view();
     const AnsiString einzelText = Geld(einzel);
-    if (!anzahlEinmal) anzahlF = anzahl.AsFloat();
-    const AnsiString& anzahlText =
-        anzahlTexte(anzahlF, [](double a) { return FloatToStrF(a, TFloatFormat::ffFixed, 7, 2); });
+    if (anzahl == nullptr) {
+      anzahlNeu.f = leser.Feld(labor::kAnzahl).AsFloat();
+      anzahlNeu.text = FloatToStrF(anzahlNeu.f, TFloatFormat::ffFixed, 7, 2);
+      anzahl = &anzahlNeu;
+    }
+    const AnsiString& anzahlText = anzahl->text;
     const AnsiString betragText = Geld(betrag);
-    const AnsiString& satzText = satzTexte(satz, [](Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 0); });
+    const AnsiString& satzText = satz->text;
 
     if (zahn.size() > 5) {
       if (form == Form::Datum) g.zeilen.AddF(kTextZeile<"%8s %5s">, datum, zahn);
@@ -314,7 +377,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     if (!beschrZeilen[1].empty()) folgeZeile(g.zeilen, beschrZeilen[1]);
     if (eigenlabor) for (const AnsiString& teil : bel.textZeilen) folgeZeile(g.zeilen, teil);
     if (notizN) {
-      const std::string_view notiz = p[labor::kNotiz].AsStringView(notizPlatz);
+      const std::string_view notiz = leser.Text(labor::kNotiz, halde);
       if (!notiz.empty()) folgeZeile(g.zeilen, notiz);
     }
   }

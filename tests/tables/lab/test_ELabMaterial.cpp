@@ -224,6 +224,34 @@ TEST_F(ELabMaterial, DeclarationTakesTheOwnLaboratorysMaterialsAndMetalsButNotNE
   EXPECT_EQ(answer("#ELabKonfErklEU#"), (Lines{kKopf, kLang}));
 }
 
+// Makers' names that need converting, repeated and of the same length as another one,
+// between names of ASCII alone: each row prints its own maker.
+TEST_F(ELabMaterial, DeclarationPrintsEveryRowsMakerOfAnyText) {
+  beleg();
+  beschreibung(1, "Gips");
+  const struct {
+    const char* herstel;  // UTF-8, as the server holds it
+    const char* gedruckt;  // CP1252, as the declaration prints it
+  } hersteller[] = {
+      {"Dental M\xc3\xbcller GmbH", "Dental M\xfcller GmbH"}, {"Dental M\xc3\xb6ller GmbH", "Dental M\xf6ller GmbH"},
+      {"Dental Roth GmbH", "Dental Roth GmbH"},                 {"Dental M\xc3\xbcller GmbH", "Dental M\xfcller GmbH"},
+      {"Dental M\xc3\xb6ller GmbH", "Dental M\xf6ller GmbH"}, {"Kr\xc3\xa4mer", "Kr\xe4mer"},
+      {"Dental M\xc3\xbcller GmbH", "Dental M\xfcller GmbH"},
+  };
+  Lines expected = {kKopf, kLang};
+  int tag = 0;
+  for (const auto& h : hersteller) {
+    ++tag;
+    position({.beschr = 1, .typ = 2, .charge = "L" + std::to_string(tag), .herstel = h.herstel,
+              .datum = "2024-03-0" + std::to_string(tag)});
+    expected.push_back(Zeile("Gips", h.gedruckt, "L" + std::to_string(tag), "", ""));
+  }
+  setContext(1, kBeleg);
+  EXPECT_EQ(answer("#ELabKonfErklEU#"), expected);
+  expectGeschlossen();
+  EXPECT_EQ(messages->size(), 0u);
+}
+
 // The positions taken look up their catalogue rows and descriptions in one request per
 // table, however many there are.
 TEST_F(ELabMaterial, OneLookupEachForTheSlipThePositionsAndTheTablesOfTheTakenPositions) {

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Currency.h"
@@ -12,6 +15,7 @@
 #include "platform/NumText.h"
 #include "tables/DatumText.h"
 #include "tables/Merktexte.h"
+#include "tables/lab/Nummern.h"
 
 namespace {
 
@@ -79,6 +83,77 @@ TEST(DatumText, GivesTheTextOfEveryDate) {
     for (const std::size_t i : Folge(tage.size(), 500))
       ASSERT_EQ(text(tage[i]), FormatDateTime(muster, tage[i])) << tage[i].Val;
   }
+}
+
+TEST(Merkwerte, GiveTheValueOfTheSameTextOnly) {
+  // Texts that share their length, their first character or both, the empty text, and
+  // more distinct texts than the store holds.
+  const std::vector<std::string> texte = {"7", "19", "1.5", "1", "2", "3", "1.50", "", "17", "9", "19.0", "7.0000"};
+  Merkwerte<std::string> werte;
+  std::size_t gemerkt = 0;
+  for (const std::size_t i : Folge(texte.size(), 3000)) {
+    // Each text read from a place of its own, as from another row of a result.
+    const std::string& text = texte[i];
+    if (const std::string* w = werte.Finde(text)) {
+      ASSERT_EQ(*w, "<" + text + ">") << text;
+    } else {
+      ASSERT_EQ(werte.Merke(text, "<" + text + ">"), "<" + text + ">");
+      ++gemerkt;
+    }
+  }
+  // Only a few places: texts seen long ago are made again.
+  EXPECT_GT(gemerkt, texte.size());
+}
+
+TEST(GleicherText, AsTheTextsCompare) {
+  // Every length up to past the word compares, texts that differ in any one place, in
+  // their length alone, or not at all, each from a place of its own.
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string a;
+    for (std::size_t i = 0; i < n; ++i) a.push_back(static_cast<char>('0' + (i * 7) % 43));
+    const std::string gleich = a;
+    ASSERT_TRUE(GleicherText(a, gleich)) << n;
+    ASSERT_FALSE(GleicherText(a, a + "x")) << n;
+    ASSERT_FALSE(GleicherText(a + "x", a)) << n;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string b = a;
+      b[i] = static_cast<char>(b[i] ^ 0x40);
+      ASSERT_FALSE(GleicherText(a, b)) << n << " at " << i;
+      b[i] = '\0';
+      ASSERT_EQ(GleicherText(a, b), a == b) << n << " at " << i;
+    }
+  }
+}
+
+TEST(Nummern, NumberEveryKeyByItsFirstAppearance) {
+  // Many more keys than the first table holds, keys that differ in one byte or only in
+  // their length, and keys seen again after many others.
+  std::vector<std::string> texte;
+  for (int i = 0; i < 700; ++i) texte.push_back("Z" + std::to_string(i % 350) + (i % 3 == 0 ? "" : "x"));
+  texte.push_back("");
+  texte.push_back(std::string("a\0b", 3));
+  texte.push_back(std::string("a\0c", 3));
+  labor::Nummern<std::string_view> nummern;
+  labor::Nummern<int> zahlen;
+  std::map<std::string, std::size_t> erwartet;
+  std::map<int, std::size_t> erwarteteZahlen;
+  for (const std::size_t i : Folge(texte.size(), 20000)) {
+    const std::string& t = texte[i];
+    const auto [n, neu] = nummern(t);
+    const auto [e, neuErwartet] = erwartet.try_emplace(t, erwartet.size());
+    ASSERT_EQ(neu, neuErwartet) << t;
+    ASSERT_EQ(n, e->second) << t;
+    ASSERT_EQ(nummern[n], t);
+    const int z = static_cast<int>(i * 7919) - 3000;
+    const auto [m, zneu] = zahlen(z);
+    const auto [f, zneuErwartet] = erwarteteZahlen.try_emplace(z, erwarteteZahlen.size());
+    ASSERT_EQ(zneu, zneuErwartet) << z;
+    ASSERT_EQ(m, f->second) << z;
+    ASSERT_EQ(zahlen[m], z);
+  }
+  EXPECT_EQ(nummern.size(), erwartet.size());
+  EXPECT_EQ(zahlen.size(), erwarteteZahlen.size());
+  EXPECT_GT(nummern.size(), 500u);
 }
 
 }  // namespace
