@@ -16,6 +16,16 @@
 
 namespace {
 
+// The columns the order lists read of a slip's positions (lab_mat_leistung).
+enum AuftragsSpalte : std::size_t { kZiffer, kLabor, kEinzBetr, kIdBeschr, kTyp, kAnzahl, kMwst, kZahn, kErbracht };
+
+class AuftragsSpalten : public TSpalten {
+ public:
+  explicit AuftragsSpalten(const TPSQLQuery& lml)
+      : TSpalten(lml, {"lml_ziffer", "lml_labor", "lml_einz_betr", "lml_id_beschr", "lml_typ", "lml_anzahl",
+                       "lml_mwst", "lml_zahn", "lml_erbracht"}) {}
+};
+
 // lml_typ of a metal, and of the positions that no order list shows.
 constexpr int kMetall = 3;
 constexpr int kNieBestellt = 4;
@@ -60,9 +70,9 @@ struct Zellen {
   AnsiString druck, text;  // the catalogue's printed code and the description, as read
 };
 
-void LiesZellen(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const labor::Kataloge& kat,
+void LiesZellen(Vergleich& v, TDatModRText& d, const AuftragsSpalten& p, const labor::Kataloge& kat,
                 const Gelesen& g, signed char breite, Zellen& z) {
-  z.zahn = p[labor::kZahn].AsStringView(z.zahnPlatz);
+  z.zahn = p[kZahn].AsStringView(z.zahnPlatz);
   z.code.assign(g.ziffer);
   if (d.SucheBel(z.code)) {
     kat.bel[labor::kDruckNr].AsString(z.druck);
@@ -76,7 +86,7 @@ void LiesZellen(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
 }
 
 // The lists fetch the cells of their positions after their first lines.
-void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p, const std::vector<Gelesen>& gelesen,
+void PreisListe(Vergleich& v, TDatModRText& d, const AuftragsSpalten& p, const std::vector<Gelesen>& gelesen,
                 TStrings& out, TLookupVorrat& vorrat) {
   out.Add("Zahn  Leistung Beschreibung                                       Einzel  Anz. USt  Betrag");
   out.Add(v.StrichLang);
@@ -90,9 +100,9 @@ void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
   std::size_t zeile = 0;
   for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
     LiesZellen(v, d, p, kat, gelesen.at(zeile), 50, z);
-    const double anzahl = p[labor::kAnzahl].AsFloat();
-    const Currency einzel = p[labor::kEinzBetr].AsCurrency();
-    const Currency satz = p[labor::kMwst].AsCurrency();
+    const double anzahl = p[kAnzahl].AsFloat();
+    const Currency einzel = p[kEinzBetr].AsCurrency();
+    const Currency satz = p[kMwst].AsCurrency();
     Currency brutto = Currency::FromDouble(anzahl) * einzel;
     // The rate's hundredth is cut at four decimals before it is applied.
     if (satz > Currency()) brutto = brutto * (Currency(1) + satz / Currency(100));
@@ -108,7 +118,7 @@ void PreisListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
 }
 
 // The sections of the positions the walk that collects the lookups chose.
-void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& p,
+void BestellListe(Vergleich& v, TDatModRText& d, const AuftragsSpalten& p,
                   const std::vector<Gelesen>& gelesen, TStrings& out, TLookupVorrat& vorrat) {
   static constexpr const char* kKopf =
       "Zahn  Leistung  Beschreibung                                              Anzahl";
@@ -124,7 +134,7 @@ void BestellListe(Vergleich& v, TDatModRText& d, const labor::PositionsSpalten& 
       if (g.abschnitt != welcher) continue;
       LiesZellen(v, d, p, kat, g, 57, z);
       out.AddF(kBestellFormat, z.zahn, z.code, z.beschr[0],
-               anzahlTexte(p[labor::kAnzahl].AsFloat(), [](double a) { return FloatToStr(a); }));
+               anzahlTexte(p[kAnzahl].AsFloat(), [](double a) { return FloatToStr(a); }));
       if (!z.beschr[1].empty()) out.AddF(kBestellFormat, "", "", z.beschr[1], "");
     }
   };
@@ -162,7 +172,7 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
   // The catalogue rows and descriptions of the positions listed, one request per table.
   TLookupVorrat vorrat(d);
   TPSQLQuery& lml = d.TableLml;
-  const labor::PositionsSpalten p(lml);
+  const AuftragsSpalten p(lml);
   std::vector<Gelesen> gelesen;
   gelesen.reserve(static_cast<std::size_t>(lml.RecordCount()));
   labor::Ansichten ansichten;
@@ -170,16 +180,16 @@ void Vergleich::LabAuftragTab(signed char laborArt, TStrings* out) {
     Gelesen& g = gelesen.emplace_back();
     if (!preise) {
       // Only the outside and own laboratories have order lists; another kind finds nothing.
-      if (laborArt < 1 || laborArt > 4 || p[labor::kLabor].AsInteger() != laborArt) continue;
-      const int typ = p[labor::kTyp].AsInteger();
-      if (typ != kMetall && (typ == kNieBestellt || p[labor::kErbracht].AsBoolean())) continue;
+      if (laborArt < 1 || laborArt > 4 || p[kLabor].AsInteger() != laborArt) continue;
+      const int typ = p[kTyp].AsInteger();
+      if (typ != kMetall && (typ == kNieBestellt || p[kErbracht].AsBoolean())) continue;
       g.abschnitt = typ == kMetall ? Gelesen::kMetalle : Gelesen::kLeistungen;
     } else {
       g.abschnitt = Gelesen::kLeistungen;
     }
-    g.ziffer = ansichten(p[labor::kZiffer]);
+    g.ziffer = ansichten(p[kZiffer]);
     vorrat.Text(d.TableBel, g.ziffer);
-    g.idBeschr = p[labor::kIdBeschr].AsInteger();
+    g.idBeschr = p[kIdBeschr].AsInteger();
     vorrat.Zahl(d.TableLabBeschr, g.idBeschr);
   }
   if (preise)
