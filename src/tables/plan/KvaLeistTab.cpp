@@ -1,5 +1,6 @@
 // The cost-estimate table with its factor-threshold variants, its sample lines, and the
 // total of a cost estimate for the simple placeholder.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
+#include "tables/plan/Planbetrag.h"
 #include "tables/plan/Zeilentext.h"
 
 namespace {
@@ -48,12 +50,14 @@ Currency AlsGeld(long double wert) {
 // back; so a negative position rounds like its positive twin. The count is the stored one,
 // which need not be whole (a half unit is printed "0,5" and priced so).
 Currency GozBetrag(float wert, double anzahl) {
+  Currency betragGanz;
+  if (plan::GerundetMalAnzahl(std::fabs(wert), anzahl, betragGanz)) return wert < 0 ? -betragGanz : betragGanz;
   const long double betrag = RundeF(std::fabs(wert), 2) * static_cast<long double>(anzahl);
   return AlsGeld(wert < 0 ? -betrag : betrag);
 }
 
 // Every other catalogue rounds the money value of one unit, then counts it.
-Currency GeldBetrag(float wert, double anzahl) { return RundeC(AlsGeld(wert), 2, "") * AlsGeld(anzahl); }
+Currency GeldBetrag(float wert, double anzahl) { return plan::Mal(RundeCent(GeldAusFloat(wert)), AlsGeld(anzahl)); }
 
 // Four decimals with the trailing zeros blanked from the fourth character on, so that the
 // factor keeps its width ("2,3   ", "10,    ").
@@ -362,8 +366,9 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Currency material;
   Currency vollSumme;
   // The teeth and description lines and the catalogue row of a position, filled anew for each.
-  AnsiString zahnText;
-  Zeilen zahn;
+  // The teeth texts repeat from position to position: each is wrapped once while it recurs.
+  plan::Umbruchkreis<kZeilen> zahnZeilen(*this, 9);
+  AnsiString zahnPlatz;
   KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.zeilen.size());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
@@ -401,8 +406,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       return anzahlTexte(anzahl, [](double w) { return FloatToStr(w); });
     };
 
-    p[kZahn].AsString(zahnText);
-    TextUmbruch(zahnText, zahn.data(), kZeilen, 9);
+    const plan::Zeilentext<kZeilen>& zahn = zahnZeilen(p[kZahn].AsStringView(zahnPlatz));
     const KatalogZeilen& katalog = katalogZeilen(katalogNr, gelesenSchluessel.ziffer);
     const plan::Zeilentext<kZeilen>& beschreibung = katalog.beschreibung;
     // The total reads the point value and the factor in their exact plain forms from here.
@@ -464,7 +468,9 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     // line beside a teeth line ends them, and the teeth go on below.
     int n = 2;
     const std::size_t beschreibungsZeilen = beschreibung.Anzahl();
-    for (int i = 2; i <= kZeilen; ++i) {
+    // Past the last line of both nothing is written.
+    const std::size_t bis = std::max(beschreibungsZeilen, zahn.Anzahl());
+    for (int i = 2; i <= kZeilen && static_cast<std::size_t>(i) - 1 < bis; ++i) {
       const std::size_t k = static_cast<std::size_t>(i) - 1;
       if (k < beschreibungsZeilen && !beschreibung[k].empty()) {
         zeilen.Folge(positionsZiel, zahn[k], beschreibung[k]);
@@ -578,9 +584,9 @@ AnsiString Vergleich::GetKvaKostGesamt() {
       const Currency x = z.pnktSatzC * z.faktorC;
       const Currency anzahl = AlsGeld(z.anzahl);
       if (z.goz && z.gruppe < kMaterialAb)
-        summe += GozBetrag(static_cast<float>(z.pnktSatzF * z.faktorF), 1) * anzahl;
+        summe += plan::Mal(GozBetrag(static_cast<float>(z.pnktSatzF * z.faktorF), 1), anzahl);
       else
-        summe += RundeC(x, 2, "") * anzahl;
+        summe += plan::Mal(RundeCent(x), anzahl);
     }
     summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
     return Geld(summe);
@@ -616,9 +622,9 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     if (goz && gruppe < kMaterialAb) {
       if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
       if (!faktorEinmal) faktorF = faktor.AsFloat();
-      summe += GozBetrag(static_cast<float>(pnktSatzF * faktorF), 1) * anzahl;
+      summe += plan::Mal(GozBetrag(static_cast<float>(pnktSatzF * faktorF), 1), anzahl);
     } else {
-      summe += RundeC(x, 2, "") * anzahl;
+      summe += plan::Mal(RundeCent(x), anzahl);
     }
   }
   summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();

@@ -1,5 +1,6 @@
 // The additional-plan table (an f_plan row with its f_pleist positions) in its standard,
 // estimate, invoice and factor-threshold forms, and the plan total "#ZusKostGesamt#".
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
+#include "tables/plan/Planbetrag.h"
 #include "tables/plan/Zeilentext.h"
 
 namespace {
@@ -223,18 +225,22 @@ AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
 // A single-precision unit value times the count, rounded by the fee schedule's float rule.
 Currency FloatBetrag(float wert, double anzahl) {
+  Currency betrag;
+  if (plan::GerundetMalAnzahl(wert, anzahl, betrag)) return betrag;
   return Currency::FromDouble(static_cast<double>(RundeF(wert, 2) * static_cast<long double>(anzahl)));
 }
 
 // The unit value as money, rounded, times the count as money.
 Currency GeldBetrag(float wert, const Zahlwert& anzahl) {
-  return RundeC(Currency::FromDouble(wert), 2, "") * anzahl.Geld();
+  return plan::Mal(RundeCent(GeldAusFloat(wert)), anzahl.Geld());
 }
 
 // The unit value of a GOZ fee position in the total: the single-precision product, its
 // magnitude rounded, so that a negative value rounds like its positive twin.
 Currency GozEinheit(double pnktSatz, double faktor) {
   const float x = static_cast<float>(pnktSatz * faktor);
+  Currency einheit;
+  if (plan::GerundetMalAnzahl(x, 1, einheit)) return einheit;
   const long double r = x < 0 ? -RundeF(-x, 2) : RundeF(x, 2);
   return Currency::FromDouble(static_cast<double>(r));
 }
@@ -397,8 +403,9 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
   Currency honorar, material, vollSumme;
   TStringList zurueck;  // the lines of deferred (group 12) positions
-  AnsiString zahnText;
-  std::array<AnsiString, kZeilen> zaehne;
+  // The teeth texts repeat from position to position: each is wrapped once while it recurs.
+  plan::Umbruchkreis<kZeilen> zahnZeilen(*this, kZahnBreite);
+  AnsiString zahnPlatz;
   KatalogMerker katalogZeilen(*this, d, kataloge, schluessel.size());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
@@ -415,8 +422,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     // The wrap fills all the lines of both arrays, the empty ones included.
-    p[kZahn].AsString(zahnText);
-    TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
+    const plan::Zeilentext<kZeilen>& zaehne = zahnZeilen(p[kZahn].AsStringView(zahnPlatz));
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const std::string_view ziffer = gelesenSchluessel.ziffer;
     // Read by every form, printed by the invoice form alone.
@@ -485,7 +491,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       if (floatRegel) {
         betrag = FloatBetrag(u, anzahl);
         // Whole currency units: cut to four decimals by the division, then rounded.
-        if (kForm) betrag = RundeC(betrag / Currency(100), 2, "") * Currency(100);
+        if (kForm) betrag = plan::Mal(RundeCent(betrag / Currency(100)), Currency(100));
       } else {
         betrag = GeldBetrag(u, anzahlWert);
       }
@@ -514,7 +520,9 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       zeile.resize(ende);
       ziel->Add(std::string_view(zeile));
       const std::size_t textZeilen = texte.Anzahl();
-      for (std::size_t i = 1; i < kZeilen; ++i)
+      // Past the last line of both nothing is written.
+      const std::size_t bis = std::min<std::size_t>(std::max(zaehne.Anzahl(), textZeilen), kZeilen);
+      for (std::size_t i = 1; i < bis; ++i)
         if (!zaehne[i].empty() || (i < textZeilen && !texte[i].empty())) ziel->AddF(*fFolge, zaehne[i], "", texte[i]);
     }
     // A deferred position keeps its justification in place.
@@ -589,7 +597,7 @@ AnsiString Vergleich::GetZusKostGesamt() {
         const Currency anzahl = z.anzahl.Geld();
         const Currency basis = z.pnktSatz.c * z.faktor.Geld();
         int gruppe = 0;
-        Currency betrag = RundeC(basis, 2, "") * anzahl;
+        Currency betrag = plan::Mal(RundeCent(basis), anzahl);
         switch (z.art) {
           case KatalogArt::kGoz: {
             gruppe = z.gruppe;
@@ -597,9 +605,9 @@ AnsiString Vergleich::GetZusKostGesamt() {
             if (gruppe < 10) {
               einheit = GozEinheit(z.pnktSatz.f, z.faktor.f);
             } else {
-              einheit = RundeC(basis, 2, "");
+              einheit = RundeCent(basis);
             }
-            betrag = einheit * anzahl + Geldwert(p[kZuschlag]) * anzahl;
+            betrag = plan::Mal(einheit, anzahl) + plan::Mal(Geldwert(p[kZuschlag]), anzahl);
             break;
           }
           case KatalogArt::kBema:
@@ -652,7 +660,7 @@ AnsiString Vergleich::GetZusKostGesamt() {
       if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
       const Currency basis = pnktSatzC * faktorWert.Geld();
       int gruppe = 0;
-      Currency betrag = RundeC(basis, 2, "") * anzahl;
+      Currency betrag = plan::Mal(RundeCent(basis), anzahl);
       if (katalog == "1") {
         if (d.SucheGoz(ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
         Currency einheit;
@@ -660,9 +668,9 @@ AnsiString Vergleich::GetZusKostGesamt() {
           if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
           einheit = GozEinheit(pnktSatzF, faktor);
         } else {
-          einheit = RundeC(basis, 2, "");
+          einheit = RundeCent(basis);
         }
-        betrag = einheit * anzahl + Geldwert(p[kZuschlag]) * anzahl;
+        betrag = plan::Mal(einheit, anzahl) + plan::Mal(Geldwert(p[kZuschlag]), anzahl);
       } else if (katalog == "2") {
         if (d.SucheBbz(ziffer)) gruppe = kataloge.bbz[kGruppe].AsInteger();
       } else if (katalog == "0") {

@@ -84,4 +84,40 @@ class Zeilentext {
   std::size_t anzahl_ = 0;
 };
 
+// The wrapped lines of the last few texts of a column whose values repeat from position to
+// position (a plan's teeth): a text seen again takes its lines from here instead of being
+// wrapped anew. When all places are taken, the oldest one goes.
+template <std::size_t N, std::size_t M = 16>
+class Umbruchkreis {
+ public:
+  Umbruchkreis(Vergleich& v, signed char breite) : v_(v), breite_(breite) {}
+
+  // The lines of TextUmbruch(text, ..., N, breite).
+  const Zeilentext<N>& operator()(std::string_view text) {
+    for (std::size_t i = 0; i < anzahl_; ++i) {
+      const AnsiString& t = eintraege_[i].text;
+      if (t.size() == text.size() && (text.empty() || (t[0] == text[0] && t.compare(text) == 0)))
+        return eintraege_[i].zeilen;
+    }
+    const std::size_t i = anzahl_ < M ? anzahl_++ : naechster_++ % M;
+    Eintrag& e = eintraege_[i];
+    e.text.assign(text);
+    v_.TextUmbruch(e.text, umbruch_.data(), static_cast<signed char>(N), breite_);
+    e.zeilen.Setze(umbruch_, N);
+    return e.zeilen;
+  }
+
+ private:
+  struct Eintrag {
+    AnsiString text;
+    Zeilentext<N> zeilen;
+  };
+  Vergleich& v_;
+  const signed char breite_;
+  std::array<AnsiString, N> umbruch_;
+  std::array<Eintrag, M> eintraege_;
+  std::size_t anzahl_ = 0;
+  std::size_t naechster_ = 0;
+};
+
 }  // namespace plan

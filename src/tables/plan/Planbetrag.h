@@ -1,0 +1,62 @@
+// The money steps of the plan tables taken on whole numbers where they are exact: the cents
+// of RundeF's rounding, a count times a whole number, without the long double and the
+// 128-bit arithmetic of the general routines. Every value outside those cases goes the
+// general way, with its errors.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/Currency.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFunc.h"
+
+namespace plan {
+
+// The cents of RundeF(wert, 2), sign included, where RundeF rounds on the float's decimals
+// as a whole number: |wert| * 1000 below 10^12 (a float's 24 bits times 1000 are exact in
+// a double, as in RundeF's long double), its last digit deciding. A rounding up, which
+// RundeF makes by reading its half unit as a text, is taken here only with the decimal
+// comma that text is read in. False for every other value.
+inline bool CentVonRundeF(float wert, std::int64_t& cent) {
+  const double x = std::fabs(static_cast<double>(wert) * 1000.0);
+  if (!(x < 1e12)) return false;
+  const auto ganz = static_cast<std::uint64_t>(x);
+  const bool auf = ganz % 10 > 4;
+  if (auf && FormatSettings().DecimalSeparator != ',') return false;
+  const auto g = static_cast<std::int64_t>(ganz / 10 + (auf ? 1 : 0));
+  cent = wert < 0 ? -g : g;
+  return true;
+}
+
+// The whole number of `anzahl` when it is one of at most a million.
+inline bool GanzeAnzahl(double anzahl, std::int64_t& n) {
+  if (!(std::fabs(anzahl) <= 1e6) || anzahl != std::trunc(anzahl)) return false;
+  n = static_cast<std::int64_t>(anzahl);
+  return true;
+}
+
+// Currency::FromDouble(double(RundeF(wert, 2) * anzahl)), the product taken in long double.
+// For a whole count and cents times count up to 10^13 (10^15 units, below 2^50) the
+// product's relative error, at most 2^-52 after the steps in long double and the double,
+// is below half a unit, so FromDouble, which rounds the exact double once, gives
+// cents * count * 100 units; a whole product below 2^53 is that double exactly.
+inline bool GerundetMalAnzahl(float wert, double anzahl, Currency& betrag) {
+  std::int64_t cent = 0, n = 0;
+  if (!GanzeAnzahl(anzahl, n) || !CentVonRundeF(wert, cent)) return false;
+  const std::int64_t produkt = cent * n;  // |cent| < 10^11, |n| <= 10^6
+  if (produkt > 10'000'000'000'000 || produkt < -10'000'000'000'000) return false;
+  betrag = Currency::FromCount(produkt * (Currency::Scale / 100));
+  return true;
+}
+
+// a * b: a count times a whole number is exact; a result beyond the range goes the
+// general way, which refuses it.
+inline Currency Mal(Currency a, Currency b) {
+  std::int64_t r = 0;
+  if (b.Val % Currency::Scale == 0 && !__builtin_mul_overflow(a.Val, b.Val / Currency::Scale, &r))
+    return Currency::FromCount(r);
+  return a * b;
+}
+
+}  // namespace plan
