@@ -165,11 +165,16 @@ void SucheKatalog(TDatModRText& d, const Kataloge& kat, KatalogArt katalog, cons
 // What the table prints of a catalogue row: its printed code, group and kind of position,
 // and its description wrapped to the table's width.
 struct KatalogZeilen {
+  KatalogZeilen() = default;
+  // `texte` may point at its own lines: made in place, never copied.
+  KatalogZeilen(const KatalogZeilen&) = delete;
+  KatalogZeilen& operator=(const KatalogZeilen&) = delete;
   AnsiString code;
   signed char gruppe = 0;
   int gruppeZahl = 0;
   int artPos = 0;
-  plan::Zeilentext<kZeilen> texte;
+  const plan::Zeilentext<kZeilen>* texte = &eigeneTexte;
+  plan::Zeilentext<kZeilen> eigeneTexte;  // of a catalogue row
 };
 
 // A plan names the same codes again and again: each is looked up and wrapped once per table.
@@ -184,21 +189,36 @@ class KatalogMerker {
   // GOZ, BBZ nor BEL) take their text from the description `idBeschr`.
   const KatalogZeilen& operator()(KatalogArt katalog, std::string_view ziffer, int idBeschr) {
     const bool beschrieben = katalog == KatalogArt::kFuenf || katalog == KatalogArt::kAndere;
-    // A description mostly belongs to its position alone: it is looked up each time.
+    // Its own code, the group of its catalogue and the lines of its description, each
+    // description looked up and wrapped once per table.
     if (beschrieben) {
-      Lies(katalog, ziffer, idBeschr, einzeln_);
+      einzeln_.code.assign(ziffer);
+      einzeln_.gruppe = katalog == KatalogArt::kFuenf ? 10 : 0;
+      einzeln_.texte = &Beschreibung(idBeschr);
       return einzeln_;
     }
     schluessel_.assign(1, static_cast<char>(katalog));
     schluessel_.append(ziffer);
     const auto gefunden = zeilen_.find(schluessel_);
     if (gefunden != zeilen_.end()) return gefunden->second;
-    KatalogZeilen z;
+    KatalogZeilen& z = zeilen_[schluessel_];
     Lies(katalog, ziffer, idBeschr, z);
-    return zeilen_.emplace(schluessel_, std::move(z)).first->second;
+    return z;
   }
 
  private:
+  // The lines of the description `idBeschr` (none when it is missing).
+  const plan::Zeilentext<kZeilen>& Beschreibung(int idBeschr) {
+    const auto gefunden = beschreibungen_.find(idBeschr);
+    if (gefunden != beschreibungen_.end()) return gefunden->second;
+    k_.text.clear();
+    if (d_.SucheLeistBeschr(idBeschr)) kataloge_.beschr[kText].AsString(k_.text);
+    v_.TextUmbruch(k_.text, umbruch_.data(), kZeilen, kTextBreite);
+    plan::Zeilentext<kZeilen>& zeilen = beschreibungen_[idBeschr];
+    zeilen.Setze(umbruch_, kZeilen);
+    return zeilen;
+  }
+
   void Lies(KatalogArt katalog, std::string_view ziffer, int idBeschr, KatalogZeilen& z) {
     zifferText_.assign(ziffer);
     SucheKatalog(d_, kataloge_, katalog, zifferText_, idBeschr, k_);
@@ -207,7 +227,7 @@ class KatalogMerker {
     z.gruppe = k_.gruppe;
     z.gruppeZahl = k_.gruppeZahl;
     z.artPos = k_.artPos;
-    z.texte.Setze(umbruch_, kZeilen);
+    z.eigeneTexte.Setze(umbruch_, kZeilen);
   }
 
   Vergleich& v_;
@@ -219,6 +239,7 @@ class KatalogMerker {
   KatalogZeilen einzeln_;
   std::array<AnsiString, kZeilen> umbruch_;
   std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
+  std::unordered_map<int, plan::Zeilentext<kZeilen>> beschreibungen_;
 };
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
@@ -450,7 +471,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const KatalogArt katalog = gelesenSchluessel.katalog;
     const std::optional<int>& idBeschr = gelesenSchluessel.idBeschr;
     const KatalogZeilen& k = katalogZeilen(katalog, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger());
-    const plan::Zeilentext<kZeilen>& texte = k.texte;
+    const plan::Zeilentext<kZeilen>& texte = *k.texte;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain && GenauerWert(faktorGeld);
     if (summeLesbar)
