@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -133,6 +132,7 @@ struct BegruendungsSpalten {
 // wrapped to the table's width. A plan names the same codes again and again; each is looked
 // up and wrapped once per table.
 struct KatalogZeilen {
+  bool gelesen = false;  // looked up already
   bool gefunden = false;
   signed char gruppe = 0;
   int gruppeZahl = 0;
@@ -142,20 +142,17 @@ struct KatalogZeilen {
 
 class KatalogMerker {
  public:
-  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, signed char breite, std::size_t positionen)
-      : v_(v), d_(d), kataloge_(kataloge), breite_(breite) {
-    zeilen_.reserve(positionen);
-  }
+  // For `anzahl` catalogue rows, numbered from 0.
+  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, signed char breite, std::size_t anzahl)
+      : v_(v), d_(d), kataloge_(kataloge), breite_(breite), zeilen_(anzahl) {}
 
-  // The row of the code `ziffer` of the catalogue `katalog` ("1" GOZ, "2" BBZ, else BEMA).
-  const KatalogZeilen& operator()(std::string_view katalog, std::string_view ziffer) {
-    schluessel_.assign(1, katalog == "1" ? '1' : katalog == "2" ? '2' : '3');
-    schluessel_.append(ziffer);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
+  // The row numbered `nr`, of the code `ziffer` of the catalogue `katalog` ("1" GOZ, "2" BBZ,
+  // else BEMA).
+  const KatalogZeilen& operator()(std::uint32_t nr, std::string_view katalog, std::string_view ziffer) {
+    KatalogZeilen& z = zeilen_.at(nr);
+    if (z.gelesen) return z;
     zifferText_.assign(ziffer);
     SucheKatalog(d_, kataloge_, katalog, zifferText_, katalog_);
-    KatalogZeilen z;
     z.gefunden = katalog_.gefunden;
     z.gruppe = katalog_.gruppe;
     z.gruppeZahl = katalog_.gruppeZahl;
@@ -164,7 +161,8 @@ class KatalogMerker {
       v_.TextUmbruch(katalog_.beschreibung, umbruch_.data(), kZeilen, breite_);
       z.beschreibung.Setze(umbruch_, kZeilen);
     }
-    return zeilen_.emplace(schluessel_, std::move(z)).first->second;
+    z.gelesen = true;
+    return z;
   }
 
  private:
@@ -172,11 +170,10 @@ class KatalogMerker {
   TDatModRText& d_;
   const Kataloge& kataloge_;
   signed char breite_;
-  AnsiString schluessel_;
   AnsiString zifferText_;
   Katalog katalog_;
   Zeilen umbruch_;
-  std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
+  std::vector<KatalogZeilen> zeilen_;
 };
 
 // The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
@@ -197,13 +194,24 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const BegruendungsSpalten
 // the walk of the table, which reads them from here instead of from the rows again. They
 // are views into the rows of the position query, which it holds until the table is done,
 // or, for a text that had to be converted, into `Schluesselliste::Lies`.
+// Each catalogue row and each justification key has its number, in the order it first
+// comes, by which the table keeps what it read of it.
 struct Schluessel {
   std::string_view katalog, ziffer, begruendung;
+  char art = '3';                     // of the catalogue: '1' GOZ, '2' BBZ, '3' BEMA
+  std::uint32_t katalogNr = 0;        // of (art, ziffer) in Schluesselliste::kataloge
+  std::uint32_t begruendungNr = 0;    // of a justification key in Schluesselliste::begruendungen
 };
 struct Schluesselliste {
   std::vector<Schluessel> zeilen;
   plan::Ansichten Lies;
+  plan::Schluesseltafel kataloge, begruendungen;
 };
+
+// The catalogue of a catalogue text: "1" GOZ, "2" BBZ, every other BEMA.
+char ArtVon(std::string_view katalog) {
+  return katalog.size() == 1 && (katalog[0] == '1' || katalog[0] == '2') ? katalog[0] : '3';
+}
 
 // The catalogue rows and justifications that the positions of the open position query
 // will look up, to fetch in one request per table: for the table every catalogue row and
@@ -218,21 +226,28 @@ void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, boo
     Schluessel& s = gelesen.zeilen.emplace_back();
     s.katalog = gelesen.Lies(p[kKatalog]);
     s.ziffer = gelesen.Lies(p[kZiffer]);
-    const std::string_view katalog = s.katalog;
     const std::string_view ziffer = s.ziffer;
+    s.art = ArtVon(s.katalog);
+    // A key that came before is asked for already.
+    const plan::Schluesseltafel::Eintrag katalog = gelesen.kataloge.Eintragen(s.art, ziffer);
+    s.katalogNr = katalog.nr;
     if (!tabelle) {
-      if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
+      if (s.art == '1' && katalog.neu) vorrat.Text(d.TableGoz, ziffer);
       continue;
     }
     s.begruendung = gelesen.Lies(p[kFaktBegr]);
     const std::string_view schluessel = s.begruendung;
     if (!schluessel.empty()) {
-      if (schluessel.front() == '~')
-        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
-      else
-        vorrat.Text(d.TableFaktorbegr, schluessel);
+      const plan::Schluesseltafel::Eintrag begruendung = gelesen.begruendungen.Eintragen(0, schluessel);
+      s.begruendungNr = begruendung.nr;
+      if (begruendung.neu) {
+        if (schluessel.front() == '~')
+          vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
+        else
+          vorrat.Text(d.TableFaktorbegr, schluessel);
+      }
     }
-    vorrat.Text(katalog == "1" ? d.TableGoz : katalog == "2" ? d.TableBbz : d.TableBema, ziffer);
+    if (katalog.neu) vorrat.Text(s.art == '1' ? d.TableGoz : s.art == '2' ? d.TableBbz : d.TableBema, ziffer);
   }
 }
 
@@ -369,7 +384,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   // The teeth texts repeat from position to position: each is wrapped once while it recurs.
   plan::Umbruchkreis<kZeilen> zahnZeilen(*this, 9);
   AnsiString zahnPlatz;
-  KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.zeilen.size());
+  KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.kataloge.Anzahl());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
   plan::Umbruchmerker begruendungen(*this, 66, [&d, &begrSpalten](const AnsiString& schluessel) {
@@ -385,7 +400,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     const Schluessel& gelesenSchluessel = schluessel.zeilen.at(static_cast<std::size_t>(gelesen));
-    const std::vector<AnsiString>& begruendung = begruendungen(gelesenSchluessel.begruendung);
+    const std::vector<AnsiString>& begruendung =
+        begruendungen(gelesenSchluessel.begruendungNr, gelesenSchluessel.begruendung);
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
@@ -394,8 +410,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     Currency faktorPlainGeld;
     const bool faktorPlain = faktorFeld.PlainNumber(faktor, faktorPlainGeld);
     if (!faktorPlain) faktor = faktorFeld.AsFloat();
-    const std::string_view katalogNr = gelesenSchluessel.katalog;
-    const bool goz = katalogNr == "1";
+    const bool goz = gelesenSchluessel.art == '1';
     const TFieldRef anzahlFeld = p[kAnzahl];
     const double anzahl = anzahlFeld.AsFloat();
     if (gelesen == 0) anzahlFloat = anzahlFeld.DataType() == TFieldType::ftFloat;
@@ -407,7 +422,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     };
 
     const plan::Zeilentext<kZeilen>& zahn = zahnZeilen(p[kZahn].AsStringView(zahnPlatz));
-    const KatalogZeilen& katalog = katalogZeilen(katalogNr, gelesenSchluessel.ziffer);
+    const KatalogZeilen& katalog =
+        katalogZeilen(gelesenSchluessel.katalogNr, gelesenSchluessel.katalog, gelesenSchluessel.ziffer);
     const plan::Zeilentext<kZeilen>& beschreibung = katalog.beschreibung;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain;
@@ -616,7 +632,7 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     // The count as stored and as the table prints it, whole or not.
     const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;
-    const bool goz = gelesen.katalog == "1";
+    const bool goz = gelesen.art == '1';
     if (goz && d.SucheGoz(AnsiString(gelesen.ziffer))) gruppe = kataloge.goz[kGruppe].AsInteger();
     // Only a GOZ fee position keeps the single-precision rounding of the table.
     if (goz && gruppe < kMaterialAb) {

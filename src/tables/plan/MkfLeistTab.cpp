@@ -169,6 +169,7 @@ struct KatalogZeilen {
   // `texte` may point at its own lines: made in place, never copied.
   KatalogZeilen(const KatalogZeilen&) = delete;
   KatalogZeilen& operator=(const KatalogZeilen&) = delete;
+  bool gelesen = false;  // looked up already
   AnsiString code;
   signed char gruppe = 0;
   int gruppeZahl = 0;
@@ -180,14 +181,13 @@ struct KatalogZeilen {
 // A plan names the same codes again and again: each is looked up and wrapped once per table.
 class KatalogMerker {
  public:
-  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, std::size_t positionen)
-      : v_(v), d_(d), kataloge_(kataloge) {
-    zeilen_.reserve(positionen);
-  }
+  // For `anzahl` catalogue rows, numbered from 0.
+  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, std::size_t anzahl)
+      : v_(v), d_(d), kataloge_(kataloge), zeilen_(anzahl) {}
 
-  // The row of `ziffer` in the catalogue `katalog`; the described positions (neither BEMA,
-  // GOZ, BBZ nor BEL) take their text from the description `idBeschr`.
-  const KatalogZeilen& operator()(KatalogArt katalog, std::string_view ziffer, int idBeschr) {
+  // The row of `ziffer` in the catalogue `katalog`, numbered `nr`; the described positions
+  // (neither BEMA, GOZ, BBZ nor BEL) take their text from the description `idBeschr`.
+  const KatalogZeilen& operator()(KatalogArt katalog, std::uint32_t nr, std::string_view ziffer, int idBeschr) {
     const bool beschrieben = katalog == KatalogArt::kFuenf || katalog == KatalogArt::kAndere;
     // Its own code, the group of its catalogue and the lines of its description, each
     // description looked up and wrapped once per table.
@@ -197,12 +197,10 @@ class KatalogMerker {
       einzeln_.texte = &Beschreibung(idBeschr);
       return einzeln_;
     }
-    schluessel_.assign(1, static_cast<char>(katalog));
-    schluessel_.append(ziffer);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
-    KatalogZeilen& z = zeilen_[schluessel_];
+    KatalogZeilen& z = zeilen_.at(nr);
+    if (z.gelesen) return z;
     Lies(katalog, ziffer, idBeschr, z);
+    z.gelesen = true;
     return z;
   }
 
@@ -233,12 +231,11 @@ class KatalogMerker {
   Vergleich& v_;
   TDatModRText& d_;
   const Kataloge& kataloge_;
-  AnsiString schluessel_;
   AnsiString zifferText_;
   Katalogzeile k_;
   KatalogZeilen einzeln_;
   std::array<AnsiString, kZeilen> umbruch_;
-  std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
+  std::vector<KatalogZeilen> zeilen_;
   std::unordered_map<int, plan::Zeilentext<kZeilen>> beschreibungen_;
 };
 
@@ -341,11 +338,16 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   // The keys read here are kept for the walk of the table, which reads them again from
   // this list instead of from the rows.
   // The texts are views into the rows, which the query holds until the table is done.
+  // Each catalogue row and each justification key has its number, in the order it first
+  // comes, by which the table keeps what it read of it.
   struct Schluessel {
     std::string_view begruendung, ziffer;
     KatalogArt katalog = KatalogArt::kAndere;
     std::optional<int> idBeschr;  // read only for the positions that look it up
+    std::uint32_t katalogNr = 0;  // of (katalog, ziffer) in `katalogNummern`, for BEMA, GOZ, BBZ and BEL
+    std::uint32_t begruendungNr = 0;  // of a justification key in `begruendungNummern`
   };
+  plan::Schluesseltafel katalogNummern, begruendungNummern;
   std::vector<Schluessel> schluessel;
   schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
   plan::Ansichten ansichten;
@@ -354,19 +356,31 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   for (pos.First(); !pos.Eof(); pos.Next()) {
     Schluessel& s = schluessel.emplace_back();
     if (!variante) s.begruendung = ansichten(p[kFaktBegr]);
+    // A key that came before is asked for already.
     if (!s.begruendung.empty()) {
-      if (s.begruendung.front() == '~')
-        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
-      else
-        vorrat.Text(d.TableFaktorbegr, s.begruendung);
+      const plan::Schluesseltafel::Eintrag begruendung = begruendungNummern.Eintragen(0, s.begruendung);
+      s.begruendungNr = begruendung.nr;
+      if (begruendung.neu) {
+        if (s.begruendung.front() == '~')
+          vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
+        else
+          vorrat.Text(d.TableFaktorbegr, s.begruendung);
+      }
     }
     const KatalogArt katalog = s.katalog = ArtVon(p[kKatalog].AsStringView(platz));
     s.ziffer = ansichten(p[kZiffer]);
-    if (katalog == KatalogArt::kBema) vorrat.Text(d.TableBema, s.ziffer);
-    else if (katalog == KatalogArt::kGoz) vorrat.Text(d.TableGoz, s.ziffer);
-    else if (katalog == KatalogArt::kBbz) vorrat.Text(d.TableBbz, s.ziffer);
-    else if (katalog == KatalogArt::kBel) vorrat.Text(d.TableBel, s.ziffer);
-    else vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
+    TPSQLQuery* const katalogAbfrage = katalog == KatalogArt::kBema  ? &d.TableBema
+                                       : katalog == KatalogArt::kGoz ? &d.TableGoz
+                                       : katalog == KatalogArt::kBbz ? &d.TableBbz
+                                       : katalog == KatalogArt::kBel ? &d.TableBel
+                                                                     : nullptr;
+    if (katalogAbfrage != nullptr) {
+      const plan::Schluesseltafel::Eintrag zeile = katalogNummern.Eintragen(static_cast<char>(katalog), s.ziffer);
+      s.katalogNr = zeile.nr;
+      if (zeile.neu) vorrat.Text(*katalogAbfrage, s.ziffer);
+    } else {
+      vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
+    }
   }
 
   // The formats of the layout; fBegr is fFolge with its text in two parts (a prefix and a
@@ -427,10 +441,10 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   // The teeth texts repeat from position to position: each is wrapped once while it recurs.
   plan::Umbruchkreis<kZeilen> zahnZeilen(*this, kZahnBreite);
   AnsiString zahnPlatz;
-  KatalogMerker katalogZeilen(*this, d, kataloge, schluessel.size());
+  KatalogMerker katalogZeilen(*this, d, kataloge, katalogNummern.Anzahl());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
-  plan::Umbruchmerker begruendungen(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& schluessel) {
+  plan::Umbruchmerker begruendungMerker(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& schluessel) {
     return Begruendung(*this, d, begrSpalten, schluessel);
   });
   // "dd/mm/yy" writes the locale's date separator.
@@ -451,7 +465,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
     // The threshold forms print no justification, so they need not look it up (their keys
     // were not read).
-    const std::vector<AnsiString>& begr = begruendungen(gelesenSchluessel.begruendung);
+    const std::vector<AnsiString>& begr = begruendungMerker(gelesenSchluessel.begruendungNr, gelesenSchluessel.begruendung);
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
@@ -470,7 +484,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
     const KatalogArt katalog = gelesenSchluessel.katalog;
     const std::optional<int>& idBeschr = gelesenSchluessel.idBeschr;
-    const KatalogZeilen& k = katalogZeilen(katalog, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger());
+    const KatalogZeilen& k = katalogZeilen(katalog, gelesenSchluessel.katalogNr, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger());
     const plan::Zeilentext<kZeilen>& texte = *k.texte;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain && GenauerWert(faktorGeld);

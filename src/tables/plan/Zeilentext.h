@@ -19,36 +19,91 @@ namespace plan {
 
 using ::Ansichten;
 
+// The keys of a table's positions (a catalogue with a code, a justification), each numbered
+// once in the order it first comes: one hash over a table of a power of two, at most half
+// full. The texts are views that stay valid while the table is made.
+class Schluesseltafel {
+ public:
+  struct Eintrag {
+    std::uint32_t nr;
+    bool neu;  // not entered before
+  };
+  // The number of the key `text` of the kind `art`.
+  Eintrag Eintragen(char art, std::string_view text) {
+    const std::uint64_t h = TTextHash()(text) ^ (static_cast<std::uint64_t>(static_cast<unsigned char>(art)) << 56);
+    if ((schluessel_.size() + 1) * 2 > plaetze_.size()) Wachsen();
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::size_t i = h & maske;; i = (i + 1) & maske) {
+      const std::uint32_t n = plaetze_[i];
+      if (n == kFrei) {
+        const auto nr = static_cast<std::uint32_t>(schluessel_.size());
+        plaetze_[i] = nr;
+        schluessel_.push_back({text, h, art});
+        return {nr, true};
+      }
+      const Schluessel& k = schluessel_[n];
+      if (k.hash == h && k.art == art && k.text == text) return {n, false};
+    }
+  }
+  // How many keys there are; their numbers run from 0.
+  std::size_t Anzahl() const { return schluessel_.size(); }
+
+ private:
+  static constexpr std::uint32_t kFrei = 0xFFFFFFFFu;
+  struct Schluessel {
+    std::string_view text;
+    std::uint64_t hash;
+    char art;
+  };
+  void Wachsen() {
+    plaetze_.assign(plaetze_.empty() ? 64 : plaetze_.size() * 2, kFrei);
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::uint32_t n = 0; n < schluessel_.size(); ++n) {
+      std::size_t i = schluessel_[n].hash & maske;
+      while (plaetze_[i] != kFrei) i = (i + 1) & maske;
+      plaetze_[i] = n;
+    }
+  }
+  std::vector<std::uint32_t> plaetze_;
+  std::vector<Schluessel> schluessel_;
+};
+
 // The text of every key wrapped to its lines, looked up and wrapped once per table:
-// `text(key)` gives the key's text (empty: none, no lines).
+// `text(key)` gives the key's text (empty: none, no lines). A key comes with its number in
+// the table's Schluesseltafel.
 template <typename Text>
 class Umbruchmerker {
  public:
   Umbruchmerker(Vergleich& v, signed char breite, Text text) : v_(v), breite_(breite), text_(std::move(text)) {}
 
-  const std::vector<AnsiString>& operator()(std::string_view schluessel) {
+  const std::vector<AnsiString>& operator()(std::uint32_t nr, std::string_view schluessel) {
     if (schluessel.empty()) return keine_;
+    if (nr >= zeilen_.size()) zeilen_.resize(nr + 1);
+    Zeilen& z = zeilen_[nr];
+    if (z.gelesen) return z.zeilen;
     schluessel_.assign(schluessel);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
-    std::vector<AnsiString> zeilen;
     const AnsiString text = text_(schluessel_);
     if (!text.empty()) {
       v_.TextUmbruchListe(text, &liste_, breite_);
       const std::vector<AnsiString>& umbrochen = liste_.Lines();
-      zeilen.assign(umbrochen.begin(), umbrochen.end());
+      z.zeilen.assign(umbrochen.begin(), umbrochen.end());
     }
-    return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
+    z.gelesen = true;
+    return z.zeilen;
   }
 
  private:
+  struct Zeilen {
+    bool gelesen = false;
+    std::vector<AnsiString> zeilen;
+  };
   Vergleich& v_;
   const signed char breite_;
   Text text_;
   AnsiString schluessel_;
   TStringList liste_;
   const std::vector<AnsiString> keine_;
-  std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
+  std::vector<Zeilen> zeilen_;
 };
 
 // At most N lines kept one after the other in one text: line k runs from the end of line
