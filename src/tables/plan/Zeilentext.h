@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -31,6 +32,7 @@ class Schluesseltafel {
   // The number of the key `text` of the kind `art`.
   Eintrag Eintragen(char art, std::string_view text) {
     const std::uint64_t h = TTextHash()(text) ^ (static_cast<std::uint64_t>(static_cast<unsigned char>(art)) << 56);
+    const std::uint64_t kurz = Kurz(text);
     if ((schluessel_.size() + 1) * 2 > plaetze_.size()) Wachsen();
     const std::size_t maske = plaetze_.size() - 1;
     for (std::size_t i = h & maske;; i = (i + 1) & maske) {
@@ -38,11 +40,14 @@ class Schluesseltafel {
       if (n == kFrei) {
         const auto nr = static_cast<std::uint32_t>(schluessel_.size());
         plaetze_[i] = nr;
-        schluessel_.push_back({text, h, art});
+        schluessel_.push_back({text, h, kurz, art});
         return {nr, true};
       }
       const Schluessel& k = schluessel_[n];
-      if (k.hash == h && k.art == art && k.text == text) return {n, false};
+      // A text of at most eight bytes is told by its bytes kept here, without reading the row.
+      if (k.hash == h && k.kurz == kurz && k.art == art && k.text.size() == text.size() &&
+          (text.size() <= 8 || k.text == text))
+        return {n, false};
     }
   }
   // How many keys there are; their numbers run from 0.
@@ -53,8 +58,19 @@ class Schluesseltafel {
   struct Schluessel {
     std::string_view text;
     std::uint64_t hash;
+    std::uint64_t kurz;  // the first eight bytes, zeros after a shorter text
     char art;
   };
+  static std::uint64_t Kurz(std::string_view text) {
+    std::uint64_t k = 0;
+    if (text.size() >= 8) {
+      std::memcpy(&k, text.data(), 8);
+      return k;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+      k |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return k;
+  }
   void Wachsen() {
     plaetze_.assign(plaetze_.empty() ? 64 : plaetze_.size() * 2, kFrei);
     const std::size_t maske = plaetze_.size() - 1;
