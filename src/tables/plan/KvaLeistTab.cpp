@@ -597,7 +597,7 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   if (vomTisch.ergebnis != 0 && vomTisch.ergebnis == pos.ResultId() &&
       vomTisch.zeilen.size() == static_cast<std::size_t>(pos.RecordCount())) {
     for (const GeleseneZeile& z : vomTisch.zeilen) {
-      const Currency x = z.pnktSatzC * z.faktorC;
+      const Currency x = plan::Mal(z.pnktSatzC, z.faktorC);
       const Currency anzahl = AlsGeld(z.anzahl);
       if (z.goz && z.gruppe < kMaterialAb)
         summe += plan::Mal(GozBetrag(static_cast<float>(z.pnktSatzF * z.faktorF), 1), anzahl);
@@ -628,7 +628,7 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     Currency faktorC;
     const bool faktorEinmal = faktor.PlainNumber(faktorF, faktorC);
     if (!faktorEinmal) faktorC = faktor.AsCurrency();
-    const Currency x = pnktSatzC * faktorC;
+    const Currency x = plan::Mal(pnktSatzC, faktorC);
     // The count as stored and as the table prints it, whole or not.
     const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;

@@ -630,7 +630,7 @@ AnsiString Vergleich::GetZusKostGesamt() {
       pos.First();
       for (const GeleseneZeile& z : vomTisch.zeilen) {
         const Currency anzahl = z.anzahl.Geld();
-        const Currency basis = z.pnktSatz.c * z.faktor.Geld();
+        const Currency basis = plan::Mal(z.pnktSatz.c, z.faktor.Geld());
         int gruppe = 0;
         Currency betrag = plan::Mal(RundeCent(basis), anzahl);
         switch (z.art) {
@@ -693,7 +693,7 @@ AnsiString Vergleich::GetZusKostGesamt() {
       Currency pnktSatzC;
       const bool pnktSatzEinmal = pnktSatz.PlainNumber(pnktSatzF, pnktSatzC);
       if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
-      const Currency basis = pnktSatzC * faktorWert.Geld();
+      const Currency basis = plan::Mal(pnktSatzC, faktorWert.Geld());
       int gruppe = 0;
       Currency betrag = plan::Mal(RundeCent(basis), anzahl);
       if (katalog == "1") {

@@ -50,9 +50,20 @@ inline bool GerundetMalAnzahl(float wert, double anzahl, Currency& betrag) {
   return true;
 }
 
-// a * b: a count times a whole number is exact; a result beyond the range goes the
-// general way, which refuses it.
+// a * b as operator* gives it: the product of the counts divided by the scale, its
+// magnitude rounded half to even, where the product fits 64 bits; a count times a whole
+// number is exact. Every other product goes the general way, which refuses a result beyond
+// the range.
 inline Currency Mal(Currency a, Currency b) {
+  std::int64_t p = 0;
+  if (!__builtin_mul_overflow(a.Val, b.Val, &p)) {
+    const std::uint64_t betrag = p < 0 ? 0 - static_cast<std::uint64_t>(p) : static_cast<std::uint64_t>(p);
+    constexpr auto kScale = static_cast<std::uint64_t>(Currency::Scale);
+    std::uint64_t q = betrag / kScale;
+    const std::uint64_t rest = betrag % kScale;
+    if (rest > kScale / 2 || (rest == kScale / 2 && (q & 1) != 0)) ++q;
+    return Currency::FromCount(p < 0 ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q));
+  }
   std::int64_t r = 0;
   if (b.Val % Currency::Scale == 0 && !__builtin_mul_overflow(a.Val, b.Val / Currency::Scale, &r))
     return Currency::FromCount(r);

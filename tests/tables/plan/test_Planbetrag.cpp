@@ -73,7 +73,7 @@ TEST(GerundetMalAnzahl, AsFromDoubleOfRundeFTimesTheCount) {
   FormatSettings().DecimalSeparator = vorher;
 }
 
-// A Currency times a whole number, or any other: counts near zero, random counts of every
+// A Currency times a whole number, or any other (halves of a count among them): counts near zero, random counts of every
 // size, the range's ends, and products beyond the range (the same error).
 TEST(Mal, AsOperatorTimes) {
   const auto gleich = [](std::int64_t a, std::int64_t b) {
