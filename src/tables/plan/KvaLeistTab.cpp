@@ -394,6 +394,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   // The count is a float column: its text is FloatToStr of its value, made once per value.
   Merktexte<double> anzahlTexte;
   bool anzahlFloat = false;
+  AnsiString anzahlPlatz;  // the count's text of another column type
+  plan::Einzeltexte einzelTexte;
   bool fakultBool = false;
   AnsiString platz;
   if (pos.Active()) pos.First();
@@ -415,8 +417,11 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     const double anzahl = anzahlFeld.AsFloat();
     if (gelesen == 0) anzahlFloat = anzahlFeld.DataType() == TFieldType::ftFloat;
     // AsString of the count: of a float column FloatToStr of the value AsFloat read.
-    const auto anzahlText = [&]() -> AnsiString {
-      if (!anzahlFloat) return anzahlFeld.AsString();
+    const auto anzahlText = [&]() -> std::string_view {
+      if (!anzahlFloat) {
+        anzahlFeld.AsString(anzahlPlatz);
+        return anzahlPlatz;
+      }
       if (anzahlFeld.IsNull()) return {};
       return anzahlTexte(anzahl, [](double w) { return FloatToStr(w); });
     };
@@ -444,7 +449,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       // A boolean's text is empty only for NULL.
       const bool ohneFakult = fakultBool ? fakult.IsNull() : fakult.AsStringView(platz).empty();
       const char kennung = ohneFakult ? ' ' : fakult.AsBoolean() ? '1' : '2';
-      const AnsiString einzel = einfachsatz ? FestZweiStellen(pnktSatzWert) : AnsiString();
+      const std::string_view einzel = einfachsatz ? einzelTexte(pnktSatzWert) : std::string_view();
       // The mark is a one-character text in the last field.
       const auto& format = tab           ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s %s">
                            : ohneEinfach ? kTextZeile<"%-9s %-8s %-47s%1s %3s %-6s %9s %s">

@@ -451,6 +451,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   DatumText tagText("dd/mm/yy");
   Merktexte<double> anzahlTexte;
   Merktexte<Currency> faktorTexte;
+  plan::Einzeltexte einzelTexte;
   const AnsiString ohneDatum("--.--   ");
   AnsiString zeile;  // a position line, trimmed before it is added; it keeps its room
   pos.First();
@@ -543,7 +544,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       } else {
         const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], FestZweiStellen(pnktSatzWert), anzahlText, faktorText,
+        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], einzelTexte(pnktSatzWert), anzahlText, faktorText,
                   betragText, std::string_view(&marke, 1));
       }
     }

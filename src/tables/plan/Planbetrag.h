@@ -4,12 +4,18 @@
 // general way, with its errors.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "platform/Currency.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFunc.h"
+#include "tables/Geldwert.h"
 
 namespace plan {
 
@@ -69,5 +75,46 @@ inline Currency Mal(Currency a, Currency b) {
     return Currency::FromCount(r);
   return a * b;
 }
+
+// The texts FestZweiStellen gives of the point values, which repeat over a plan's positions:
+// kept by the value's bits in a table of a fixed number of places, a value seen again in
+// its place takes its text from there. A text longer than a place holds is made each time.
+class Einzeltexte {
+ public:
+  // The text, valid until the next call.
+  std::string_view operator()(const Zahlwert& z) {
+    const std::uint64_t f = std::bit_cast<std::uint64_t>(z.f);
+    const auto c = static_cast<std::uint64_t>(z.c.Val);
+    const std::size_t i = static_cast<std::size_t>(((f ^ (c * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full) >> 55);
+    Platz& p = plaetze_[i];
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    std::uint64_t& belegt = belegt_[i / 64];
+    if ((belegt & bit) != 0 && p.f == f && p.c == c && p.genau == z.genau) return std::string_view(p.text, p.laenge);
+    lang_ = FestZweiStellen(z);
+    if (lang_.size() > sizeof p.text) {
+      belegt &= ~bit;
+      return lang_;
+    }
+    belegt |= bit;
+    std::memcpy(p.text, lang_.data(), lang_.size());
+    p.laenge = static_cast<unsigned char>(lang_.size());
+    p.f = f;
+    p.c = c;
+    p.genau = z.genau;
+    return std::string_view(p.text, p.laenge);
+  }
+
+ private:
+  struct Platz {
+    std::uint64_t f, c;
+    bool genau;
+    unsigned char laenge;
+    char text[22];
+  };
+  // A place is read only once its bit is set: the places themselves start unset.
+  std::array<Platz, 512> plaetze_;  // 512 == 1 << (64 - 55)
+  std::array<std::uint64_t, 512 / 64> belegt_{};
+  AnsiString lang_;
+};
 
 }  // namespace plan

@@ -1,6 +1,7 @@
 // The plan tables' quick money steps give what the general routines give: the cents of
-// RundeF times a count as Currency::FromDouble of the long double product, and a Currency
-// times a whole number as operator*, errors included.
+// RundeF times a count as Currency::FromDouble of the long double product, a Currency times
+// another as operator*, errors included, and the kept texts of the point values as
+// FestZweiStellen.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,11 +10,13 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/Currency.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFunc.h"
+#include "tables/Geldwert.h"
 #include "tables/plan/Planbetrag.h"
 
 namespace {
@@ -97,6 +100,37 @@ TEST(Mal, AsOperatorTimes) {
     for (const std::int64_t b : {std::int64_t{10000}, std::int64_t{-10000}, std::int64_t{20000}, std::int64_t{30000},
                                  std::int64_t{-30000}, std::int64_t{0}, kMin / 10000 * 10000, kMax / 10000 * 10000})
       gleich(a, b);
+}
+
+// The kept texts of the point values are FestZweiStellen's: values seen again and again in
+// an order that fills the places over and over, exact and other values, negative zero, and
+// texts too long for a place.
+TEST(Einzeltexte, AsFestZweiStellen) {
+  plan::Einzeltexte texte;
+  std::vector<Zahlwert> werte;
+  for (std::int64_t cent = -2000; cent <= 2000; cent += 7) {
+    Zahlwert z;
+    z.f = static_cast<double>(cent) / 100.0;
+    z.c = Currency::FromCount(cent * 100);
+    z.genau = true;
+    werte.push_back(z);
+    z.genau = false;
+    werte.push_back(z);
+    // A value read by AsFloat alone: its Currency is none.
+    z.c = Currency();
+    werte.push_back(z);
+  }
+  for (const double f : {-0.0, 0.0, 1e20, -1e20, 123456.789, 0.005, 1e-7}) {
+    Zahlwert z;
+    z.f = f;
+    werte.push_back(z);
+  }
+  std::mt19937 zufall(37);
+  for (int runde = 0; runde < 20; ++runde)
+    for (std::size_t i = 0; i < werte.size(); ++i) {
+      const Zahlwert& z = werte[(i * 7 + zufall() % 3) % werte.size()];
+      ASSERT_EQ(std::string(texte(z)), std::string(FestZweiStellen(z))) << z.f << " " << z.c.Val << " " << z.genau;
+    }
 }
 
 }  // namespace
