@@ -1,6 +1,7 @@
 // The money steps of the plan tables taken on whole numbers where they are exact: the cents
-// of RundeF's rounding, a count times a whole number, without the long double and the
-// 128-bit arithmetic of the general routines. Every value outside those cases goes the
+// of RundeF's rounding times a whole count, and the product of two Currency values that fits
+// 64 bits, without the long double and the 128-bit arithmetic of the general routines; and
+// the texts of the point values kept for a table. Every value outside those cases goes the
 // general way, with its errors.
 #pragma once
 
