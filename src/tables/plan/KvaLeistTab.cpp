@@ -1,12 +1,12 @@
 // The cost-estimate table with its factor-threshold variants, its sample lines, and the
 // total of a cost estimate for the simple placeholder.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/DatModRohT.h"
@@ -19,6 +19,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
+#include "tables/plan/Planbetrag.h"
 #include "tables/plan/Zeilentext.h"
 
 namespace {
@@ -48,12 +49,14 @@ Currency AlsGeld(long double wert) {
 // back; so a negative position rounds like its positive twin. The count is the stored one,
 // which need not be whole (a half unit is printed "0,5" and priced so).
 Currency GozBetrag(float wert, double anzahl) {
+  Currency betragGanz;
+  if (plan::GerundetMalAnzahl(std::fabs(wert), anzahl, betragGanz)) return wert < 0 ? -betragGanz : betragGanz;
   const long double betrag = RundeF(std::fabs(wert), 2) * static_cast<long double>(anzahl);
   return AlsGeld(wert < 0 ? -betrag : betrag);
 }
 
 // Every other catalogue rounds the money value of one unit, then counts it.
-Currency GeldBetrag(float wert, double anzahl) { return RundeC(AlsGeld(wert), 2, "") * AlsGeld(anzahl); }
+Currency GeldBetrag(float wert, double anzahl) { return plan::Mal(RundeCent(GeldAusFloat(wert)), AlsGeld(anzahl)); }
 
 // Four decimals with the trailing zeros blanked from the fourth character on, so that the
 // factor keeps its width ("2,3   ", "10,    ").
@@ -129,6 +132,7 @@ struct BegruendungsSpalten {
 // wrapped to the table's width. A plan names the same codes again and again; each is looked
 // up and wrapped once per table.
 struct KatalogZeilen {
+  bool gelesen = false;  // looked up already
   bool gefunden = false;
   signed char gruppe = 0;
   int gruppeZahl = 0;
@@ -138,20 +142,17 @@ struct KatalogZeilen {
 
 class KatalogMerker {
  public:
-  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, signed char breite, std::size_t positionen)
-      : v_(v), d_(d), kataloge_(kataloge), breite_(breite) {
-    zeilen_.reserve(positionen);
-  }
+  // For `anzahl` catalogue rows, numbered from 0.
+  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, signed char breite, std::size_t anzahl)
+      : v_(v), d_(d), kataloge_(kataloge), breite_(breite), zeilen_(anzahl) {}
 
-  // The row of the code `ziffer` of the catalogue `katalog` ("1" GOZ, "2" BBZ, else BEMA).
-  const KatalogZeilen& operator()(std::string_view katalog, std::string_view ziffer) {
-    schluessel_.assign(1, katalog == "1" ? '1' : katalog == "2" ? '2' : '3');
-    schluessel_.append(ziffer);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
+  // The row numbered `nr`, of the code `ziffer` of the catalogue `katalog` ("1" GOZ, "2" BBZ,
+  // else BEMA).
+  const KatalogZeilen& operator()(std::uint32_t nr, std::string_view katalog, std::string_view ziffer) {
+    KatalogZeilen& z = zeilen_.at(nr);
+    if (z.gelesen) return z;
     zifferText_.assign(ziffer);
     SucheKatalog(d_, kataloge_, katalog, zifferText_, katalog_);
-    KatalogZeilen z;
     z.gefunden = katalog_.gefunden;
     z.gruppe = katalog_.gruppe;
     z.gruppeZahl = katalog_.gruppeZahl;
@@ -160,7 +161,8 @@ class KatalogMerker {
       v_.TextUmbruch(katalog_.beschreibung, umbruch_.data(), kZeilen, breite_);
       z.beschreibung.Setze(umbruch_, kZeilen);
     }
-    return zeilen_.emplace(schluessel_, std::move(z)).first->second;
+    z.gelesen = true;
+    return z;
   }
 
  private:
@@ -168,11 +170,10 @@ class KatalogMerker {
   TDatModRText& d_;
   const Kataloge& kataloge_;
   signed char breite_;
-  AnsiString schluessel_;
   AnsiString zifferText_;
   Katalog katalog_;
   Zeilen umbruch_;
-  std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
+  std::vector<KatalogZeilen> zeilen_;
 };
 
 // The justification of a key: "~n" names a row of fbegr_liste (a key that is no number
@@ -193,13 +194,24 @@ std::optional<AnsiString> Begruendung(TDatModRText& d, const BegruendungsSpalten
 // the walk of the table, which reads them from here instead of from the rows again. They
 // are views into the rows of the position query, which it holds until the table is done,
 // or, for a text that had to be converted, into `Schluesselliste::Lies`.
+// Each catalogue row and each justification key has its number, in the order it first
+// comes, by which the table keeps what it read of it.
 struct Schluessel {
   std::string_view katalog, ziffer, begruendung;
+  char art = '3';                     // of the catalogue: '1' GOZ, '2' BBZ, '3' BEMA
+  std::uint32_t katalogNr = 0;        // of (art, ziffer) in Schluesselliste::kataloge
+  std::uint32_t begruendungNr = 0;    // of a justification key in Schluesselliste::begruendungen
 };
 struct Schluesselliste {
   std::vector<Schluessel> zeilen;
   plan::Ansichten Lies;
+  plan::Schluesseltafel kataloge, begruendungen;
 };
+
+// The catalogue of a catalogue text: "1" GOZ, "2" BBZ, every other BEMA.
+char ArtVon(std::string_view katalog) {
+  return katalog.size() == 1 && (katalog[0] == '1' || katalog[0] == '2') ? katalog[0] : '3';
+}
 
 // The catalogue rows and justifications that the positions of the open position query
 // will look up, to fetch in one request per table: for the table every catalogue row and
@@ -214,21 +226,28 @@ void SammleVorrat(TDatModRText& d, const TSpalten& p, TLookupVorrat& vorrat, boo
     Schluessel& s = gelesen.zeilen.emplace_back();
     s.katalog = gelesen.Lies(p[kKatalog]);
     s.ziffer = gelesen.Lies(p[kZiffer]);
-    const std::string_view katalog = s.katalog;
     const std::string_view ziffer = s.ziffer;
+    s.art = ArtVon(s.katalog);
+    // A key that came before is asked for already.
+    const plan::Schluesseltafel::Eintrag katalog = gelesen.kataloge.Eintragen(s.art, ziffer);
+    s.katalogNr = katalog.nr;
     if (!tabelle) {
-      if (katalog == "1") vorrat.Text(d.TableGoz, ziffer);
+      if (s.art == '1' && katalog.neu) vorrat.Text(d.TableGoz, ziffer);
       continue;
     }
     s.begruendung = gelesen.Lies(p[kFaktBegr]);
     const std::string_view schluessel = s.begruendung;
     if (!schluessel.empty()) {
-      if (schluessel.front() == '~')
-        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
-      else
-        vorrat.Text(d.TableFaktorbegr, schluessel);
+      const plan::Schluesseltafel::Eintrag begruendung = gelesen.begruendungen.Eintragen(0, schluessel);
+      s.begruendungNr = begruendung.nr;
+      if (begruendung.neu) {
+        if (schluessel.front() == '~')
+          vorrat.Zahl(d.TableFBegrListe, StrToIntDef(schluessel.substr(1), 0));
+        else
+          vorrat.Text(d.TableFaktorbegr, schluessel);
+      }
     }
-    vorrat.Text(katalog == "1" ? d.TableGoz : katalog == "2" ? d.TableBbz : d.TableBema, ziffer);
+    if (katalog.neu) vorrat.Text(s.art == '1' ? d.TableGoz : s.art == '2' ? d.TableBbz : d.TableBema, ziffer);
   }
 }
 
@@ -362,9 +381,10 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   Currency material;
   Currency vollSumme;
   // The teeth and description lines and the catalogue row of a position, filled anew for each.
-  AnsiString zahnText;
-  Zeilen zahn;
-  KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.zeilen.size());
+  // The teeth texts repeat from position to position: each is wrapped once while it recurs.
+  plan::Umbruchkreis<kZeilen> zahnZeilen(*this, 9);
+  AnsiString zahnPlatz;
+  KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.kataloge.Anzahl());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
   plan::Umbruchmerker begruendungen(*this, 66, [&d, &begrSpalten](const AnsiString& schluessel) {
@@ -374,13 +394,16 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   // The count is a float column: its text is FloatToStr of its value, made once per value.
   Merktexte<double> anzahlTexte;
   bool anzahlFloat = false;
+  AnsiString anzahlPlatz;  // the count's text of another column type
+  plan::Einzeltexte einzelTexte;
   bool fakultBool = false;
   AnsiString platz;
   if (pos.Active()) pos.First();
   for (int gelesen = 0; !pos.Eof(); pos.Next(), ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     const Schluessel& gelesenSchluessel = schluessel.zeilen.at(static_cast<std::size_t>(gelesen));
-    const std::vector<AnsiString>& begruendung = begruendungen(gelesenSchluessel.begruendung);
+    const std::vector<AnsiString>& begruendung =
+        begruendungen(gelesenSchluessel.begruendungNr, gelesenSchluessel.begruendung);
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
@@ -389,21 +412,23 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     Currency faktorPlainGeld;
     const bool faktorPlain = faktorFeld.PlainNumber(faktor, faktorPlainGeld);
     if (!faktorPlain) faktor = faktorFeld.AsFloat();
-    const std::string_view katalogNr = gelesenSchluessel.katalog;
-    const bool goz = katalogNr == "1";
+    const bool goz = gelesenSchluessel.art == '1';
     const TFieldRef anzahlFeld = p[kAnzahl];
     const double anzahl = anzahlFeld.AsFloat();
     if (gelesen == 0) anzahlFloat = anzahlFeld.DataType() == TFieldType::ftFloat;
     // AsString of the count: of a float column FloatToStr of the value AsFloat read.
-    const auto anzahlText = [&]() -> AnsiString {
-      if (!anzahlFloat) return anzahlFeld.AsString();
+    const auto anzahlText = [&]() -> std::string_view {
+      if (!anzahlFloat) {
+        anzahlFeld.AsString(anzahlPlatz);
+        return anzahlPlatz;
+      }
       if (anzahlFeld.IsNull()) return {};
       return anzahlTexte(anzahl, [](double w) { return FloatToStr(w); });
     };
 
-    p[kZahn].AsString(zahnText);
-    TextUmbruch(zahnText, zahn.data(), kZeilen, 9);
-    const KatalogZeilen& katalog = katalogZeilen(katalogNr, gelesenSchluessel.ziffer);
+    const plan::Zeilentext<kZeilen>& zahn = zahnZeilen(p[kZahn].AsStringView(zahnPlatz));
+    const KatalogZeilen& katalog =
+        katalogZeilen(gelesenSchluessel.katalogNr, gelesenSchluessel.katalog, gelesenSchluessel.ziffer);
     const plan::Zeilentext<kZeilen>& beschreibung = katalog.beschreibung;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain;
@@ -424,7 +449,7 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
       // A boolean's text is empty only for NULL.
       const bool ohneFakult = fakultBool ? fakult.IsNull() : fakult.AsStringView(platz).empty();
       const char kennung = ohneFakult ? ' ' : fakult.AsBoolean() ? '1' : '2';
-      const AnsiString einzel = einfachsatz ? FestZweiStellen(pnktSatzWert) : AnsiString();
+      const std::string_view einzel = einfachsatz ? einzelTexte(pnktSatzWert) : std::string_view();
       // The mark is a one-character text in the last field.
       const auto& format = tab           ? kTextZeile<"%s\t%s\t%s\t%s\t%s\t%s\t%s %s">
                            : ohneEinfach ? kTextZeile<"%-9s %-8s %-47s%1s %3s %-6s %9s %s">
@@ -464,7 +489,9 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
     // line beside a teeth line ends them, and the teeth go on below.
     int n = 2;
     const std::size_t beschreibungsZeilen = beschreibung.Anzahl();
-    for (int i = 2; i <= kZeilen; ++i) {
+    // Past the last line of both nothing is written.
+    const std::size_t bis = std::max(beschreibungsZeilen, zahn.Anzahl());
+    for (int i = 2; i <= kZeilen && static_cast<std::size_t>(i) - 1 < bis; ++i) {
       const std::size_t k = static_cast<std::size_t>(i) - 1;
       if (k < beschreibungsZeilen && !beschreibung[k].empty()) {
         zeilen.Folge(positionsZiel, zahn[k], beschreibung[k]);
@@ -575,12 +602,12 @@ AnsiString Vergleich::GetKvaKostGesamt() {
   if (vomTisch.ergebnis != 0 && vomTisch.ergebnis == pos.ResultId() &&
       vomTisch.zeilen.size() == static_cast<std::size_t>(pos.RecordCount())) {
     for (const GeleseneZeile& z : vomTisch.zeilen) {
-      const Currency x = z.pnktSatzC * z.faktorC;
+      const Currency x = plan::Mal(z.pnktSatzC, z.faktorC);
       const Currency anzahl = AlsGeld(z.anzahl);
       if (z.goz && z.gruppe < kMaterialAb)
-        summe += GozBetrag(static_cast<float>(z.pnktSatzF * z.faktorF), 1) * anzahl;
+        summe += plan::Mal(GozBetrag(static_cast<float>(z.pnktSatzF * z.faktorF), 1), anzahl);
       else
-        summe += RundeC(x, 2, "") * anzahl;
+        summe += plan::Mal(RundeCent(x), anzahl);
     }
     summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();
     return Geld(summe);
@@ -606,19 +633,19 @@ AnsiString Vergleich::GetKvaKostGesamt() {
     Currency faktorC;
     const bool faktorEinmal = faktor.PlainNumber(faktorF, faktorC);
     if (!faktorEinmal) faktorC = faktor.AsCurrency();
-    const Currency x = pnktSatzC * faktorC;
+    const Currency x = plan::Mal(pnktSatzC, faktorC);
     // The count as stored and as the table prints it, whole or not.
     const Currency anzahl = AlsGeld(p[kAnzahl].AsFloat());
     int gruppe = 0;
-    const bool goz = gelesen.katalog == "1";
+    const bool goz = gelesen.art == '1';
     if (goz && d.SucheGoz(AnsiString(gelesen.ziffer))) gruppe = kataloge.goz[kGruppe].AsInteger();
     // Only a GOZ fee position keeps the single-precision rounding of the table.
     if (goz && gruppe < kMaterialAb) {
       if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
       if (!faktorEinmal) faktorF = faktor.AsFloat();
-      summe += GozBetrag(static_cast<float>(pnktSatzF * faktorF), 1) * anzahl;
+      summe += plan::Mal(GozBetrag(static_cast<float>(pnktSatzF * faktorF), 1), anzahl);
     } else {
-      summe += RundeC(x, 2, "") * anzahl;
+      summe += plan::Mal(RundeCent(x), anzahl);
     }
   }
   summe += plan.FieldByName("lab_eig").AsCurrency() + plan.FieldByName("lab_fremd").AsCurrency();

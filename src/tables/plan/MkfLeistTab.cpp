@@ -1,5 +1,6 @@
 // The additional-plan table (an f_plan row with its f_pleist positions) in its standard,
 // estimate, invoice and factor-threshold forms, and the plan total "#ZusKostGesamt#".
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "tables/Geldwert.h"
 #include "tables/Merktexte.h"
 #include "tables/plan/FakultFilter.h"
+#include "tables/plan/Planbetrag.h"
 #include "tables/plan/Zeilentext.h"
 
 namespace {
@@ -163,40 +165,58 @@ void SucheKatalog(TDatModRText& d, const Kataloge& kat, KatalogArt katalog, cons
 // What the table prints of a catalogue row: its printed code, group and kind of position,
 // and its description wrapped to the table's width.
 struct KatalogZeilen {
+  KatalogZeilen() = default;
+  // `texte` may point at its own lines: made in place, never copied.
+  KatalogZeilen(const KatalogZeilen&) = delete;
+  KatalogZeilen& operator=(const KatalogZeilen&) = delete;
+  bool gelesen = false;  // looked up already
   AnsiString code;
   signed char gruppe = 0;
   int gruppeZahl = 0;
   int artPos = 0;
-  plan::Zeilentext<kZeilen> texte;
+  const plan::Zeilentext<kZeilen>* texte = &eigeneTexte;
+  plan::Zeilentext<kZeilen> eigeneTexte;  // of a catalogue row
 };
 
 // A plan names the same codes again and again: each is looked up and wrapped once per table.
 class KatalogMerker {
  public:
-  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, std::size_t positionen)
-      : v_(v), d_(d), kataloge_(kataloge) {
-    zeilen_.reserve(positionen);
-  }
+  // For `anzahl` catalogue rows, numbered from 0.
+  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, std::size_t anzahl)
+      : v_(v), d_(d), kataloge_(kataloge), zeilen_(anzahl) {}
 
-  // The row of `ziffer` in the catalogue `katalog`; the described positions (neither BEMA,
-  // GOZ, BBZ nor BEL) take their text from the description `idBeschr`.
-  const KatalogZeilen& operator()(KatalogArt katalog, std::string_view ziffer, int idBeschr) {
+  // The row of `ziffer` in the catalogue `katalog`, numbered `nr`; the described positions
+  // (neither BEMA, GOZ, BBZ nor BEL) take their text from the description `idBeschr`.
+  const KatalogZeilen& operator()(KatalogArt katalog, std::uint32_t nr, std::string_view ziffer, int idBeschr) {
     const bool beschrieben = katalog == KatalogArt::kFuenf || katalog == KatalogArt::kAndere;
-    // A description mostly belongs to its position alone: it is looked up each time.
+    // Its own code, the group of its catalogue and the lines of its description, each
+    // description looked up and wrapped once per table.
     if (beschrieben) {
-      Lies(katalog, ziffer, idBeschr, einzeln_);
+      einzeln_.code.assign(ziffer);
+      einzeln_.gruppe = katalog == KatalogArt::kFuenf ? 10 : 0;
+      einzeln_.texte = &Beschreibung(idBeschr);
       return einzeln_;
     }
-    schluessel_.assign(1, static_cast<char>(katalog));
-    schluessel_.append(ziffer);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
-    KatalogZeilen z;
+    KatalogZeilen& z = zeilen_.at(nr);
+    if (z.gelesen) return z;
     Lies(katalog, ziffer, idBeschr, z);
-    return zeilen_.emplace(schluessel_, std::move(z)).first->second;
+    z.gelesen = true;
+    return z;
   }
 
  private:
+  // The lines of the description `idBeschr` (none when it is missing).
+  const plan::Zeilentext<kZeilen>& Beschreibung(int idBeschr) {
+    const auto gefunden = beschreibungen_.find(idBeschr);
+    if (gefunden != beschreibungen_.end()) return gefunden->second;
+    k_.text.clear();
+    if (d_.SucheLeistBeschr(idBeschr)) kataloge_.beschr[kText].AsString(k_.text);
+    v_.TextUmbruch(k_.text, umbruch_.data(), kZeilen, kTextBreite);
+    plan::Zeilentext<kZeilen>& zeilen = beschreibungen_[idBeschr];
+    zeilen.Setze(umbruch_, kZeilen);
+    return zeilen;
+  }
+
   void Lies(KatalogArt katalog, std::string_view ziffer, int idBeschr, KatalogZeilen& z) {
     zifferText_.assign(ziffer);
     SucheKatalog(d_, kataloge_, katalog, zifferText_, idBeschr, k_);
@@ -205,36 +225,40 @@ class KatalogMerker {
     z.gruppe = k_.gruppe;
     z.gruppeZahl = k_.gruppeZahl;
     z.artPos = k_.artPos;
-    z.texte.Setze(umbruch_, kZeilen);
+    z.eigeneTexte.Setze(umbruch_, kZeilen);
   }
 
   Vergleich& v_;
   TDatModRText& d_;
   const Kataloge& kataloge_;
-  AnsiString schluessel_;
   AnsiString zifferText_;
   Katalogzeile k_;
   KatalogZeilen einzeln_;
   std::array<AnsiString, kZeilen> umbruch_;
-  std::unordered_map<AnsiString, KatalogZeilen> zeilen_;
+  std::vector<KatalogZeilen> zeilen_;
+  std::unordered_map<int, plan::Zeilentext<kZeilen>> beschreibungen_;
 };
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
 
 // A single-precision unit value times the count, rounded by the fee schedule's float rule.
 Currency FloatBetrag(float wert, double anzahl) {
+  Currency betrag;
+  if (plan::GerundetMalAnzahl(wert, anzahl, betrag)) return betrag;
   return Currency::FromDouble(static_cast<double>(RundeF(wert, 2) * static_cast<long double>(anzahl)));
 }
 
 // The unit value as money, rounded, times the count as money.
 Currency GeldBetrag(float wert, const Zahlwert& anzahl) {
-  return RundeC(Currency::FromDouble(wert), 2, "") * anzahl.Geld();
+  return plan::Mal(RundeCent(GeldAusFloat(wert)), anzahl.Geld());
 }
 
 // The unit value of a GOZ fee position in the total: the single-precision product, its
 // magnitude rounded, so that a negative value rounds like its positive twin.
 Currency GozEinheit(double pnktSatz, double faktor) {
   const float x = static_cast<float>(pnktSatz * faktor);
+  Currency einheit;
+  if (plan::GerundetMalAnzahl(x, 1, einheit)) return einheit;
   const long double r = x < 0 ? -RundeF(-x, 2) : RundeF(x, 2);
   return Currency::FromDouble(static_cast<double>(r));
 }
@@ -314,11 +338,16 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   // The keys read here are kept for the walk of the table, which reads them again from
   // this list instead of from the rows.
   // The texts are views into the rows, which the query holds until the table is done.
+  // Each catalogue row and each justification key has its number, in the order it first
+  // comes, by which the table keeps what it read of it.
   struct Schluessel {
     std::string_view begruendung, ziffer;
     KatalogArt katalog = KatalogArt::kAndere;
     std::optional<int> idBeschr;  // read only for the positions that look it up
+    std::uint32_t katalogNr = 0;  // of (katalog, ziffer) in `katalogNummern`, for BEMA, GOZ, BBZ and BEL
+    std::uint32_t begruendungNr = 0;  // of a justification key in `begruendungNummern`
   };
+  plan::Schluesseltafel katalogNummern, begruendungNummern;
   std::vector<Schluessel> schluessel;
   schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
   plan::Ansichten ansichten;
@@ -327,19 +356,31 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   for (pos.First(); !pos.Eof(); pos.Next()) {
     Schluessel& s = schluessel.emplace_back();
     if (!variante) s.begruendung = ansichten(p[kFaktBegr]);
+    // A key that came before is asked for already.
     if (!s.begruendung.empty()) {
-      if (s.begruendung.front() == '~')
-        vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
-      else
-        vorrat.Text(d.TableFaktorbegr, s.begruendung);
+      const plan::Schluesseltafel::Eintrag begruendung = begruendungNummern.Eintragen(0, s.begruendung);
+      s.begruendungNr = begruendung.nr;
+      if (begruendung.neu) {
+        if (s.begruendung.front() == '~')
+          vorrat.Zahl(d.TableFBegrListe, StrToIntDef(s.begruendung.substr(1), 0));
+        else
+          vorrat.Text(d.TableFaktorbegr, s.begruendung);
+      }
     }
     const KatalogArt katalog = s.katalog = ArtVon(p[kKatalog].AsStringView(platz));
     s.ziffer = ansichten(p[kZiffer]);
-    if (katalog == KatalogArt::kBema) vorrat.Text(d.TableBema, s.ziffer);
-    else if (katalog == KatalogArt::kGoz) vorrat.Text(d.TableGoz, s.ziffer);
-    else if (katalog == KatalogArt::kBbz) vorrat.Text(d.TableBbz, s.ziffer);
-    else if (katalog == KatalogArt::kBel) vorrat.Text(d.TableBel, s.ziffer);
-    else vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
+    TPSQLQuery* const katalogAbfrage = katalog == KatalogArt::kBema  ? &d.TableBema
+                                       : katalog == KatalogArt::kGoz ? &d.TableGoz
+                                       : katalog == KatalogArt::kBbz ? &d.TableBbz
+                                       : katalog == KatalogArt::kBel ? &d.TableBel
+                                                                     : nullptr;
+    if (katalogAbfrage != nullptr) {
+      const plan::Schluesseltafel::Eintrag zeile = katalogNummern.Eintragen(static_cast<char>(katalog), s.ziffer);
+      s.katalogNr = zeile.nr;
+      if (zeile.neu) vorrat.Text(*katalogAbfrage, s.ziffer);
+    } else {
+      vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
+    }
   }
 
   // The formats of the layout; fBegr is fFolge with its text in two parts (a prefix and a
@@ -397,26 +438,27 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
   Currency honorar, material, vollSumme;
   TStringList zurueck;  // the lines of deferred (group 12) positions
-  AnsiString zahnText;
-  std::array<AnsiString, kZeilen> zaehne;
-  KatalogMerker katalogZeilen(*this, d, kataloge, schluessel.size());
+  // The teeth texts repeat from position to position: each is wrapped once while it recurs.
+  plan::Umbruchkreis<kZeilen> zahnZeilen(*this, kZahnBreite);
+  AnsiString zahnPlatz;
+  KatalogMerker katalogZeilen(*this, d, kataloge, katalogNummern.Anzahl());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
-  plan::Umbruchmerker begruendungen(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& schluessel) {
+  plan::Umbruchmerker begruendungMerker(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& schluessel) {
     return Begruendung(*this, d, begrSpalten, schluessel);
   });
   // "dd/mm/yy" writes the locale's date separator.
   DatumText tagText("dd/mm/yy");
   Merktexte<double> anzahlTexte;
   Merktexte<Currency> faktorTexte;
+  plan::Einzeltexte einzelTexte;
   const AnsiString ohneDatum("--.--   ");
   AnsiString zeile;  // a position line, trimmed before it is added; it keeps its room
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
     if (gelesen == 1) vorrat.Hole();
     // The wrap fills all the lines of both arrays, the empty ones included.
-    p[kZahn].AsString(zahnText);
-    TextUmbruch(zahnText, zaehne.data(), kZeilen, kZahnBreite);
+    const plan::Zeilentext<kZeilen>& zaehne = zahnZeilen(p[kZahn].AsStringView(zahnPlatz));
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const std::string_view ziffer = gelesenSchluessel.ziffer;
     // Read by every form, printed by the invoice form alone.
@@ -424,7 +466,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
     // The threshold forms print no justification, so they need not look it up (their keys
     // were not read).
-    const std::vector<AnsiString>& begr = begruendungen(gelesenSchluessel.begruendung);
+    const std::vector<AnsiString>& begr = begruendungMerker(gelesenSchluessel.begruendungNr, gelesenSchluessel.begruendung);
 
     const Zahlwert pnktSatzWert = ZahlUndGeld(p[kPnktSatz]);
     const double pnktSatz = pnktSatzWert.f;
@@ -443,8 +485,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
     const KatalogArt katalog = gelesenSchluessel.katalog;
     const std::optional<int>& idBeschr = gelesenSchluessel.idBeschr;
-    const KatalogZeilen& k = katalogZeilen(katalog, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger());
-    const plan::Zeilentext<kZeilen>& texte = k.texte;
+    const KatalogZeilen& k = katalogZeilen(katalog, gelesenSchluessel.katalogNr, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger());
+    const plan::Zeilentext<kZeilen>& texte = *k.texte;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain && GenauerWert(faktorGeld);
     if (summeLesbar)
@@ -485,7 +527,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       if (floatRegel) {
         betrag = FloatBetrag(u, anzahl);
         // Whole currency units: cut to four decimals by the division, then rounded.
-        if (kForm) betrag = RundeC(betrag / Currency(100), 2, "") * Currency(100);
+        if (kForm) betrag = plan::Mal(RundeCent(betrag / Currency(100)), Currency(100));
       } else {
         betrag = GeldBetrag(u, anzahlWert);
       }
@@ -502,7 +544,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       } else {
         const TFieldRef fakult = p[kFakult];
         const char marke = fakult.IsNull() ? ' ' : fakult.AsBoolean() ? '1' : '2';
-        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], FestZweiStellen(pnktSatzWert), anzahlText, faktorText,
+        Anhaengen(zeile, *fPos8, zaehne[0], k.code, texte[0], einzelTexte(pnktSatzWert), anzahlText, faktorText,
                   betragText, std::string_view(&marke, 1));
       }
     }
@@ -514,7 +556,9 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       zeile.resize(ende);
       ziel->Add(std::string_view(zeile));
       const std::size_t textZeilen = texte.Anzahl();
-      for (std::size_t i = 1; i < kZeilen; ++i)
+      // Past the last line of both nothing is written.
+      const std::size_t bis = std::min<std::size_t>(std::max(zaehne.Anzahl(), textZeilen), kZeilen);
+      for (std::size_t i = 1; i < bis; ++i)
         if (!zaehne[i].empty() || (i < textZeilen && !texte[i].empty())) ziel->AddF(*fFolge, zaehne[i], "", texte[i]);
     }
     // A deferred position keeps its justification in place.
@@ -587,9 +631,9 @@ AnsiString Vergleich::GetZusKostGesamt() {
       pos.First();
       for (const GeleseneZeile& z : vomTisch.zeilen) {
         const Currency anzahl = z.anzahl.Geld();
-        const Currency basis = z.pnktSatz.c * z.faktor.Geld();
+        const Currency basis = plan::Mal(z.pnktSatz.c, z.faktor.Geld());
         int gruppe = 0;
-        Currency betrag = RundeC(basis, 2, "") * anzahl;
+        Currency betrag = plan::Mal(RundeCent(basis), anzahl);
         switch (z.art) {
           case KatalogArt::kGoz: {
             gruppe = z.gruppe;
@@ -597,9 +641,9 @@ AnsiString Vergleich::GetZusKostGesamt() {
             if (gruppe < 10) {
               einheit = GozEinheit(z.pnktSatz.f, z.faktor.f);
             } else {
-              einheit = RundeC(basis, 2, "");
+              einheit = RundeCent(basis);
             }
-            betrag = einheit * anzahl + Geldwert(p[kZuschlag]) * anzahl;
+            betrag = plan::Mal(einheit, anzahl) + plan::Mal(Geldwert(p[kZuschlag]), anzahl);
             break;
           }
           case KatalogArt::kBema:
@@ -650,9 +694,9 @@ AnsiString Vergleich::GetZusKostGesamt() {
       Currency pnktSatzC;
       const bool pnktSatzEinmal = pnktSatz.PlainNumber(pnktSatzF, pnktSatzC);
       if (!pnktSatzEinmal) pnktSatzC = pnktSatz.AsCurrency();
-      const Currency basis = pnktSatzC * faktorWert.Geld();
+      const Currency basis = plan::Mal(pnktSatzC, faktorWert.Geld());
       int gruppe = 0;
-      Currency betrag = RundeC(basis, 2, "") * anzahl;
+      Currency betrag = plan::Mal(RundeCent(basis), anzahl);
       if (katalog == "1") {
         if (d.SucheGoz(ziffer)) gruppe = kataloge.goz[kGruppe].AsInteger();
         Currency einheit;
@@ -660,9 +704,9 @@ AnsiString Vergleich::GetZusKostGesamt() {
           if (!pnktSatzEinmal) pnktSatzF = pnktSatz.AsFloat();
           einheit = GozEinheit(pnktSatzF, faktor);
         } else {
-          einheit = RundeC(basis, 2, "");
+          einheit = RundeCent(basis);
         }
-        betrag = einheit * anzahl + Geldwert(p[kZuschlag]) * anzahl;
+        betrag = plan::Mal(einheit, anzahl) + plan::Mal(Geldwert(p[kZuschlag]), anzahl);
       } else if (katalog == "2") {
         if (d.SucheBbz(ziffer)) gruppe = kataloge.bbz[kGruppe].AsInteger();
       } else if (katalog == "0") {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -19,36 +20,106 @@ namespace plan {
 
 using ::Ansichten;
 
+// The keys of a table's positions (a catalogue with a code, a justification), each numbered
+// once in the order it first comes: one hash over a table of a power of two, at most half
+// full. The texts are views that stay valid while the table is made.
+class Schluesseltafel {
+ public:
+  struct Eintrag {
+    std::uint32_t nr;
+    bool neu;  // not entered before
+  };
+  // The number of the key `text` of the kind `art`.
+  Eintrag Eintragen(char art, std::string_view text) {
+    const std::uint64_t h = TTextHash()(text) ^ (static_cast<std::uint64_t>(static_cast<unsigned char>(art)) << 56);
+    const std::uint64_t kurz = Kurz(text);
+    if ((schluessel_.size() + 1) * 2 > plaetze_.size()) Wachsen();
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::size_t i = h & maske;; i = (i + 1) & maske) {
+      const std::uint32_t n = plaetze_[i];
+      if (n == kFrei) {
+        const auto nr = static_cast<std::uint32_t>(schluessel_.size());
+        plaetze_[i] = nr;
+        schluessel_.push_back({text, h, kurz, art});
+        return {nr, true};
+      }
+      const Schluessel& k = schluessel_[n];
+      // A text of at most eight bytes is told by its bytes kept here, without reading the row.
+      if (k.hash == h && k.kurz == kurz && k.art == art && k.text.size() == text.size() &&
+          (text.size() <= 8 || k.text == text))
+        return {n, false};
+    }
+  }
+  // How many keys there are; their numbers run from 0.
+  std::size_t Anzahl() const { return schluessel_.size(); }
+
+ private:
+  static constexpr std::uint32_t kFrei = 0xFFFFFFFFu;
+  struct Schluessel {
+    std::string_view text;
+    std::uint64_t hash;
+    std::uint64_t kurz;  // the first eight bytes, zeros after a shorter text
+    char art;
+  };
+  static std::uint64_t Kurz(std::string_view text) {
+    std::uint64_t k = 0;
+    if (text.size() >= 8) {
+      std::memcpy(&k, text.data(), 8);
+      return k;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+      k |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return k;
+  }
+  void Wachsen() {
+    plaetze_.assign(plaetze_.empty() ? 64 : plaetze_.size() * 2, kFrei);
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::uint32_t n = 0; n < schluessel_.size(); ++n) {
+      std::size_t i = schluessel_[n].hash & maske;
+      while (plaetze_[i] != kFrei) i = (i + 1) & maske;
+      plaetze_[i] = n;
+    }
+  }
+  std::vector<std::uint32_t> plaetze_;
+  std::vector<Schluessel> schluessel_;
+};
+
 // The text of every key wrapped to its lines, looked up and wrapped once per table:
-// `text(key)` gives the key's text (empty: none, no lines).
+// `text(key)` gives the key's text (empty: none, no lines). A key comes with its number in
+// the table's Schluesseltafel.
 template <typename Text>
 class Umbruchmerker {
  public:
   Umbruchmerker(Vergleich& v, signed char breite, Text text) : v_(v), breite_(breite), text_(std::move(text)) {}
 
-  const std::vector<AnsiString>& operator()(std::string_view schluessel) {
+  const std::vector<AnsiString>& operator()(std::uint32_t nr, std::string_view schluessel) {
     if (schluessel.empty()) return keine_;
+    if (nr >= zeilen_.size()) zeilen_.resize(nr + 1);
+    Zeilen& z = zeilen_[nr];
+    if (z.gelesen) return z.zeilen;
     schluessel_.assign(schluessel);
-    const auto gefunden = zeilen_.find(schluessel_);
-    if (gefunden != zeilen_.end()) return gefunden->second;
-    std::vector<AnsiString> zeilen;
     const AnsiString text = text_(schluessel_);
     if (!text.empty()) {
       v_.TextUmbruchListe(text, &liste_, breite_);
       const std::vector<AnsiString>& umbrochen = liste_.Lines();
-      zeilen.assign(umbrochen.begin(), umbrochen.end());
+      z.zeilen.assign(umbrochen.begin(), umbrochen.end());
     }
-    return zeilen_.emplace(schluessel_, std::move(zeilen)).first->second;
+    z.gelesen = true;
+    return z.zeilen;
   }
 
  private:
+  struct Zeilen {
+    bool gelesen = false;
+    std::vector<AnsiString> zeilen;
+  };
   Vergleich& v_;
   const signed char breite_;
   Text text_;
   AnsiString schluessel_;
   TStringList liste_;
   const std::vector<AnsiString> keine_;
-  std::unordered_map<AnsiString, std::vector<AnsiString>> zeilen_;
+  std::vector<Zeilen> zeilen_;
 };
 
 // At most N lines kept one after the other in one text: line k runs from the end of line
@@ -82,6 +153,42 @@ class Zeilentext {
   AnsiString text_;
   std::array<std::uint32_t, N> ende_{};
   std::size_t anzahl_ = 0;
+};
+
+// The wrapped lines of the last few texts of a column whose values repeat from position to
+// position (a plan's teeth): a text seen again takes its lines from here instead of being
+// wrapped anew. When all places are taken, the oldest one goes.
+template <std::size_t N, std::size_t M = 16>
+class Umbruchkreis {
+ public:
+  Umbruchkreis(Vergleich& v, signed char breite) : v_(v), breite_(breite) {}
+
+  // The lines of TextUmbruch(text, ..., N, breite).
+  const Zeilentext<N>& operator()(std::string_view text) {
+    for (std::size_t i = 0; i < anzahl_; ++i) {
+      const AnsiString& t = eintraege_[i].text;
+      if (t.size() == text.size() && (text.empty() || (t[0] == text[0] && t.compare(text) == 0)))
+        return eintraege_[i].zeilen;
+    }
+    const std::size_t i = anzahl_ < M ? anzahl_++ : naechster_++ % M;
+    Eintrag& e = eintraege_[i];
+    e.text.assign(text);
+    v_.TextUmbruch(e.text, umbruch_.data(), static_cast<signed char>(N), breite_);
+    e.zeilen.Setze(umbruch_, N);
+    return e.zeilen;
+  }
+
+ private:
+  struct Eintrag {
+    AnsiString text;
+    Zeilentext<N> zeilen;
+  };
+  Vergleich& v_;
+  const signed char breite_;
+  std::array<AnsiString, N> umbruch_;
+  std::array<Eintrag, M> eintraege_;
+  std::size_t anzahl_ = 0;
+  std::size_t naechster_ = 0;
 };
 
 }  // namespace plan

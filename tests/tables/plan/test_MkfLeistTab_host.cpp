@@ -317,6 +317,40 @@ TEST_F(MkfHostTest, RepeatedCodesAndJustificationsPrintForEveryPosition) {
                               Sp(80) + "********"})}));
 }
 
+// Every position prints its own teeth, wrapped to their column: two texts in turn (one that
+// wraps to two lines), then more than a table keeps at hand of other teeth, then the first
+// two again.
+TEST_F(MkfHostTest, EveryPositionPrintsItsOwnTeethAmongManyOthers) {
+  std::vector<std::string> zaehne{"11 12 13 14", "21", "11 12 13 14", "21"};
+  for (int z = 22; z <= 37; ++z) zaehne.push_back(std::to_string(z));
+  zaehne.push_back("11 12 13 14");
+  zaehne.push_back("21");
+  std::string sql =
+      "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (420, 1);"
+      "INSERT INTO f_pleist (plan_nr, zaehler, katalog, ziffer, zahn, pnkt_satz, faktor, anzahl) VALUES";
+  for (std::size_t i = 0; i < zaehne.size(); ++i)
+    sql += std::string(i == 0 ? " " : ", ") + "(420, " + std::to_string(i + 1) + ", '3', '0099', '" + zaehne[i] +
+           "', 10, 1, 1)";
+  pg->exec(sql);
+  Open();
+  SetContext(5, 420);
+  Lines erwartet{kKopf, kUnter};
+  for (const std::string& zahn : zaehne) {
+    const bool zwei = zahn.size() > 9;
+    const std::string erste = zwei ? "11 12 13" : zahn;
+    erwartet.push_back(erste + Sp(10 - static_cast<int>(erste.size())) + "0099" + Sp(48) + "10,00" + Sp(3) + "1 1,0" +
+                       Sp(8) + "10,00");
+    if (zwei) erwartet.push_back("14" + Sp(17));
+  }
+  for (const std::string& z : {Sp(80) + "--------", "Summe Honorar GOZ:" + Sp(66) + "0,00", Sp(80) + "--------",
+                               "Summe Material:" + Sp(67) + "220,00", std::string(), "Gesamtbetrag:" + Sp(69) + "220,00",
+                               Sp(80) + "********"})
+    erwartet.push_back(z);
+  std::string text;
+  for (const std::string& z : erwartet) text += z + "\r\n";
+  EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, text}));
+}
+
 TEST_F(MkfHostTest, MkfKvaTabPrintsTheFirstAdditionalPlanOfTheEstimateAndKeepsItsNumber) {
   pg->exec("INSERT INTO f_plan (plan_nr, plan_typ) VALUES (200, 1), (301, 1), (0, 1);" + std::string(kPosSql) +
            "(200, 1, '1', '2200', '11', 10.5, 2.3, 2, 'ZA', NULL),"
