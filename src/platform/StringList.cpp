@@ -2,6 +2,7 @@
 #include "platform/StringList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -50,9 +51,80 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// Room of the pieces of lists that are gone, kept by each thread for its next lists: a
+// request builds its answer in the room the one before used, which the system has mapped
+// already, instead of taking room anew (and faulting every page of it in) and giving it
+// back at the end of every request. Blocks of the sizes kErstes << 0 .. kErstes << 8
+// (== kStueck) are kept, a few of each size and more of the largest.
+struct Raumvorrat {
+  static constexpr int kGroessen = 9;
+  static constexpr int kPlaetze = 16;
+  std::array<std::array<char*, kPlaetze>, kGroessen> frei{};
+  std::array<int, kGroessen> anzahl{};
+
+  Raumvorrat() = default;
+  Raumvorrat(const Raumvorrat&) = delete;
+  Raumvorrat& operator=(const Raumvorrat&) = delete;
+  ~Raumvorrat();
+};
+
+thread_local Raumvorrat t_raum;
+// Set when the thread's store is gone: a list destroyed after it (at the end of the thread
+// or of the program) frees its room itself. Without a destructor, so it outlives the store.
+thread_local bool t_raumWeg = false;
+
+Raumvorrat::~Raumvorrat() {
+  for (int g = 0; g < kGroessen; ++g)
+    while (anzahl[g] > 0) delete[] frei[g][--anzahl[g]];
+  t_raumWeg = true;
+}
+
+// A block of `kap` bytes of the kept size `g`.
+char* RaumNehmen(int g, std::size_t kap) {
+  if (!t_raumWeg) {
+    Raumvorrat& r = t_raum;
+    if (r.anzahl[g] > 0) return r.frei[g][--r.anzahl[g]];
+  }
+  return new char[kap];
+}
+
+// Keeps a block of the kept size `g`, or frees it when enough of its size are kept.
+void RaumGeben(int g, char* block) noexcept {
+  if (!t_raumWeg) {
+    Raumvorrat& r = t_raum;
+    if (r.anzahl[g] < (g == Raumvorrat::kGroessen - 1 ? Raumvorrat::kPlaetze : 4)) {
+      r.frei[g][r.anzahl[g]++] = block;
+      return;
+    }
+  }
+  delete[] block;
+}
+
+// The kept size of room `kap` is (kErstes << g), or -1.
+int VorratsGroesse(std::size_t kap, std::size_t erstes, std::size_t groesstes) {
+  if (kap < erstes || kap > groesstes || (kap & (kap - 1)) != 0) return -1;
+  int g = 0;
+  for (std::size_t k = erstes; k < kap; k <<= 1) ++g;
+  return g;
+}
+
 }  // namespace
 
-TStringList::Stueck::Stueck(std::size_t kap) : daten(new char[kap]), kapazitaet(kap) {}
+TStringList::Stueck::Stueck(std::size_t kap) : kapazitaet(kap) {
+  static_assert((kStueck / kErstes) == (std::size_t{1} << (Raumvorrat::kGroessen - 1)));
+  const int g = VorratsGroesse(kap, kErstes, kStueck);
+  daten.reset(g < 0 ? new char[kap] : RaumNehmen(g, kap));
+}
+
+void TStringList::Stueck::Freigeben() noexcept {
+  if (!daten) return;
+  const int g = VorratsGroesse(kapazitaet, kErstes, kStueck);
+  if (g < 0) {
+    daten.reset();
+  } else {
+    RaumGeben(g, daten.release());
+  }
+}
 
 TStringList::Stueck::Stueck(const Stueck& other)
     : daten(other.groesse == 0 ? nullptr : new char[other.groesse]),
@@ -74,6 +146,8 @@ TStringList::Stueck::Stueck(Stueck&& other) noexcept
       kapazitaet(std::exchange(other.kapazitaet, 0)) {}
 
 TStringList::Stueck& TStringList::Stueck::operator=(Stueck&& other) noexcept {
+  if (this == &other) return *this;
+  Freigeben();
   daten = std::move(other.daten);
   groesse = std::exchange(other.groesse, 0);
   geblankt = std::exchange(other.geblankt, 0);
