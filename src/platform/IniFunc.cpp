@@ -1,6 +1,7 @@
 // INI lookup with warnings, message texts of the language files and commercial rounding.
 #include "platform/IniFunc.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -96,6 +97,31 @@ AnsiString getm(const AnsiString& schluessel) {
   return ini.ReadString(section, schluessel, "");
 }
 
+namespace {
+
+// The whole part of |wert| * faktor (faktor below 2^30) into `ganz` when |wert| * faktor is
+// below 10^12; false otherwise (and for NaN and the infinities). Exact: the float is
+// mantisse * 2^exponent, and mantisse * faktor fits 54 bits.
+bool GanzTeil(float wert, std::uint64_t faktor, std::uint64_t& ganz) {
+  constexpr std::uint64_t kGrenze = 1000000000000ULL;  // 10^12
+  const auto bits = std::bit_cast<std::uint32_t>(wert);
+  const std::uint32_t hoch = (bits >> 23) & 0xFF;
+  if (hoch == 0xFF) return false;
+  const std::uint64_t mantisse = hoch == 0 ? (bits & 0x7FFFFF) : ((bits & 0x7FFFFF) | 0x800000);
+  const int exponent = hoch == 0 ? -149 : static_cast<int>(hoch) - 150;
+  const std::uint64_t p = mantisse * faktor;
+  if (exponent >= 0) {
+    // p * 2^exponent below 10^12: p at most (10^12 - 1) / 2^exponent.
+    if (exponent >= 40 || p > ((kGrenze - 1) >> exponent)) return false;
+    ganz = p << exponent;
+    return true;
+  }
+  ganz = -exponent >= 64 ? 0 : p >> -exponent;
+  return ganz < kGrenze;
+}
+
+}  // namespace
+
 // Both roundings work on the exact values and give what the rounding on the decimal
 // text gives: RundeC on the count, RundeF on the float's decimal digits, which as a whole
 // number hold every value of the practice's amounts.
@@ -144,20 +170,21 @@ long double RundeF(float wert, signed char stellen) {
   if (n + 1 >= static_cast<int>(std::size(kZehnHoch)))
     (void)StrToInt("1" + AnsiString(static_cast<std::size_t>(n) + 1, '0'));
   const long double f = static_cast<long double>(kZehnHoch[n + 1]);
-  // Exact: a float's 24 bits times a factor below 2^30 fit the 64 bits of the mantissa.
-  const long double x = std::fabs(static_cast<long double>(wert) * f);
-  if (x < 1e12L) {
+  // |wert| * f, exact: a float's 24 bits times a factor below 2^30 fit the 64 bits of the
+  // mantissa. Its whole part below 10^12 is read from the float's bits as whole numbers.
+  std::uint64_t ganz = 0;
+  if (GanzTeil(wert, static_cast<std::uint64_t>(kZehnHoch[n + 1]), ganz)) {
     // The decimals of the float up to the first dropped one, and that one: at most twelve
     // digits, so that the text below would hold every one of them. The float's value is
     // far enough from the next half (or whole) unit that its eighteen printed digits
     // round as its exact value does: the first dropped decimal alone decides.
-    const auto ganz = static_cast<std::uint64_t>(x);
     const bool auf = ganz % 10 > 4;
     if (auf) HalbeEinheitLesbar(n);
     const std::uint64_t gerundet = ganz / 10 + (auf ? 1 : 0);
     const long double r = static_cast<long double>(gerundet) / (f / 10);
     return wert < 0 && gerundet != 0 ? -r : r;
   }
+  const long double x = std::fabs(static_cast<long double>(wert) * f);
   // Beyond that (and NaN and the infinities) the decimal text decides, as its precision
   // of twelve digits cuts it.
   long double v = wert;

@@ -2,7 +2,11 @@
 // commercial rounding of money and single-precision values.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <filesystem>
 #include <cstdint>
 #include <limits>
@@ -11,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/FormatSettings.h"
+#include "platform/NumText.h"
 #include "support/System.h"
 #include "support/TestSupport.h"
 
@@ -108,6 +113,75 @@ TEST_F(Rounding, RundeFTakesTheDecisionDigitFromTheFloat) {
   EXPECT_EQ(RundeF(5.5f, -2), 6.0L);
   const long double big = RundeF(3.0e38f, 2);
   EXPECT_NEAR(static_cast<double>(big / 3.0e38L), 1.0, 1e-6);
+}
+
+// RundeF as it was computed before: the product of float and factor in the FPU's 64 bits,
+// its whole part through a conversion of that product (the German locale: the half unit
+// needs no check).
+long double RundeFVorbild(float wert, signed char stellen) {
+  static constexpr std::int64_t zehnHoch[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                              1000000000};
+  const int n = stellen < 0 ? 0 : stellen;
+  const long double f = static_cast<long double>(zehnHoch[n + 1]);
+  const long double x = std::fabs(static_cast<long double>(wert) * f);
+  if (x < 1e12L) {
+    const auto ganz = static_cast<std::uint64_t>(x);
+    const bool auf = ganz % 10 > 4;
+    const std::uint64_t gerundet = ganz / 10 + (auf ? 1 : 0);
+    const long double r = static_cast<long double>(gerundet) / (f / 10);
+    return wert < 0 && gerundet != 0 ? -r : r;
+  }
+  long double v = wert;
+  if (std::fmod(std::trunc(x), 10.0L) > 4) {
+    const long double h = 5.0L / f;
+    v = wert >= 0 ? wert + h : wert - h;
+  }
+  return StrToFloat(FloatToStrF(v, TFloatFormat::ffFixed, 12, n));
+}
+
+TEST_F(Rounding, RundeFAsThroughTheLongDoubleProduct) {
+  std::mt19937 zufall(20261231);
+  std::vector<float> werte = {0.0f, -0.0f, std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+  for (int i = 0; i < 400000; ++i) werte.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(zufall())));
+  // Amounts: every thousandth up to 2000 and its neighbours.
+  for (int i = -2000000; i <= 2000000; i += 7) {
+    const float w = static_cast<float>(i) / 1000.0f;
+    werte.push_back(w);
+    werte.push_back(std::nextafter(w, 1e30f));
+    werte.push_back(std::nextafter(w, -1e30f));
+  }
+  // Around the end of the exact way, 10^12 / 10^(n + 1), for every count of decimals.
+  for (int n = 0; n <= 8; ++n) {
+    float w = static_cast<float>(1e12 / std::pow(10.0, n + 1));
+    for (int k = 0; k < 200; ++k) w = std::nextafter(w, 0.0f);
+    for (int k = 0; k < 400; ++k, w = std::nextafter(w, 1e30f)) {
+      werte.push_back(w);
+      werte.push_back(-w);
+    }
+  }
+  for (std::size_t i = 0; i < werte.size(); ++i) {
+    const float w = werte[i];
+    const auto stellen = static_cast<signed char>(i < 400008 ? static_cast<int>(i % 10) - 1 : static_cast<int>(i % 3 + 1));
+    long double erwartet = 0, ist = 0;
+    bool erwartetFehler = false, istFehler = false;
+    try {
+      erwartet = RundeFVorbild(w, stellen);
+    } catch (const EConvertError&) {
+      erwartetFehler = true;
+    }
+    try {
+      ist = RundeF(w, stellen);
+    } catch (const EConvertError&) {
+      istFehler = true;
+    }
+    ASSERT_EQ(istFehler, erwartetFehler) << w << " / " << int{stellen};
+    if (!erwartetFehler) {
+      ASSERT_EQ(std::memcmp(&ist, &erwartet, 10), 0) << w << " / " << int{stellen};
+    }
+  }
 }
 
 TEST_F(Rounding, RundeFRefusesFactorsBeyond32Bits) {
