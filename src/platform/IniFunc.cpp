@@ -126,15 +126,13 @@ bool GanzTeil(float wert, std::uint64_t faktor, std::uint64_t& ganz) {
 // text gives: RundeC on the count, RundeF on the float's decimal digits, which as a whole
 // number hold every value of the practice's amounts.
 
-Currency RundeC(Currency wert, signed char stellen, std::string_view art) {
-  const int n = Stellen(stellen);
-  int nummer = 0;
-  const bool vierstellig = art.size() == 4 && TryStrToInt(art, nummer) && nummer > 0;
-  const bool abschneiden = !art.empty() && art.front() != 'A' && art.front() != "Ä"_cp[0] && !vierstellig;
-  // Four decimals are all a Currency has: nothing is cut or rounded below them.
-  if (n >= 4) return wert;
+namespace {
+
+// RundeC with `N` (0 to 3) decimals kept: the units as constants.
+template <int N>
+Currency RundeCMit(Currency wert, bool abschneiden) {
   // One unit of the last kept decimal, in ten-thousandths.
-  const std::uint64_t einheit = kZehnHoch[4 - n];
+  constexpr auto einheit = static_cast<std::uint64_t>(kZehnHoch[4 - N]);
   const auto betrag = [](Currency c) {
     return c.Val < 0 ? 0 - static_cast<std::uint64_t>(c.Val) : static_cast<std::uint64_t>(c.Val);
   };
@@ -145,13 +143,14 @@ Currency RundeC(Currency wert, signed char stellen, std::string_view art) {
   // The value as the text of two more decimals holds it: rounded to them when they are
   // fewer than four.
   const std::uint64_t genau = betrag(wert);
-  const std::uint64_t text = n < 2 ? HalbAufgerundet(genau, einheit / 100) : genau;
+  std::uint64_t text = genau;
+  if constexpr (N < 2) text = HalbAufgerundet(genau, einheit / 100);
   if (abschneiden) return mitVorzeichen(negativ, text - text % einheit);
 
   // The first dropped decimal of that text decides whether half a unit goes on first.
   Currency basis = wert;
   if (text / (einheit / 10) % 10 > 4) {
-    HalbeEinheitLesbar(n);
+    HalbeEinheitLesbar(N);
     const Currency h = Currency::FromCount(static_cast<std::int64_t>(einheit / 2));
     basis = wert >= Currency() ? wert + h : wert - h;
   }
@@ -159,8 +158,25 @@ Currency RundeC(Currency wert, signed char stellen, std::string_view art) {
   // A result beyond the range is refused as the conversion of its text refuses it.
   const std::uint64_t grenze =
       static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativ ? 1 : 0);
-  if (r > grenze) return StrToCurr(CurrToStrF(basis, TFloatFormat::ffFixed, n));
+  if (r > grenze) return StrToCurr(CurrToStrF(basis, TFloatFormat::ffFixed, N));
   return mitVorzeichen(negativ, r);
+}
+
+}  // namespace
+
+Currency RundeC(Currency wert, signed char stellen, std::string_view art) {
+  const int n = Stellen(stellen);
+  int nummer = 0;
+  const bool vierstellig = art.size() == 4 && TryStrToInt(art, nummer) && nummer > 0;
+  const bool abschneiden = !art.empty() && art.front() != 'A' && art.front() != "Ä"_cp[0] && !vierstellig;
+  // Four decimals are all a Currency has: nothing is cut or rounded below them.
+  switch (n) {
+    case 0: return RundeCMit<0>(wert, abschneiden);
+    case 1: return RundeCMit<1>(wert, abschneiden);
+    case 2: return RundeCMit<2>(wert, abschneiden);
+    case 3: return RundeCMit<3>(wert, abschneiden);
+    default: return wert;
+  }
 }
 
 long double RundeF(float wert, signed char stellen) {
