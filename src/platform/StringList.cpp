@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "platform/Exceptions.h"
@@ -51,53 +52,62 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-// Room of the pieces of lists that are gone, kept by each thread for its next lists: a
-// request builds its answer in the room the one before used, which the system has mapped
-// already, instead of taking room anew (and faulting every page of it in) and giving it
-// back at the end of every request. Blocks of the sizes kErstes << 0 .. kErstes << 8
-// (== kStueck) are kept, a few of each size and more of the largest.
-struct Raumvorrat {
-  static constexpr int kGroessen = 9;
-  static constexpr int kPlaetze = 16;
-  std::array<std::array<char*, kPlaetze>, kGroessen> frei{};
-  std::array<int, kGroessen> anzahl{};
+// Set when the store is gone: a list destroyed after it frees its room itself. Without a
+// destructor, so it outlives the store.
+constinit bool g_raumWeg = false;
 
-  Raumvorrat() = default;
+// Room of the pieces of lists that are gone, kept for the next lists: a request builds its
+// answer in the room the one before used, which the system has mapped already, instead of
+// taking room anew (and faulting every page of it in) and giving it back at the end of
+// every request. Blocks of the sizes kErstes << 0 .. kErstes << 8 (== kStueck) are kept, a
+// few of each size and more of the largest. One store for the library, behind a lock (a
+// request takes and gives back a few dozen blocks); a plain static object, so that it goes
+// with the library's other statics when the program ends or the library is unloaded.
+class Raumvorrat {
+ public:
+  static constexpr int kGroessen = 9;
+
+  constexpr Raumvorrat() = default;
   Raumvorrat(const Raumvorrat&) = delete;
   Raumvorrat& operator=(const Raumvorrat&) = delete;
-  ~Raumvorrat();
+  ~Raumvorrat() {
+    const std::lock_guard<std::mutex> halt(sperre_);
+    for (int g = 0; g < kGroessen; ++g)
+      while (anzahl_[g] > 0) delete[] frei_[g][--anzahl_[g]];
+    g_raumWeg = true;
+  }
+
+  // A kept block of the size `g`, or null.
+  char* Nimm(int g) {
+    const std::lock_guard<std::mutex> halt(sperre_);
+    return anzahl_[g] > 0 ? frei_[g][--anzahl_[g]] : nullptr;
+  }
+  // Keeps a block of the size `g`; false when enough of its size are kept.
+  bool Gib(int g, char* block) noexcept {
+    const std::lock_guard<std::mutex> halt(sperre_);
+    if (anzahl_[g] >= (g == kGroessen - 1 ? kPlaetze : 4)) return false;
+    frei_[g][anzahl_[g]++] = block;
+    return true;
+  }
+
+ private:
+  static constexpr int kPlaetze = 16;
+  std::mutex sperre_;
+  std::array<std::array<char*, kPlaetze>, kGroessen> frei_{};
+  std::array<int, kGroessen> anzahl_{};
 };
 
-thread_local Raumvorrat t_raum;
-// Set when the thread's store is gone: a list destroyed after it (at the end of the thread
-// or of the program) frees its room itself. Without a destructor, so it outlives the store.
-thread_local bool t_raumWeg = false;
-
-Raumvorrat::~Raumvorrat() {
-  for (int g = 0; g < kGroessen; ++g)
-    while (anzahl[g] > 0) delete[] frei[g][--anzahl[g]];
-  t_raumWeg = true;
-}
+constinit Raumvorrat g_raum;
 
 // A block of `kap` bytes of the kept size `g`.
 char* RaumNehmen(int g, std::size_t kap) {
-  if (!t_raumWeg) {
-    Raumvorrat& r = t_raum;
-    if (r.anzahl[g] > 0) return r.frei[g][--r.anzahl[g]];
-  }
-  return new char[kap];
+  char* const block = g_raumWeg ? nullptr : g_raum.Nimm(g);
+  return block != nullptr ? block : new char[kap];
 }
 
-// Keeps a block of the kept size `g`, or frees it when enough of its size are kept.
+// Keeps a block of the kept size `g`, or frees it.
 void RaumGeben(int g, char* block) noexcept {
-  if (!t_raumWeg) {
-    Raumvorrat& r = t_raum;
-    if (r.anzahl[g] < (g == Raumvorrat::kGroessen - 1 ? Raumvorrat::kPlaetze : 4)) {
-      r.frei[g][r.anzahl[g]++] = block;
-      return;
-    }
-  }
-  delete[] block;
+  if (g_raumWeg || !g_raum.Gib(g, block)) delete[] block;
 }
 
 // The kept size of room `kap` is (kErstes << g), or -1.

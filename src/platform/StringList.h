@@ -94,7 +94,7 @@ class TStringList {
   // A piece of the buffer: room reserved at once, filled from the front. The room after
   // the filled part up to `geblankt` is blanks, so that a line writer need not write the
   // padding; it is made blanks a little at a time. A copy holds only the filled part.
-  // The room of the usual sizes comes from, and goes back to, the thread's store of room
+  // The room of the usual sizes comes from, and goes back to, a store of room
   // (StringList.cpp), so that the lists of one request after the other reuse it.
   struct Stueck {
     std::unique_ptr<char[]> daten;

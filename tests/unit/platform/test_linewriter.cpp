@@ -451,10 +451,10 @@ TEST(LineWriter, PaddingInEveryRoomOfTheBuffer) {
 }
 
 TEST(LineWriter, RoomOfListsThatAreGone) {
-  // The room of a list that is gone is taken by the next lists of its thread: it holds the
-  // old list's text, and the padding of the new lines must still be blanks. Lists of every
-  // length (pieces of every size), filled without a blank, then lists of padded lines; and
-  // lists handed to another thread, which ends while it keeps their room.
+  // The room of a list that is gone is taken by the next lists: it holds the old list's
+  // text, and the padding of the new lines must still be blanks. Lists of every length
+  // (pieces of every size), filled without a blank, then lists of padded lines; and lists
+  // freed by another thread, whose room this thread takes next.
   static constexpr auto z = kTextZeile<"%9s|%-7s|%s">;
   const auto zeile = [](const std::string& a, const std::string& b, const std::string& c) {
     std::string t = std::string(a.size() < 9 ? 9 - a.size() : 0, ' ') + a + "|" + b;
