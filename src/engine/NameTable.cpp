@@ -387,8 +387,14 @@ const Eintrag* Finde(std::string_view name) {
     for (const Eintrag& e : kTabelle) m.emplace(e.name, &e);
     return m;
   }();
+  // A request asks for its name several times in a row (its value, its kind, its block):
+  // the entry found last answers again when its name is the one asked for.
+  thread_local const Eintrag* zuletzt = nullptr;
+  if (zuletzt != nullptr && zuletzt->name == name) return zuletzt;
   const auto it = index.find(name);
-  return it == index.end() ? nullptr : it->second;
+  if (it == index.end()) return nullptr;
+  zuletzt = it->second;
+  return zuletzt;
 }
 
 }  // namespace namen

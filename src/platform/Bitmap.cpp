@@ -44,9 +44,18 @@ std::uint32_t Get32(const std::string& in, std::size_t at) { return Get16(in, at
 void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  std::vector<TColor> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), clWhite);
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const int keepW = std::min(width, width_);
   const int keepH = std::min(height, height_);
+  if (keepW == 0 || keepH == 0) {
+    // Nothing stays: all white in the room the pixels had (a picture drawn anew for every
+    // request takes no new memory).
+    pixels_.assign(n, clWhite);
+    width_ = width;
+    height_ = height;
+    return;
+  }
+  std::vector<TColor> next(n, clWhite);
   for (int y = 0; y < keepH; ++y)
     std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, keepW,
                 next.begin() + static_cast<std::ptrdiff_t>(y) * width);

@@ -157,29 +157,43 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer da
     throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(err));
   };
   if (!Usable(path)) fail(ENOENT);
-  // The file a link names is replaced, not the link.
+  // The file a link names is replaced, not the link. A path that is no link names the file
+  // itself: its new content goes into the folder the path names (through any links on the
+  // way, the same folder).
   AnsiString target = path;
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) fail(EISDIR);
-  if (exists) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    if (!real) fail(errno);
-    target = real.get();
+  bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode)) {
+    exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) fail(EISDIR);
+    if (exists) {
+      std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+      if (!real) fail(errno);
+      target = real.get();
+    }
+  } else if (exists && !S_ISREG(st.st_mode)) {
+    fail(EISDIR);
   }
   const AnsiString folder = ExtractFilePath(target);
 
   static unsigned counter = 0;
   const AnsiString temp = target + ".tmp" + IntToStr(::getpid()) + "_" + IntToStr(++counter);
-  // The mode of a new file follows the umask, as for any file this process creates.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // The mode of a new file follows the umask, as for any file this process creates. The
+  // new content of an existing file gets that file's permissions: asked for at once, and
+  // set when the umask took some of them away.
+  const mode_t modus = exists ? (st.st_mode & 07777) : 0666;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
   if (fd < 0) fail(errno);
   const auto discard = [&](int err) {
     ::close(fd);
     ::unlink(temp.c_str());
     fail(err);
   };
-  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) discard(errno);
+  if (exists) {
+    struct stat neu {};
+    if (::fstat(fd, &neu) != 0) discard(errno);
+    if ((neu.st_mode & 07777) != modus && ::fchmod(fd, modus) != 0) discard(errno);
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -337,6 +337,21 @@ constexpr std::array<char, 200> kPaare = [] {
   return t;
 }();
 
+// The `n` bytes before `ende` as a string; the buffer goes on for 15 bytes after `ende`.
+// A text of up to 15 bytes (the string's own room, every money text of the tables) is
+// copied as 15 bytes at once and the string cut to it, without a call: made of 15 blanks
+// (a constant size), one named string returned (no copy on the way out).
+[[gnu::always_inline]] inline AnsiString TextVorEnde(const char* ende, std::size_t n) {
+  AnsiString s(15, ' ');
+  if (n > 15) {
+    s.assign(ende - n, n);
+    return s;
+  }
+  std::memcpy(s.data(), ende - n, 15);
+  s.resize(n);
+  return s;
+}
+
 // ffFixed and ffNumber with `Digits` (0 to 4) decimals, the money forms of the tables: the
 // text written backwards into a buffer on the stack, the same as CurrToStrFAllgemein.
 template <int Digits>
@@ -357,8 +372,10 @@ AnsiString FesteGeldform(Currency value, bool grouped) {
   }
   const bool zeigtMinus = neg && (whole != 0 || kept != 0);
   const TFormatSettings& fs = FormatSettings();
-  char buf[48];
-  char* const end = buf + sizeof buf;
+  // The text ends at `end`; the 16 bytes after it are for TextVorEnde's copy.
+  char buf[64];
+  char* const end = buf + 48;
+  std::memset(end, 0, 16);
   char* p = end;
   if constexpr (Digits == 2) {
     p -= 2;
@@ -397,7 +414,7 @@ AnsiString FesteGeldform(Currency value, bool grouped) {
     } while (whole != 0);
   }
   if (zeigtMinus) *--p = '-';
-  return AnsiString(p, static_cast<std::size_t>(end - p));
+  return TextVorEnde(end, static_cast<std::size_t>(end - p));
 }
 
 constexpr long double kPow10L[] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,

@@ -2,8 +2,10 @@
 #include "platform/StringList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "platform/Exceptions.h"
@@ -50,9 +52,89 @@ AnsiString Utf16ToCp1252(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// Set when the store is gone: a list destroyed after it frees its room itself. Without a
+// destructor, so it outlives the store.
+constinit bool g_raumWeg = false;
+
+// Room of the pieces of lists that are gone, kept for the next lists: a request builds its
+// answer in the room the one before used, which the system has mapped already, instead of
+// taking room anew (and faulting every page of it in) and giving it back at the end of
+// every request. Blocks of the sizes kErstes << 0 .. kErstes << 8 (== kStueck) are kept, a
+// few of each size and more of the largest. One store for the library, behind a lock (a
+// request takes and gives back a few dozen blocks); a plain static object, so that it goes
+// with the library's other statics when the program ends or the library is unloaded.
+class Raumvorrat {
+ public:
+  static constexpr int kGroessen = 9;
+
+  constexpr Raumvorrat() = default;
+  Raumvorrat(const Raumvorrat&) = delete;
+  Raumvorrat& operator=(const Raumvorrat&) = delete;
+  ~Raumvorrat() {
+    const std::lock_guard<std::mutex> halt(sperre_);
+    for (int g = 0; g < kGroessen; ++g)
+      while (anzahl_[g] > 0) delete[] frei_[g][--anzahl_[g]];
+    g_raumWeg = true;
+  }
+
+  // A kept block of the size `g`, or null.
+  char* Nimm(int g) {
+    const std::lock_guard<std::mutex> halt(sperre_);
+    return anzahl_[g] > 0 ? frei_[g][--anzahl_[g]] : nullptr;
+  }
+  // Keeps a block of the size `g`; false when enough of its size are kept.
+  bool Gib(int g, char* block) noexcept {
+    const std::lock_guard<std::mutex> halt(sperre_);
+    if (anzahl_[g] >= (g == kGroessen - 1 ? kPlaetze : 4)) return false;
+    frei_[g][anzahl_[g]++] = block;
+    return true;
+  }
+
+ private:
+  static constexpr int kPlaetze = 16;
+  std::mutex sperre_;
+  std::array<std::array<char*, kPlaetze>, kGroessen> frei_{};
+  std::array<int, kGroessen> anzahl_{};
+};
+
+constinit Raumvorrat g_raum;
+
+// A block of `kap` bytes of the kept size `g`.
+char* RaumNehmen(int g, std::size_t kap) {
+  char* const block = g_raumWeg ? nullptr : g_raum.Nimm(g);
+  return block != nullptr ? block : new char[kap];
+}
+
+// Keeps a block of the kept size `g`, or frees it.
+void RaumGeben(int g, char* block) noexcept {
+  if (g_raumWeg || !g_raum.Gib(g, block)) delete[] block;
+}
+
+// The kept size of room `kap` is (kErstes << g), or -1.
+int VorratsGroesse(std::size_t kap, std::size_t erstes, std::size_t groesstes) {
+  if (kap < erstes || kap > groesstes || (kap & (kap - 1)) != 0) return -1;
+  int g = 0;
+  for (std::size_t k = erstes; k < kap; k <<= 1) ++g;
+  return g;
+}
+
 }  // namespace
 
-TStringList::Stueck::Stueck(std::size_t kap) : daten(new char[kap]), kapazitaet(kap) {}
+TStringList::Stueck::Stueck(std::size_t kap) : kapazitaet(kap) {
+  static_assert((kStueck / kErstes) == (std::size_t{1} << (Raumvorrat::kGroessen - 1)));
+  const int g = VorratsGroesse(kap, kErstes, kStueck);
+  daten.reset(g < 0 ? new char[kap] : RaumNehmen(g, kap));
+}
+
+void TStringList::Stueck::Freigeben() noexcept {
+  if (!daten) return;
+  const int g = VorratsGroesse(kapazitaet, kErstes, kStueck);
+  if (g < 0) {
+    daten.reset();
+  } else {
+    RaumGeben(g, daten.release());
+  }
+}
 
 TStringList::Stueck::Stueck(const Stueck& other)
     : daten(other.groesse == 0 ? nullptr : new char[other.groesse]),
@@ -74,6 +156,8 @@ TStringList::Stueck::Stueck(Stueck&& other) noexcept
       kapazitaet(std::exchange(other.kapazitaet, 0)) {}
 
 TStringList::Stueck& TStringList::Stueck::operator=(Stueck&& other) noexcept {
+  if (this == &other) return *this;
+  Freigeben();
   daten = std::move(other.daten);
   groesse = std::exchange(other.groesse, 0);
   geblankt = std::exchange(other.geblankt, 0);

@@ -94,6 +94,8 @@ class TStringList {
   // A piece of the buffer: room reserved at once, filled from the front. The room after
   // the filled part up to `geblankt` is blanks, so that a line writer need not write the
   // padding; it is made blanks a little at a time. A copy holds only the filled part.
+  // The room of the usual sizes comes from, and goes back to, a store of room
+  // (StringList.cpp), so that the lists of one request after the other reuse it.
   struct Stueck {
     std::unique_ptr<char[]> daten;
     std::size_t groesse = 0;
@@ -102,11 +104,15 @@ class TStringList {
 
     Stueck() = default;
     explicit Stueck(std::size_t kap);
+    ~Stueck() { Freigeben(); }
     Stueck(const Stueck& other);
     Stueck& operator=(const Stueck& other);
     Stueck(Stueck&& other) noexcept;
     Stueck& operator=(Stueck&& other) noexcept;
     std::string_view Text() const { return {daten.get(), groesse}; }
+
+   private:
+    void Freigeben() noexcept;
   };
 
   // Writes one line with its CR LF at the end of the buffer: `schreiben(ziel, raum)`

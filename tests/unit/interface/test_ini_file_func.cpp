@@ -2,7 +2,13 @@
 // commercial rounding of money and single-precision values.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string_view>
+#include <vector>
 #include <filesystem>
 #include <cstdint>
 #include <limits>
@@ -11,6 +17,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/FormatSettings.h"
+#include "platform/NumText.h"
 #include "support/System.h"
 #include "support/TestSupport.h"
 
@@ -108,6 +115,147 @@ TEST_F(Rounding, RundeFTakesTheDecisionDigitFromTheFloat) {
   EXPECT_EQ(RundeF(5.5f, -2), 6.0L);
   const long double big = RundeF(3.0e38f, 2);
   EXPECT_NEAR(static_cast<double>(big / 3.0e38L), 1.0, 1e-6);
+}
+
+// RundeC as it was computed before, with the units read from a table at run time (the
+// German locale: the half unit needs no check).
+Currency RundeCVorbild(Currency wert, signed char stellen, std::string_view art) {
+  static constexpr std::int64_t zehnHoch[] = {1, 10, 100, 1000, 10000};
+  const auto halbAuf = [](std::uint64_t w, std::uint64_t e) {
+    const std::uint64_t rest = w % e;
+    return w - rest + (rest * 2 >= e ? e : 0);
+  };
+  const int n = stellen < 0 ? 0 : stellen;
+  int nummer = 0;
+  const bool vierstellig = art.size() == 4 && TryStrToInt(art, nummer) && nummer > 0;
+  const bool abschneiden = !art.empty() && art.front() != 'A' && art.front() != "\xC4"[0] && !vierstellig;
+  if (n >= 4) return wert;
+  const auto einheit = static_cast<std::uint64_t>(zehnHoch[4 - n]);
+  const auto betrag = [](Currency c) {
+    return c.Val < 0 ? 0 - static_cast<std::uint64_t>(c.Val) : static_cast<std::uint64_t>(c.Val);
+  };
+  const auto mitVorzeichen = [](bool negativ, std::uint64_t r) {
+    return Currency::FromCount(negativ ? static_cast<std::int64_t>(0 - r) : static_cast<std::int64_t>(r));
+  };
+  const bool negativ = wert.Val < 0;
+  const std::uint64_t genau = betrag(wert);
+  const std::uint64_t text = n < 2 ? halbAuf(genau, einheit / 100) : genau;
+  if (abschneiden) return mitVorzeichen(negativ, text - text % einheit);
+  Currency basis = wert;
+  if (text / (einheit / 10) % 10 > 4) {
+    const Currency h = Currency::FromCount(static_cast<std::int64_t>(einheit / 2));
+    basis = wert >= Currency() ? wert + h : wert - h;
+  }
+  const std::uint64_t r = halbAuf(betrag(basis), einheit);
+  const std::uint64_t grenze =
+      static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativ ? 1 : 0);
+  if (r > grenze) return StrToCurr(CurrToStrF(basis, TFloatFormat::ffFixed, n));
+  return mitVorzeichen(negativ, r);
+}
+
+TEST_F(Rounding, RundeCAsWithTheUnitsReadAtRunTime) {
+  std::vector<std::int64_t> zaehler;
+  for (std::int64_t c = -30000; c <= 30000; ++c) zaehler.push_back(c);
+  std::mt19937_64 zufall(20261231);
+  for (int i = 0; i < 100000; ++i) {
+    zaehler.push_back(static_cast<std::int64_t>(zufall()));
+    zaehler.push_back(static_cast<std::int64_t>(zufall() % 100000000000ULL) - 50000000000LL);
+  }
+  for (std::int64_t c = 0; c < 2000; ++c) {
+    zaehler.push_back(std::numeric_limits<std::int64_t>::max() - c);
+    zaehler.push_back(std::numeric_limits<std::int64_t>::min() + c);
+  }
+  const char* const arten[] = {"", "A", "B", "\xC4rzt", "1234", "0000", "12a4", "Z"};
+  for (std::size_t i = 0; i < zaehler.size(); ++i) {
+    const Currency wert = C(zaehler[i]);
+    for (int stellen = -1; stellen <= 5; ++stellen) {
+      const char* const art = arten[(i + static_cast<std::size_t>(stellen + 1)) % std::size(arten)];
+      const auto s = static_cast<signed char>(stellen);
+      std::int64_t erwartet = 0, ist = 0;
+      bool erwartetFehler = false, istFehler = false;
+      try {
+        erwartet = RundeCVorbild(wert, s, art).Val;
+      } catch (const EConvertError&) {
+        erwartetFehler = true;
+      }
+      try {
+        ist = RundeC(wert, s, art).Val;
+      } catch (const EConvertError&) {
+        istFehler = true;
+      }
+      ASSERT_EQ(istFehler, erwartetFehler) << zaehler[i] << " / " << stellen << " / " << art;
+      ASSERT_EQ(ist, erwartet) << zaehler[i] << " / " << stellen << " / " << art;
+    }
+  }
+}
+
+// RundeF as it was computed before: the product of float and factor in the FPU's 64 bits,
+// its whole part through a conversion of that product (the German locale: the half unit
+// needs no check).
+long double RundeFVorbild(float wert, signed char stellen) {
+  static constexpr std::int64_t zehnHoch[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                              1000000000};
+  const int n = stellen < 0 ? 0 : stellen;
+  const long double f = static_cast<long double>(zehnHoch[n + 1]);
+  const long double x = std::fabs(static_cast<long double>(wert) * f);
+  if (x < 1e12L) {
+    const auto ganz = static_cast<std::uint64_t>(x);
+    const bool auf = ganz % 10 > 4;
+    const std::uint64_t gerundet = ganz / 10 + (auf ? 1 : 0);
+    const long double r = static_cast<long double>(gerundet) / (f / 10);
+    return wert < 0 && gerundet != 0 ? -r : r;
+  }
+  long double v = wert;
+  if (std::fmod(std::trunc(x), 10.0L) > 4) {
+    const long double h = 5.0L / f;
+    v = wert >= 0 ? wert + h : wert - h;
+  }
+  return StrToFloat(FloatToStrF(v, TFloatFormat::ffFixed, 12, n));
+}
+
+TEST_F(Rounding, RundeFAsThroughTheLongDoubleProduct) {
+  std::mt19937 zufall(20261231);
+  std::vector<float> werte = {0.0f, -0.0f, std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+  for (int i = 0; i < 400000; ++i) werte.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(zufall())));
+  // Amounts: every thousandth up to 2000 and its neighbours.
+  for (int i = -2000000; i <= 2000000; i += 7) {
+    const float w = static_cast<float>(i) / 1000.0f;
+    werte.push_back(w);
+    werte.push_back(std::nextafter(w, 1e30f));
+    werte.push_back(std::nextafter(w, -1e30f));
+  }
+  // Around the end of the exact way, 10^12 / 10^(n + 1), for every count of decimals.
+  for (int n = 0; n <= 8; ++n) {
+    float w = static_cast<float>(1e12 / std::pow(10.0, n + 1));
+    for (int k = 0; k < 200; ++k) w = std::nextafter(w, 0.0f);
+    for (int k = 0; k < 400; ++k, w = std::nextafter(w, 1e30f)) {
+      werte.push_back(w);
+      werte.push_back(-w);
+    }
+  }
+  for (std::size_t i = 0; i < werte.size(); ++i) {
+    const float w = werte[i];
+    const auto stellen = static_cast<signed char>(i < 400008 ? static_cast<int>(i % 10) - 1 : static_cast<int>(i % 3 + 1));
+    long double erwartet = 0, ist = 0;
+    bool erwartetFehler = false, istFehler = false;
+    try {
+      erwartet = RundeFVorbild(w, stellen);
+    } catch (const EConvertError&) {
+      erwartetFehler = true;
+    }
+    try {
+      ist = RundeF(w, stellen);
+    } catch (const EConvertError&) {
+      istFehler = true;
+    }
+    ASSERT_EQ(istFehler, erwartetFehler) << w << " / " << int{stellen};
+    if (!erwartetFehler) {
+      ASSERT_EQ(std::memcmp(&ist, &erwartet, 10), 0) << w << " / " << int{stellen};
+    }
+  }
 }
 
 TEST_F(Rounding, RundeFRefusesFactorsBeyond32Bits) {

@@ -240,6 +240,36 @@ TEST(FileTests, ReplaceFileContentLeavesTheNewBytesAndNothingElseLinux) {
   }
 }
 
+// The permissions of the replaced file whatever the umask takes away from a new one, and a
+// file reached through a linked folder replaced in that folder.
+TEST(FileTests, ReplaceFileContentKeepsThePermissionsAndTheFolderLinux) {
+  for (const Dauer dauer : {Dauer::Bestaendig, Dauer::Fluechtig}) {
+    TempDir dir;
+    const mode_t vorher = ::umask(077);
+    for (const mode_t modus : {0644u, 0600u, 0777u, 0400u, 0751u}) {
+      const AnsiString datei = dir.write("rechte.bmp", "alt");
+      ASSERT_EQ(::chmod(datei.c_str(), modus), 0);
+      ReplaceFileContent(datei, "neu", dauer);
+      EXPECT_EQ(ReadFileBytes(datei), "neu");
+      struct stat st {};
+      ASSERT_EQ(::stat(datei.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, modus) << std::oct << modus;
+      ASSERT_EQ(::chmod(datei.c_str(), 0644), 0);
+    }
+    ::umask(vorher);
+
+    ASSERT_EQ(::mkdir(dir.file("echt").c_str(), 0755), 0);
+    ASSERT_TRUE(MakeSymlink(dir.file("echt"), dir.file("verweis")));
+    const AnsiString echt = dir.write("echt/bild.bmp", "alt");
+    ReplaceFileContent(dir.file("verweis") + "/bild.bmp", "neu", dauer);
+    EXPECT_EQ(ReadFileBytes(echt), "neu");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("echt").c_str()))
+      names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"bild.bmp"}));
+  }
+}
+
 // A reader of a file replaced again and again always finds it whole: the old bytes or the
 // new ones, never a missing or a partly written file.
 TEST(FileTests, AReplacedFileIsAlwaysWholeForAReaderLinux) {

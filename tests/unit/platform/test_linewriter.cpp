@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -447,4 +448,46 @@ TEST(LineWriter, PaddingInEveryRoomOfTheBuffer) {
     l.Clear();
     erwartet.clear();
   }
+}
+
+TEST(LineWriter, RoomOfListsThatAreGone) {
+  // The room of a list that is gone is taken by the next lists: it holds the old list's
+  // text, and the padding of the new lines must still be blanks. Lists of every length
+  // (pieces of every size), filled without a blank, then lists of padded lines; and lists
+  // freed by another thread, whose room this thread takes next.
+  static constexpr auto z = kTextZeile<"%9s|%-7s|%s">;
+  const auto zeile = [](const std::string& a, const std::string& b, const std::string& c) {
+    std::string t = std::string(a.size() < 9 ? 9 - a.size() : 0, ' ') + a + "|" + b;
+    if (b.size() < 7) t += std::string(7 - b.size(), ' ');
+    return t + "|" + c;
+  };
+  const auto fuellen = [](int laenge) {
+    std::vector<TStringList> listen(3);
+    for (TStringList& l : listen)
+      for (int n = 0; n < laenge; n += 100) l.Add(std::string(98, static_cast<char>('A' + n % 26)));
+    return listen;
+  };
+  std::mt19937 zufall(11);
+  for (const int laenge : {100, 300, 700, 1500, 3000, 7000, 15000, 30000, 70000, 300000}) {
+    fuellen(laenge);
+    std::vector<TStringList> neu(3);
+    std::vector<std::string> erwartet;
+    for (int n = 0; n < laenge; n += 30) {
+      const std::string a(zufall() % 10, 'a'), b(zufall() % 8, 'b'), c(zufall() % 12, 'c');
+      for (TStringList& l : neu) l.AddF(z, a, b, c);
+      erwartet.push_back(zeile(a, b, c));
+    }
+    for (const TStringList& l : neu) ErwarteText(l, erwartet, "after a list that is gone");
+  }
+  std::vector<TStringList> uebergeben = fuellen(200000);
+  std::thread anderer([&uebergeben] {
+    uebergeben.clear();
+    TStringList l;
+    l.AddF(z, "x", "y", "z");
+    EXPECT_EQ(l.Text(), "        x|y      |z\r\n");
+  });
+  anderer.join();
+  TStringList l;
+  l.AddF(z, "", "", "");
+  EXPECT_EQ(l.Text(), "         |       |\r\n");
 }
