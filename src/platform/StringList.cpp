@@ -61,13 +61,14 @@ constinit bool g_raumWeg = false;
 // taking room anew (and faulting every page of it in) and giving it back at the end of
 // every request. Blocks of the sizes kErstes << 0 .. kErstes << 8 (== kStueck) are kept, a
 // few of each size and more of the largest. One store for the library, behind a lock (a
-// request takes and gives back a few dozen blocks); a plain static object, so that it goes
-// with the library's other statics when the program ends or the library is unloaded.
+// request takes and gives back a few dozen blocks); a static object made at its first use,
+// so that it goes with the library's other statics when the program ends or the library is
+// unloaded.
 class Raumvorrat {
  public:
   static constexpr int kGroessen = 9;
 
-  constexpr Raumvorrat() = default;
+  Raumvorrat() = default;
   Raumvorrat(const Raumvorrat&) = delete;
   Raumvorrat& operator=(const Raumvorrat&) = delete;
   ~Raumvorrat() {
@@ -97,17 +98,20 @@ class Raumvorrat {
   std::array<int, kGroessen> anzahl_{};
 };
 
-constinit Raumvorrat g_raum;
+Raumvorrat& Raum() {
+  static Raumvorrat raum;
+  return raum;
+}
 
 // A block of `kap` bytes of the kept size `g`.
 char* RaumNehmen(int g, std::size_t kap) {
-  char* const block = g_raumWeg ? nullptr : g_raum.Nimm(g);
+  char* const block = g_raumWeg ? nullptr : Raum().Nimm(g);
   return block != nullptr ? block : new char[kap];
 }
 
 // Keeps a block of the kept size `g`, or frees it.
 void RaumGeben(int g, char* block) noexcept {
-  if (g_raumWeg || !g_raum.Gib(g, block)) delete[] block;
+  if (g_raumWeg || !Raum().Gib(g, block)) delete[] block;
 }
 
 // The kept size of room `kap` is (kErstes << g), or -1.
