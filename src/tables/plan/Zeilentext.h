@@ -86,7 +86,7 @@ class Schluesseltafel {
 
 // The text of every key wrapped to its lines, looked up and wrapped once per table:
 // `text(key)` gives the key's text (empty: none, no lines). A key comes with its number in
-// the table's Schluesseltafel.
+// the table's Schluesseltafel. The lines given are valid until the next call.
 template <typename Text>
 class Umbruchmerker {
  public:
@@ -166,20 +166,25 @@ class Umbruchkreis {
   // The lines of TextUmbruch(text, ..., N, breite).
   const Zeilentext<N>& operator()(std::string_view text) {
     for (std::size_t i = 0; i < anzahl_; ++i) {
-      const AnsiString& t = eintraege_[i].text;
-      if (t.size() == text.size() && (text.empty() || (t[0] == text[0] && t.compare(text) == 0)))
-        return eintraege_[i].zeilen;
+      const Eintrag& e = eintraege_[i];
+      const AnsiString& t = e.text;
+      if (e.gueltig && t.size() == text.size() && (text.empty() || (t[0] == text[0] && t.compare(text) == 0)))
+        return e.zeilen;
     }
     const std::size_t i = anzahl_ < M ? anzahl_++ : naechster_++ % M;
     Eintrag& e = eintraege_[i];
+    // A wrap that fails leaves the place to no text.
+    e.gueltig = false;
     e.text.assign(text);
     v_.TextUmbruch(e.text, umbruch_.data(), static_cast<signed char>(N), breite_);
     e.zeilen.Setze(umbruch_, N);
+    e.gueltig = true;
     return e.zeilen;
   }
 
  private:
   struct Eintrag {
+    bool gueltig = false;
     AnsiString text;
     Zeilentext<N> zeilen;
   };

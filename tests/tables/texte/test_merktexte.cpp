@@ -91,9 +91,10 @@ TEST(Merkwerte, GiveTheValueOfTheSameTextOnly) {
   const std::vector<std::string> texte = {"7", "19", "1.5", "1", "2", "3", "1.50", "", "17", "9", "19.0", "7.0000"};
   Merkwerte<std::string> werte;
   std::size_t gemerkt = 0;
-  for (const std::size_t i : Folge(texte.size(), 3000)) {
-    // Each text read from a place of its own, as from another row of a result.
-    const std::string& text = texte[i];
+  // Each text read from a place of its own, as from another row of a result.
+  std::vector<std::string> zeilen;
+  for (const std::size_t i : Folge(texte.size(), 3000)) zeilen.push_back(texte[i]);
+  for (const std::string& text : zeilen) {
     if (const std::string* w = werte.Finde(text)) {
       ASSERT_EQ(*w, "<" + text + ">") << text;
     } else {
