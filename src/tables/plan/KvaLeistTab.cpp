@@ -387,8 +387,8 @@ void Vergleich::KvaLeistTab(int planNr, TStrings* out, bool tab, signed char sch
   KatalogMerker katalogZeilen(*this, d, kataloge, breite, schluessel.kataloge.Anzahl());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
-  plan::Umbruchmerker begruendungen(*this, 66, [&d, &begrSpalten](const AnsiString& schluessel) {
-    return Begruendung(d, begrSpalten, schluessel).value_or(AnsiString());
+  plan::Umbruchmerker begruendungen(*this, 66, [&d, &begrSpalten](const AnsiString& wert) {
+    return Begruendung(d, begrSpalten, wert).value_or(AnsiString());
   });
   Merktexte<double> faktorTexte;
   // The count is a float column: its text is FloatToStr of its value, made once per value.

@@ -444,8 +444,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   KatalogMerker katalogZeilen(*this, d, kataloge, katalogNummern.Anzahl());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
-  plan::Umbruchmerker begruendungMerker(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& schluessel) {
-    return Begruendung(*this, d, begrSpalten, schluessel);
+  plan::Umbruchmerker begruendungMerker(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& wert) {
+    return Begruendung(*this, d, begrSpalten, wert);
   });
   // "dd/mm/yy" writes the locale's date separator.
   DatumText tagText("dd/mm/yy");
