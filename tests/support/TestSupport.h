@@ -74,6 +74,18 @@ std::string MessageOf(F&& f) {
   return "<no exception>";
 }
 
+// The count of the Currency that `f` gives, or "! " and the message of the Exception it
+// raises: so that a quick path and the routine it stands for compare in one assertion,
+// errors included.
+template <typename F>
+std::string CountOrError(F&& f) {
+  try {
+    return std::to_string(f().Val);
+  } catch (const Exception& e) {
+    return "! " + e.Message;
+  }
+}
+
 // A fresh folder below the system's temporary folder, removed with everything in it.
 class TempDir {
  public:

@@ -18,7 +18,20 @@
 
 namespace {
 
-class EngineTexts : public EngineFixture {};
+class EngineTexts : public EngineFixture {
+ protected:
+  // Text 200710 while the work folder is another one, whose file holds "Anderer Ordner";
+  // the work folder is set back after it.
+  AnsiString TextImAnderenOrdner(Vergleich& v) {
+    TempDir anderer;
+    anderer.write("sprache.ini", "[2]\r\n200710=Anderer Ordner\r\n");
+    const AnsiString bisher = data().ArbVerz;
+    data().ArbVerz = anderer.path();
+    const AnsiString text = v.GetSprachText("200710");
+    data().ArbVerz = bisher;
+    return text;
+  }
+};
 
 TEST_F(EngineTexts, TheFirstCharacterChoosesFileAndSection) {
   writeSprache("[2]\r\n200710=Rechnungsbetrag\r\n200710a=Gesamtbetrag, EUR\r\n[6]\r\n600119=Kennz1\r\n");
@@ -66,12 +79,7 @@ TEST_F(EngineTexts, AChangedFileOrFolderIsReadAgain) {
   ReplaceFileContent(work->file("sprache.ini"), "[2]\r\n200710=Ersetzt\r\n");
   EXPECT_EQ(v.GetSprachText("200710"), "Ersetzt");
 
-  TempDir anderer;
-  anderer.write("sprache.ini", "[2]\r\n200710=Anderer Ordner\r\n");
-  const AnsiString bisher = data().ArbVerz;
-  data().ArbVerz = anderer.path();
-  EXPECT_EQ(v.GetSprachText("200710"), "Anderer Ordner");
-  data().ArbVerz = bisher;
+  EXPECT_EQ(TextImAnderenOrdner(v), "Anderer Ordner");
   EXPECT_EQ(v.GetSprachText("200710"), "Ersetzt");
 
   ASSERT_EQ(std::remove(work->file("sprache.ini").c_str()), 0);
@@ -105,12 +113,7 @@ TEST_F(EngineTexts, OneCallOfTheHostLooksAtTheFileOnce) {
   v.NeuerAufruf();
   EXPECT_EQ(v.GetSprachText("200710"), "Wieder da");
   // Another work folder is looked at within the call that names it.
-  TempDir anderer;
-  anderer.write("sprache.ini", "[2]\r\n200710=Anderer Ordner\r\n");
-  const AnsiString bisher = data().ArbVerz;
-  data().ArbVerz = anderer.path();
-  EXPECT_EQ(v.GetSprachText("200710"), "Anderer Ordner");
-  data().ArbVerz = bisher;
+  EXPECT_EQ(TextImAnderenOrdner(v), "Anderer Ordner");
   EXPECT_EQ(v.GetSprachText("200710"), "Wieder da");
 }
 

@@ -18,18 +18,9 @@
 #include "platform/IniFunc.h"
 #include "tables/Geldwert.h"
 #include "tables/plan/Planbetrag.h"
+#include "support/TestSupport.h"
 
 namespace {
-
-// The Currency's count, or the error's message.
-template <typename F>
-std::string Ergebnis(F&& f) {
-  try {
-    return std::to_string(f().Val);
-  } catch (const Exception& e) {
-    return "! " + e.Message;
-  }
-}
 
 // The halves of every cent near zero and the floats beside them, random bit patterns of every
 // size and the limits, times whole and other counts; with ',' and with another decimal
@@ -37,7 +28,7 @@ std::string Ergebnis(F&& f) {
 TEST(GerundetMalAnzahl, AsFromDoubleOfRundeFTimesTheCount) {
   std::int64_t schnell = 0;
   const auto gleich = [&](float x, double anzahl) {
-    const std::string erwartet = Ergebnis(
+    const std::string erwartet = CountOrError(
         [&] { return Currency::FromDouble(static_cast<double>(RundeF(x, 2) * static_cast<long double>(anzahl))); });
     Currency betrag;
     if (!plan::GerundetMalAnzahl(x, anzahl, betrag)) return;
@@ -81,7 +72,7 @@ TEST(GerundetMalAnzahl, AsFromDoubleOfRundeFTimesTheCount) {
 TEST(Mal, AsOperatorTimes) {
   const auto gleich = [](std::int64_t a, std::int64_t b) {
     const Currency x = Currency::FromCount(a), y = Currency::FromCount(b);
-    ASSERT_EQ(Ergebnis([&] { return plan::Mal(x, y); }), Ergebnis([&] { return x * y; })) << a << " * " << b;
+    ASSERT_EQ(CountOrError([&] { return plan::Mal(x, y); }), CountOrError([&] { return x * y; })) << a << " * " << b;
   };
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();

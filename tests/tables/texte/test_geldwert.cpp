@@ -17,6 +17,7 @@
 #include "platform/IniFunc.h"
 #include "platform/NumText.h"
 #include "tables/Geldwert.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -95,17 +96,8 @@ TEST(Zahlwert, ValuesReadTheLongWayGoTheGeneralWay) {
 // and with a decimal separator other than ',' (where a rounding up goes the general way).
 TEST(GeldGerundetF2, AsFromDoubleOfRundeF) {
   const auto gleich = [](float x) {
-    std::string erwartet, erhalten;
-    try {
-      erwartet = std::to_string(Currency::FromDouble(static_cast<double>(RundeF(x, 2))).Val);
-    } catch (const Exception& e) {
-      erwartet = "! " + e.Message;
-    }
-    try {
-      erhalten = std::to_string(GeldGerundetF2(x).Val);
-    } catch (const Exception& e) {
-      erhalten = "! " + e.Message;
-    }
+    const std::string erwartet = CountOrError([&] { return Currency::FromDouble(static_cast<double>(RundeF(x, 2))); });
+    const std::string erhalten = CountOrError([&] { return GeldGerundetF2(x); });
     ASSERT_EQ(erhalten, erwartet) << std::hexfloat << x;
   };
   const auto alle = [&](std::int64_t bis, int zufaellige) {
@@ -136,17 +128,8 @@ TEST(GeldGerundetF2, AsFromDoubleOfRundeF) {
 TEST(RundeCent, AsRundeCWithoutKind) {
   const auto gleich = [](std::int64_t count) {
     const Currency c = Currency::FromCount(count);
-    std::string erwartet, erhalten;
-    try {
-      erwartet = std::to_string(RundeC(c, 2, AnsiString()).Val);
-    } catch (const Exception& e) {
-      erwartet = "! " + e.Message;
-    }
-    try {
-      erhalten = std::to_string(RundeCent(c).Val);
-    } catch (const Exception& e) {
-      erhalten = "! " + e.Message;
-    }
+    const std::string erwartet = CountOrError([&] { return RundeC(c, 2, AnsiString()); });
+    const std::string erhalten = CountOrError([&] { return RundeCent(c); });
     ASSERT_EQ(erhalten, erwartet) << count;
   };
   const auto alle = [&](std::int64_t bis, int zufaellige) {
@@ -178,17 +161,8 @@ TEST(RundeCent, AsRundeCWithoutKind) {
 // that go the general way (with the same error).
 TEST(GeldAusFloat, AsFromDoubleOfTheFloat) {
   const auto gleich = [](float x) {
-    std::string erwartet, erhalten;
-    try {
-      erwartet = std::to_string(Currency::FromDouble(static_cast<double>(x)).Val);
-    } catch (const Exception& e) {
-      erwartet = "! " + e.Message;
-    }
-    try {
-      erhalten = std::to_string(GeldAusFloat(x).Val);
-    } catch (const Exception& e) {
-      erhalten = "! " + e.Message;
-    }
+    const std::string erwartet = CountOrError([&] { return Currency::FromDouble(static_cast<double>(x)); });
+    const std::string erhalten = CountOrError([&] { return GeldAusFloat(x); });
     ASSERT_EQ(erhalten, erwartet) << std::hexfloat << x;
   };
   // Halves of a count and the floats right beside them.
@@ -214,18 +188,11 @@ TEST(GeldAusFloat, AsFromDoubleOfTheFloat) {
 // count, or the same error where it leaves the range; counts and factors of every size,
 // the range's ends and the products right at its edges.
 TEST(MalAnzahl, AsTheProductOfCurrencies) {
-  const auto text = [](auto&& rechne) {
-    try {
-      return std::to_string(rechne().Val);
-    } catch (const Exception& e) {
-      return "! " + e.Message;
-    }
-  };
   const auto gleich = [&](std::int64_t count, int anzahl) {
     const Currency wert = Currency::FromCount(count);
-    const std::string erwartet = text([&] { return wert * Currency(anzahl); });
-    ASSERT_EQ(text([&] { return MalAnzahl(wert, anzahl); }), erwartet) << count << " x " << anzahl;
-    ASSERT_EQ(text([&] { return MalGeld(wert, Currency(anzahl)); }), erwartet) << count << " x " << anzahl;
+    const std::string erwartet = CountOrError([&] { return wert * Currency(anzahl); });
+    ASSERT_EQ(CountOrError([&] { return MalAnzahl(wert, anzahl); }), erwartet) << count << " x " << anzahl;
+    ASSERT_EQ(CountOrError([&] { return MalGeld(wert, Currency(anzahl)); }), erwartet) << count << " x " << anzahl;
   };
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -250,13 +217,6 @@ TEST(MalAnzahl, AsTheProductOfCurrencies) {
 
 // A product by any Currency: whole units the quick way, the others the general way.
 TEST(MalGeld, AsTheProductOfCurrencies) {
-  const auto text = [](auto&& rechne) {
-    try {
-      return std::to_string(rechne().Val);
-    } catch (const Exception& e) {
-      return "! " + e.Message;
-    }
-  };
   std::mt19937_64 zufall(38);
   const auto zahl = [&zufall] {
     const std::uint64_t betrag = zufall() >> (zufall() % 64);
@@ -268,12 +228,12 @@ TEST(MalGeld, AsTheProductOfCurrencies) {
     // Half of them whole units.
     if (i % 2 == 0) bc -= bc % Currency::Scale;
     const Currency b = Currency::FromCount(bc);
-    ASSERT_EQ(text([&] { return MalGeld(a, b); }), text([&] { return a * b; })) << a.Val << " x " << b.Val;
+    ASSERT_EQ(CountOrError([&] { return MalGeld(a, b); }), CountOrError([&] { return a * b; })) << a.Val << " x " << b.Val;
   }
   for (const std::int64_t bc : {std::int64_t{0}, std::int64_t{10000}, std::int64_t{-10000}, std::int64_t{15000},
                                 std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
                                 std::numeric_limits<std::int64_t>::min() + 1})
     for (const std::int64_t ac : {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1}, std::int64_t{3}})
-      ASSERT_EQ(text([&] { return MalGeld(Currency::FromCount(ac), Currency::FromCount(bc)); }),
-                text([&] { return Currency::FromCount(ac) * Currency::FromCount(bc); }));
+      ASSERT_EQ(CountOrError([&] { return MalGeld(Currency::FromCount(ac), Currency::FromCount(bc)); }),
+                CountOrError([&] { return Currency::FromCount(ac) * Currency::FromCount(bc); }));
 }
