@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,28 @@ bool SwapIn(const AnsiString& temp, const AnsiString& target) {
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
   ::unlink(temp.c_str());
   return true;
+}
+
+// Whether the regular file `st` describes holds exactly `bytes`. Only short files are read
+// for it; a longer one counts as different.
+constexpr std::size_t kVergleichBis = 64 * 1024;
+bool HaeltSchon(const AnsiString& path, const struct stat& st, std::string_view bytes) {
+  if (!S_ISREG(st.st_mode) || bytes.size() > kVergleichBis || static_cast<std::uintmax_t>(st.st_size) != bytes.size())
+    return false;
+  if (bytes.empty()) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // One byte more than expected, so that a file that grew meanwhile does not compare equal.
+  std::string gelesen(bytes.size() + 1, '\0');
+  std::size_t n = 0;
+  while (n < gelesen.size()) {
+    const ssize_t r = ::read(fd, gelesen.data() + n, gelesen.size() - n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    n += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  return n == bytes.size() && std::string_view(gelesen.data(), n) == bytes;
 }
 
 }  // namespace
@@ -174,6 +197,10 @@ void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer da
   } else if (exists && !S_ISREG(st.st_mode)) {
     fail(EISDIR);
   }
+  // A file made anew for every request often comes out as it was (the empty side files of a
+  // plain invoice): where it already holds these bytes, it stays as it is. Every reader finds
+  // the same content; a durable write still writes, as the bytes may not be on the disk yet.
+  if (dauer == Dauer::Fluechtig && exists && HaeltSchon(target, st, bytes)) return;
   const AnsiString folder = ExtractFilePath(target);
 
   static unsigned counter = 0;

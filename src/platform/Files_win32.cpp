@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -229,6 +230,18 @@ void WriteFileContent(const AnsiString& path, std::string_view bytes) {
 void ReplaceFileContent(const AnsiString& path, std::string_view bytes, Dauer dauer) {
   if (!Usable(path)) CannotCreate(path, ENOENT);
   if (DirectoryExists(path)) CannotCreate(path, EISDIR);
+  // A short file made anew for every request that already holds these bytes stays as it is
+  // (the empty side files of a plain invoice); a durable write still writes.
+  constexpr std::size_t kVergleichBis = 64 * 1024;
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  if (dauer == Dauer::Fluechtig && bytes.size() <= kVergleichBis &&
+      ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) != 0 &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && info.nFileSizeHigh == 0 &&
+      info.nFileSizeLow == bytes.size()) {
+    std::string alt;
+    int err = 0;
+    if (bytes.empty() || (ReadFileContent(path, alt, err) && alt == bytes)) return;
+  }
 
   static unsigned counter = 0;
   const AnsiString temp = path + ".tmp" + IntToStr(static_cast<long long>(::GetCurrentProcessId())) + "_" +

@@ -270,6 +270,57 @@ TEST(FileTests, ReplaceFileContentKeepsThePermissionsAndTheFolderLinux) {
   }
 }
 
+// A file made anew that already holds the same bytes stays the file it was (readers that
+// hold it open keep reading it); a file with other bytes of the same length, a longer or a
+// shorter one, or a durable write, gets a new file under the name.
+TEST(FileTests, ReplaceFileContentLeavesAFileThatHoldsTheBytesAlreadyLinux) {
+  const std::string lang(70000, 'x');
+  std::string langAnders = lang;
+  langAnders[69999] = 'y';
+  struct Fall {
+    const char* name;
+    std::string alt, neu;
+    Dauer dauer;
+    bool bleibt;
+  } faelle[] = {
+      {"empty for empty", "", "", Dauer::Fluechtig, true},
+      {"same text", "Zeile 1\r\nZeile 2\r\n", "Zeile 1\r\nZeile 2\r\n", Dauer::Fluechtig, true},
+      {"same length, last byte differs", "abcdef", "abcdeg", Dauer::Fluechtig, false},
+      {"same length, first byte differs", "abcdef", "xbcdef", Dauer::Fluechtig, false},
+      {"empty for text", "", "neu", Dauer::Fluechtig, false},
+      {"text for empty", "alt", "", Dauer::Fluechtig, false},
+      {"longer", "abc", "abcd", Dauer::Fluechtig, false},
+      {"long, last byte differs", lang, langAnders, Dauer::Fluechtig, false},
+      {"durable write of the same bytes", "abc", "abc", Dauer::Bestaendig, false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    TempDir dir;
+    const AnsiString datei = dir.write("FktBegr.txt", f.alt);
+    struct stat vorher {};
+    ASSERT_EQ(::stat(datei.c_str(), &vorher), 0);
+    ReplaceFileContent(datei, f.neu, f.dauer);
+    EXPECT_EQ(ReadFileBytes(datei), f.neu);
+    struct stat nachher {};
+    ASSERT_EQ(::stat(datei.c_str(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino == vorher.st_ino, f.bleibt);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path().c_str()))
+      names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"FktBegr.txt"}));
+  }
+  // Through a link, the file it names is compared.
+  TempDir dir;
+  const AnsiString echt = dir.write("echt.txt", "gleich");
+  ASSERT_TRUE(MakeSymlink(echt, dir.file("link.txt")));
+  ReplaceFileContent(dir.file("link.txt"), "gleich", Dauer::Fluechtig);
+  ReplaceFileContent(dir.file("link.txt"), "anders", Dauer::Fluechtig);
+  EXPECT_EQ(ReadFileBytes(echt), "anders");
+  struct stat lst {};
+  ASSERT_EQ(::lstat(dir.file("link.txt").c_str(), &lst), 0);
+  EXPECT_TRUE(S_ISLNK(lst.st_mode));
+}
+
 // A reader of a file replaced again and again always finds it whole: the old bytes or the
 // new ones, never a missing or a partly written file.
 TEST(FileTests, AReplacedFileIsAlwaysWholeForAReaderLinux) {
