@@ -744,7 +744,7 @@ int main(int argc, char** argv) {
       "         [--single-lookups-lib LIB] [--documents NAME,...] [--documents-patients N] [--rounds N]\n"
       "         [--memory-requests N] [--memory-positions N] [--patients N] [--only documents|basics]";
   std::string libPath, stateDir, demo, only, singleLibPath, documents;
-  int patients = 200, rounds = 5, docPatients = 4;
+  int patients = 200, rounds = 20, docPatients = 4;
   long memoryRequests = 100000;
   int memoryPositions = 10;
   std::vector<int> positions{50, 500, 2000};
