@@ -172,6 +172,9 @@ if [ "$(id -u)" = 0 ]; then
   caps=-dac_override,-dac_read_search,-fowner
   no_file_rights=(setpriv --inh-caps="$caps" --bounding-set="$caps" --)
 fi
+# The plain form writes an empty list file; one that is there already as it would be written
+# stays, so it goes first and the table must make it anew.
+rm -f "$work/FktBegr.txt"
 chmod a-w "$work"
 fill_ro() { "${no_file_rights[@]}" "$tmp/bin/tplmerge-fill" "$@"; }
 got=0

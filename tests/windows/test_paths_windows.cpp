@@ -81,3 +81,23 @@ TEST(PathsWindows, AFileHeldOpenByAnotherProgramKeepsItsBytes) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1u) << "a temporary file stayed beside the picture";
 }
+
+// A file made anew for a request that already holds the bytes stays as it is, even while a
+// viewer holds it open; other bytes still need the replace, which the viewer refuses.
+TEST(PathsWindows, AFileMadeAnewThatHoldsTheBytesAlreadyStays) {
+  TempDir dir;
+  const AnsiString file = dir.write("FktBegr.txt", "Zeile\r\n");
+  const HANDLE held = ::CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ReplaceFileContent(file, "Zeile\r\n", Dauer::Fluechtig);
+  const std::string message = MessageOf<EInOutError>([&] { ReplaceFileContent(file, "Zeile\r\r", Dauer::Fluechtig); });
+  ::CloseHandle(held);
+  EXPECT_EQ(message.rfind("Cannot create file \"" + file + "\". ", 0), 0u) << message;
+  EXPECT_EQ(ReadFileBytes(file), "Zeile\r\n");
+  ReplaceFileContent(file, "Zeile\r\r", Dauer::Fluechtig);
+  EXPECT_EQ(ReadFileBytes(file), "Zeile\r\r");
+  const AnsiString leer = dir.write("ELabPos.txt", "");
+  ReplaceFileContent(leer, "", Dauer::Fluechtig);
+  EXPECT_EQ(ReadFileBytes(leer), "");
+}

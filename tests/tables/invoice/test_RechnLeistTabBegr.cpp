@@ -390,6 +390,17 @@ TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshownLinux) {
   const AnsiString alt = datei("FktBegr.txt");
   ASSERT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
   {
+    // The file already holds what the table writes: it stays and counts as written.
+    OhneDateirechte ohne;
+    NurLesen nurLesen(workDir());
+    EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
+    EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  }
+  // A second justification: the list the table writes now differs from the file.
+  exec("UPDATE rechnung SET re_betrag = 20 WHERE re_rechn_nr = 100");
+  add({.nr = "02", .begr = 8});
+  open();
+  {
     OhneDateirechte ohne;
     NurLesen nurLesen(workDir());
     EXPECT_EQ(ask("#RechnLeistTabE#").kind, 2);
@@ -404,7 +415,10 @@ TEST_F(Begruendungen, AFailedWriteAnswersKind2AndLeavesTheOldFileUnshownLinux) {
   EXPECT_EQ(datei("FktBegr.txt"), alt);
   EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, ""}));
   EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
-  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  const AnsiString neu = datei("FktBegr.txt");
+  EXPECT_NE(neu, alt);
+  EXPECT_NE(neu.find(Cp("Zeitaufwand")), AnsiString::npos);
+  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, neu}));
   EXPECT_EQ(messages->size(), 0u);
 }
 
@@ -417,6 +431,16 @@ TEST_F(Begruendungen, ASideFileHeldOpenAnswersKind2AndLeavesTheOldFileUnshownWin
   const AnsiString alt = datei("FktBegr.txt");
   ASSERT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
   {
+    // The file already holds what the table writes: it stays and counts as written.
+    const HeldOpen reader(work->file("FktBegr.txt"));
+    EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
+    EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  }
+  // A second justification: the list the table writes now differs from the file.
+  exec("UPDATE rechnung SET re_betrag = 20 WHERE re_rechn_nr = 100");
+  add({.nr = "02", .begr = 8});
+  open();
+  {
     const HeldOpen reader(work->file("FktBegr.txt"));
     EXPECT_EQ(ask("#RechnLeistTabE#").kind, 2);
   }
@@ -428,7 +452,9 @@ TEST_F(Begruendungen, ASideFileHeldOpenAnswersKind2AndLeavesTheOldFileUnshownWin
   EXPECT_EQ(datei("FktBegr.txt"), alt);
   EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, ""}));
   EXPECT_EQ(ask("#RechnLeistTabE#").kind, 1);
-  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, alt}));
+  const AnsiString neu = datei("FktBegr.txt");
+  EXPECT_NE(neu.find(Cp("Zeitaufwand")), AnsiString::npos);
+  EXPECT_EQ(ask("#RechnBergruendungen#"), (Answer{1, neu}));
   EXPECT_EQ(messages->size(), 0u);
 }
 
