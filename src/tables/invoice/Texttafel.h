@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -61,12 +62,32 @@ class Plaetze {
   std::size_t maske_ = 0;
 };
 
-// FNV-1a of the bytes, its high half folded into the low one.
-inline std::uint32_t TextHash(std::string_view s) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+// A hash of a short text (its length included), eight bytes at a time: the last bytes as
+// two four-byte words that may overlap, or the first, middle and last of fewer than four.
+inline std::uint64_t TextHash64(std::string_view s) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = s.size() * kMul;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + n - 4, sizeof b);
+    h = (h ^ ((static_cast<std::uint64_t>(a) << 32) | b)) * kMul;
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])); };
+    h = (h ^ ((byte(0) << 16) | (byte(n >> 1) << 8) | byte(n - 1))) * kMul;
+  }
+  return h ^ (h >> 32);
 }
+
+inline std::uint32_t TextHash(std::string_view s) { return static_cast<std::uint32_t>(TextHash64(s)); }
 
 inline std::uint32_t ZahlHash(int key) {
   const std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * 0x9E3779B97F4A7C15ull;
