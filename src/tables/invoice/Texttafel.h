@@ -64,7 +64,7 @@ class Plaetze {
 
 // A hash of a short text (its length included), eight bytes at a time: the last bytes as
 // two four-byte words that may overlap, or the first, middle and last of fewer than four.
-inline std::uint64_t TextHash64(std::string_view s) {
+[[gnu::always_inline]] inline std::uint64_t TextHash64(std::string_view s) {
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
   std::uint64_t h = s.size() * kMul;
   const char* p = s.data();
@@ -108,16 +108,21 @@ class Texttafel {
   }
   // Lays down `key` with a value made by Wert{}, unless it is there already: its value, and
   // whether it is new.
-  std::pair<Wert*, bool> Lege(std::string_view key) {
+  // The search is inlined at its callers, once per position; the new entry is not.
+  [[gnu::always_inline]] std::pair<Wert*, bool> Lege(std::string_view key) {
     const std::uint32_t h = tafel_detail::TextHash(key);
     const std::uint32_t nr = plaetze_.Finde(h, h, [&](std::uint32_t e) { return rohwerte::Gleich(eintraege_[e].key, key); });
     if (nr != 0) return {&eintraege_[nr - 1].wert, false};
-    eintraege_.push_back(Eintrag{AnsiString(key), Wert{}});
-    plaetze_.Setze(h, h, static_cast<std::uint32_t>(eintraege_.size()), eintraege_.size() - 1);
-    return {&eintraege_.back().wert, true};
+    return {Neu(key, h), true};
   }
 
  private:
+  [[gnu::noinline]] Wert* Neu(std::string_view key, std::uint32_t h) {
+    eintraege_.push_back(Eintrag{AnsiString(key), Wert{}});
+    plaetze_.Setze(h, h, static_cast<std::uint32_t>(eintraege_.size()), eintraege_.size() - 1);
+    return &eintraege_.back().wert;
+  }
+
   struct Eintrag {
     AnsiString key;
     Wert wert;
