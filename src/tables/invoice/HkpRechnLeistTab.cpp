@@ -284,6 +284,7 @@ void HkpTabelle::Positionen(const Plan& plan) {
     // Each number goes to the supply once, when it is first seen here: the supply would
     // answer a number noted before as not new, the way the second one is found here.
     Texttafel<bool> gesehen;
+    gesehen.Reserviere(static_cast<std::size_t>(pos.RecordCount()));
     for (pos.First(); !pos.Eof(); pos.Next()) {
       zeile.Neu();
       const std::string_view ziffer = ziffern.emplace_back(zeile.Text(kZiffer, halde));

@@ -36,9 +36,15 @@ class Plaetze {
       if (p.tag == tag && gleich(p.nr - 1)) return p.nr;
     }
   }
+  // Room for `anzahl` entries without growing.
+  void Reserviere(std::size_t anzahl) {
+    std::size_t groesse = plaetze_.empty() ? 64 : plaetze_.size();
+    while ((anzahl + 1) * 2 > groesse) groesse *= 2;
+    if (groesse > plaetze_.size()) Wachse(groesse);
+  }
   // Puts entry `nr - 1` in, one of `anzahl` before it (it is not there yet).
   void Setze(std::uint32_t start, std::uint32_t tag, std::uint32_t nr, std::size_t anzahl) {
-    if ((anzahl + 1) * 2 > plaetze_.size()) Wachse();
+    if ((anzahl + 1) * 2 > plaetze_.size()) Wachse(plaetze_.empty() ? 64 : plaetze_.size() * 2);
     Einsetzen(Platz{start, tag, nr});
   }
 
@@ -50,8 +56,8 @@ class Plaetze {
       return;
     }
   }
-  void Wachse() {
-    std::vector<Platz> alt(plaetze_.empty() ? 64 : plaetze_.size() * 2);
+  void Wachse(std::size_t groesse) {
+    std::vector<Platz> alt(groesse);
     alt.swap(plaetze_);
     maske_ = plaetze_.size() - 1;
     for (const Platz& p : alt)
@@ -108,6 +114,11 @@ class Texttafel {
   }
   // Lays down `key` with a value made by Wert{}, unless it is there already: its value, and
   // whether it is new.
+  // Room for `anzahl` keys without growing.
+  void Reserviere(std::size_t anzahl) {
+    plaetze_.Reserviere(anzahl);
+    eintraege_.reserve(anzahl);
+  }
   // The search is inlined at its callers, once per position; the new entry is not.
   [[gnu::always_inline]] std::pair<Wert*, bool> Lege(std::string_view key) {
     const std::uint32_t h = tafel_detail::TextHash(key);
