@@ -75,9 +75,11 @@ inline Currency GeldAusFloat(float x) {
 // double lies within 2^-52 of it, relatively, far below half a count, so FromDouble gives
 // the cents back as counts. Larger values, NaN and the infinities, and a rounding up where
 // RundeF reads its half unit as a text of another decimal separator go the general way.
+// The float's 24 bits times 1000 (10 bits) are exact in a double, so the product, its
+// whole part and the bound need no wider type (and no change of the FPU's rounding mode).
 inline Currency GeldGerundetF2(float x) {
-  const long double v = std::fabs(static_cast<long double>(x) * 1000.0L);
-  if (v < 1e12L) {
+  const double v = std::fabs(static_cast<double>(x) * 1000.0);
+  if (v < 1e12) {
     const auto ganz = static_cast<std::uint64_t>(v);
     const bool auf = ganz % 10 > 4;
     if (!auf || FormatSettings().DecimalSeparator == ',') {

@@ -281,10 +281,18 @@ void HkpTabelle::Positionen(const Plan& plan) {
   std::vector<std::string_view> ziffern;
   if (voll()) {
     ziffern.reserve(static_cast<std::size_t>(pos.RecordCount()));
+    // Each number goes to the supply once, when it is first seen here: the supply would
+    // answer a number noted before as not new, the way the second one is found here.
+    Texttafel<bool> gesehen;
+    gesehen.Reserviere(static_cast<std::size_t>(pos.RecordCount()));
     for (pos.First(); !pos.Eof(); pos.Next()) {
       zeile.Neu();
       const std::string_view ziffer = ziffern.emplace_back(zeile.Text(kZiffer, halde));
-      if (!vorrat.Text(d_.TableBema, ziffer)) mehrfach.Lege(ziffer);
+      const auto [zweiter, neu] = gesehen.Lege(ziffer);
+      if (!neu || !vorrat.Text(d_.TableBema, ziffer)) {
+        if (!*zweiter) mehrfach.Lege(ziffer);
+        *zweiter = true;
+      }
     }
   }
   vorrat.Hole();

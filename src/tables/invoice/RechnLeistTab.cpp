@@ -234,12 +234,14 @@ class Positionen {
     if (q.FieldCount() > 0) ergebnis_.emplace(q.Fields(0));
     zeilen_.reserve(static_cast<std::size_t>(q.RecordCount()));
     Leser leser(s);
+    alleGelesen_ = true;
     for (q.First(); !q.Eof(); q.Next()) {
       leser.Neu();
       try {
         zeilen_.emplace_back(std::in_place, leser, stand_);
       } catch (const Exception&) {
         zeilen_.emplace_back();
+        alleGelesen_ = false;
       }
     }
   }
@@ -247,12 +249,25 @@ class Positionen {
   const Position* Zeile(std::size_t i) const {
     return i < zeilen_.size() && zeilen_[i] ? &*zeilen_[i] : nullptr;
   }
+  // `schritt(i)` for every row: by number when every row was read, so that the query stays
+  // after its last row, where the read left it and where a walk through it ends; else in a
+  // walk through the query, whose rows not read here are read in place.
+  template <typename Schritt>
+  void JedeZeile(TPSQLQuery& q, Schritt&& schritt) const {
+    if (alleGelesen_) {
+      for (std::size_t i = 0; i < zeilen_.size(); ++i) schritt(i);
+      return;
+    }
+    std::size_t i = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++i) schritt(i);
+  }
   Lesestand& Stand() { return stand_; }
 
  private:
   std::optional<TField> ergebnis_;  // keeps the result the texts point into
   Lesestand stand_;
   std::vector<std::optional<Position>> zeilen_;
+  bool alleGelesen_ = false;
 };
 
 class RechnTabelle {
@@ -364,10 +379,25 @@ class RechnTabelle {
   // Once the lookups are served from memory, the number found for a catalogue number is
   // kept for the other positions with it. The text is valid until the next call.
   const AnsiString& DruckNr(const Position& p, bool mitBbz);
-  std::array<Texttafel<AnsiString>, 3> druckNrn_;
+  // Per catalogue the numbers the positions name (laid down while the lookups are
+  // collected), with the print number once it is known.
+  std::array<Texttafel<std::optional<AnsiString>>, 3> druckNrn_;
   AnsiString druckNr_;
-  // Remark lines of a position at the given width; only remarks meant for invoices.
-  void Bemerkung(const Position& p, signed char breite);
+  // Remark lines of a position, 30 wide for a fee position, 50 for a laboratory one; only
+  // remarks meant for invoices. Once the lookups are served from memory, the lines of a
+  // remark id are kept per kind (the ids are laid down while the lookups are collected)
+  // and the remark query is not opened again for them.
+  enum BemerkArt : std::size_t { kBemerkHonorar, kBemerkLabor };
+  void Bemerkung(const Position& p, BemerkArt art);
+  // The lines of the current position: bemerkung_ or the ones kept for its id.
+  const TStringList& Bemerkungen() const { return *bemerkZeilen_; }
+  // The remark query is left open on the last remark a position asked for, as if each had
+  // opened it; a kept remark opened it only the first time.
+  void BemerkungZurueck();
+  const TStringList* bemerkZeilen_ = &bemerkung_;
+  std::array<Zahltafel<std::optional<TStringList>>, 2> bemerkGemerkt_;
+  int bemerkGefragt_ = 0;  // the remark id a position asked for last (0: none)
+  int bemerkOffen_ = 0;    // the one the remark query was last opened for
   void Beschreibung(const Position& p);
   // The teeth lines of the position; a text among the last few keeps its lines.
   void Zaehne(const Position& p) {
@@ -478,6 +508,18 @@ void RechnTabelle::Baue(int rechnNr) {
   TLookupVorrat vorrat(d_);
   VorratSammeln(spalten, vorrat);
   vorrat_ = &vorrat;
+  // A table that fails on the way leaves the remark query where the positions before had
+  // it, too, served from the supply as long as it lives; its own failure is the one that
+  // counts.
+  struct BemerkungWieder {
+    RechnTabelle& t;
+    ~BemerkungWieder() {
+      try {
+        t.BemerkungZurueck();
+      } catch (...) {
+      }
+    }
+  } bemerkungWieder{*this};
 
   // A row the first walk could not read is read here, where its failure belongs.
   std::optional<Position> ungelesen;
@@ -493,25 +535,24 @@ void RechnTabelle::Baue(int rechnNr) {
   };
 
   if (!nurLaborM_) {
-    std::size_t i = 0;
-    for (q.First(); !q.Eof(); q.Next(), ++i) {
-      if (!IstHonorar(art(i))) continue;
+    positionen_.JedeZeile(q, [&](std::size_t i) {
+      if (!IstHonorar(art(i))) return;
       const Position& p = zeile(i);
-      if ((p.art == 3 && SameText(p.ziffer, "KFO")) || SameText(p.ziffer, "ident_fb")) continue;
+      if ((p.art == 3 && SameText(p.ziffer, "KFO")) || SameText(p.ziffer, "ident_fb")) return;
       Honorarposition(p);
       VorratHolen();
-    }
+    });
     Honorarsumme();
     if (summenS_) Zwischensummen();
   }
 
   labor_ = Currency();
-  std::size_t i = 0;
-  for (q.First(); !q.Eof(); q.Next(), ++i) {
-    if (IstHonorar(art(i))) continue;
+  positionen_.JedeZeile(q, [&](std::size_t i) {
+    if (IstHonorar(art(i))) return;
     Laborposition(zeile(i));
     VorratHolen();
-  }
+  });
+  BemerkungZurueck();
   gesamt_ += eigenlaborSumme_ + labor0Summe_ + gozListeSumme_;
   Laborsumme();
   const Currency beleg = KfoBeleg(rechnNr);
@@ -540,16 +581,13 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
   TPSQLQuery& q = d_.TableBehandlung;
   AnsiString zifferGelesen;
   char katalogGelesen = 0;
-  // Neighbouring positions often share a key; one noted just before is noted already
-  // (the supply keeps each key once), so it is not handed in again.
-  std::optional<int> begrVorher, beschrVorher, bemerkVorher;
-  const auto zahl = [&vorrat](TPSQLQuery& lookup, int key, std::optional<int>& vorher) {
-    if (vorher == key) return false;
-    vorher = key;
-    return vorrat.Zahl(lookup, key);
+  // Each key goes to the supply once, when it is first seen here: the supply would answer
+  // a key noted before as not new, the way a key seen before is found here.
+  Zahltafel<bool> begrGesehen, beschrGesehen;
+  const auto zahl = [&vorrat](TPSQLQuery& lookup, int key, Zahltafel<bool>& gesehen) {
+    return gesehen.Lege(key).second && vorrat.Zahl(lookup, key);
   };
-  std::size_t i = 0;
-  for (q.First(); !q.Eof(); q.Next(), ++i) {
+  positionen_.JedeZeile(q, [&](std::size_t i) {
     const Position* p = positionen_.Zeile(i);
     // A row the first walk could not read has its keys read in place.
     if (p == nullptr) {
@@ -562,30 +600,35 @@ void RechnTabelle::VorratSammeln(const TSpalten& s, TLookupVorrat& vorrat) {
     const char katalog = p ? p->katalog : katalogGelesen;
     const bool honorar = IstHonorar(art);
     if (honorar) {
-      if (nurLaborM_ || (art == 3 && SameText(ziffer, "KFO")) || SameText(ziffer, "ident_fb")) continue;
-      zahl(d_.TableFBegrListe, p ? p->begrId : s[kBegrId].AsInteger(), begrVorher);
+      if (nurLaborM_ || (art == 3 && SameText(ziffer, "KFO")) || SameText(ziffer, "ident_fb")) return;
+      zahl(d_.TableFBegrListe, p ? p->begrId : s[kBegrId].AsInteger(), begrGesehen);
     } else if (formE() && LetzteZiffer(art) == '0') {
-      continue;
+      return;
     }
+    // The catalogue numbers are laid down for their print numbers, each new one noted.
     if (!ziffer.empty()) {
-      if (katalog == '1') vorrat.Text(d_.TableGoz, ziffer);
-      else if (katalog == '0') vorrat.Text(d_.TableBema, ziffer);
-      else if (katalog == '2' && honorar) vorrat.Text(d_.TableBbz, ziffer);
+      TPSQLQuery* katalogTabelle = nullptr;
+      if (katalog == '1') katalogTabelle = &d_.TableGoz;
+      else if (katalog == '0') katalogTabelle = &d_.TableBema;
+      else if (katalog == '2' && honorar) katalogTabelle = &d_.TableBbz;
+      if (katalogTabelle != nullptr && druckNrn_[static_cast<std::size_t>(katalog - '0')].Lege(ziffer).second)
+        vorrat.Text(*katalogTabelle, ziffer);
     }
     const int beschrId = p ? p->beschrId : s[kBeschrId].AsInteger();
-    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrVorher)) beschrMehrfach_.Lege(beschrId);
+    if (!zahl(d_.TableIdLeistBeschr, beschrId, beschrGesehen)) beschrMehrfach_.Lege(beschrId);
     const int bemerk = p ? p->bemerkId : s[kBemerkId].AsInteger();
-    if (bemerk > 0) zahl(d_.TableBemerk, bemerk, bemerkVorher);
-  }
+    if (bemerk > 0 && bemerkGemerkt_[honorar ? kBemerkHonorar : kBemerkLabor].Lege(bemerk).second)
+      vorrat.Zahl(d_.TableBemerk, bemerk);
+  });
 }
 
 const AnsiString& RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
   if (p.ziffer.empty()) return p.ziffer;
   if (p.katalog == 0 || (p.katalog == '2' && !mitBbz)) return p.ziffer;
   const auto k = static_cast<std::size_t>(p.katalog - '0');
-  auto& bekannt = druckNrn_[k];
-  if (beschrBedient_)
-    if (const AnsiString* gefunden = bekannt.Finde(p.ziffer)) return gefunden->empty() ? p.ziffer : *gefunden;
+  // The numbers are laid down beforehand; one found there is kept once it was looked up.
+  std::optional<AnsiString>* gemerkt = beschrBedient_ ? druckNrn_[k].Lege(p.ziffer).first : nullptr;
+  if (gemerkt != nullptr && *gemerkt) return (*gemerkt)->empty() ? p.ziffer : **gemerkt;
   druckNr_.clear();
   if (p.katalog == '1') {
     if (d_.SucheGoz(p.ziffer)) gozDruck_[0].AsString(druckNr_);
@@ -594,23 +637,45 @@ const AnsiString& RechnTabelle::DruckNr(const Position& p, bool mitBbz) {
   } else {
     if (d_.SucheBbz(p.ziffer)) bbzDruck_[0].AsString(druckNr_);
   }
-  if (beschrBedient_)
-    if (const auto [wert, neu] = bekannt.Lege(p.ziffer); neu) *wert = druckNr_;
+  if (gemerkt != nullptr) *gemerkt = druckNr_;
   return druckNr_.empty() ? p.ziffer : druckNr_;
 }
 
-void RechnTabelle::Bemerkung(const Position& p, signed char breite) {
+void RechnTabelle::Bemerkung(const Position& p, BemerkArt art) {
+  bemerkZeilen_ = &bemerkung_;
   if (bemerkung_.Count() > 0) bemerkung_.Clear();
   if (p.bemerkId <= 0) return;
+  bemerkGefragt_ = p.bemerkId;
+  std::optional<TStringList>* gemerkt = nullptr;
+  if (beschrBedient_) {
+    gemerkt = bemerkGemerkt_[art].Lege(p.bemerkId).first;
+    if (*gemerkt) {
+      bemerkZeilen_ = &**gemerkt;
+      return;
+    }
+  }
   TPSQLQuery& b = d_.TableBemerk;
   b.Close();
   b.Params(0).SetAsInteger(p.bemerkId);
+  bemerkOffen_ = p.bemerkId;
   b.Open();
+  // A failure on the way leaves the table, and with it what is kept here.
+  TStringList& zeilen = gemerkt != nullptr ? gemerkt->emplace() : bemerkung_;
+  bemerkZeilen_ = &zeilen;
   if (!bemerk_[kFuerRechnung].AsBoolean()) return;
   // Read into the room of the remark before; only a text with a "^ " mark is cut.
   bemerk_[kBemerkText].AsString(bemerkText_);
   if (bemerkText_.find("^ ") != AnsiString::npos) bemerkText_ = v_.TextTrennen(bemerkText_);
-  v_.TextUmbruchListe(bemerkText_, &bemerkung_, breite);
+  v_.TextUmbruchListe(bemerkText_, &zeilen, art == kBemerkHonorar ? 30 : 50);
+}
+
+void RechnTabelle::BemerkungZurueck() {
+  if (bemerkGefragt_ == bemerkOffen_) return;
+  TPSQLQuery& b = d_.TableBemerk;
+  b.Close();
+  b.Params(0).SetAsInteger(bemerkGefragt_);
+  bemerkOffen_ = bemerkGefragt_;
+  b.Open();
 }
 
 void RechnTabelle::Beschreibung(const Position& p) {
@@ -670,8 +735,8 @@ void RechnTabelle::Honorarposition(const Position& p) {
   Zaehne(p);
   const AnsiString& druckNr = DruckNr(p, true);
   Begruendung(p);
-  Bemerkung(p, 30);
-  if (!p.zahn.empty() && p.ziffer.empty() && bemerkung_.Count() == 0 && !Zahn(0).empty()) ersterZahnLeer_ = true;
+  Bemerkung(p, kBemerkHonorar);
+  if (!p.zahn.empty() && p.ziffer.empty() && Bemerkungen().Count() == 0 && !Zahn(0).empty()) ersterZahnLeer_ = true;
   Beschreibung(p);
 
   const Currency einfach = p.einfachwert();
@@ -679,7 +744,7 @@ void RechnTabelle::Honorarposition(const Position& p) {
   // A negative kind has no subtotal.
   if (p.art >= 0 && p.art < static_cast<int>(zwischen_.size())) zwischen_[static_cast<std::size_t>(p.art)] += betrag;
 
-  if (bemerkung_.Count() > 0 || !p.ziffer.empty()) {
+  if (Bemerkungen().Count() > 0 || !p.ziffer.empty()) {
     if (p.datum == letztesDatum_) {
       datumText_.clear();
     } else {
@@ -704,9 +769,10 @@ void RechnTabelle::Honorarposition(const Position& p) {
   }
   for (int i = 0; i < begruendung_.Count(); ++i)
     Folge(out_, "", NaechsterZahn(), i == 0 ? d_.BegruendVZ : AnsiString(), begruendung_[i]);
-  for (int i = 0; i < bemerkung_.Count(); ++i) {
+  const TStringList& bemerkung = Bemerkungen();
+  for (int i = 0; i < bemerkung.Count(); ++i) {
     const std::string_view zahn = NaechsterZahn();
-    Folge(out_, datumText_, zahn, i == 0 ? d_.BemerkVZ : AnsiString(), bemerkung_[i]);
+    Folge(out_, datumText_, zahn, i == 0 ? d_.BemerkVZ : AnsiString(), bemerkung[i]);
     datumText_.clear();
   }
   while (naechsterZahn_ < kZeilen && !Zahn(static_cast<std::size_t>(naechsterZahn_)).empty())
@@ -754,7 +820,7 @@ void RechnTabelle::Laborposition(const Position& p) {
   Zaehne(p);
   Beschreibung(p);
   const AnsiString& druckNr = DruckNr(p, false);
-  Bemerkung(p, 50);
+  Bemerkung(p, kBemerkLabor);
   const Currency einfach = p.einfachwert();
 
   if (!laborKopf_ && !eigenlabor && !nurLaborM_) {
@@ -785,7 +851,7 @@ void RechnTabelle::Laborposition(const Position& p) {
         formE() && !eigenlabor ? AnsiString() : Geld(einfach), "", p.anzahlText, Geld(betrag));
   for (std::size_t i = 1; i < 5 && (!Zahn(i).empty() || !BeschrZeile(i).empty()); ++i)
     Folge(ziel, "", Zahn(i), BeschrZeile(i));
-  for (const AnsiString& z : bemerkung_.Lines()) Folge(ziel, "", "", z);
+  for (const AnsiString& z : Bemerkungen().Lines()) Folge(ziel, "", "", z);
 }
 
 void RechnTabelle::Laborsumme() {

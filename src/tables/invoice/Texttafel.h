@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,9 +36,15 @@ class Plaetze {
       if (p.tag == tag && gleich(p.nr - 1)) return p.nr;
     }
   }
+  // Room for `anzahl` entries without growing.
+  void Reserviere(std::size_t anzahl) {
+    std::size_t groesse = plaetze_.empty() ? 64 : plaetze_.size();
+    while ((anzahl + 1) * 2 > groesse) groesse *= 2;
+    if (groesse > plaetze_.size()) Wachse(groesse);
+  }
   // Puts entry `nr - 1` in, one of `anzahl` before it (it is not there yet).
   void Setze(std::uint32_t start, std::uint32_t tag, std::uint32_t nr, std::size_t anzahl) {
-    if ((anzahl + 1) * 2 > plaetze_.size()) Wachse();
+    if ((anzahl + 1) * 2 > plaetze_.size()) Wachse(plaetze_.empty() ? 64 : plaetze_.size() * 2);
     Einsetzen(Platz{start, tag, nr});
   }
 
@@ -49,8 +56,8 @@ class Plaetze {
       return;
     }
   }
-  void Wachse() {
-    std::vector<Platz> alt(plaetze_.empty() ? 64 : plaetze_.size() * 2);
+  void Wachse(std::size_t groesse) {
+    std::vector<Platz> alt(groesse);
     alt.swap(plaetze_);
     maske_ = plaetze_.size() - 1;
     for (const Platz& p : alt)
@@ -61,12 +68,32 @@ class Plaetze {
   std::size_t maske_ = 0;
 };
 
-// FNV-1a of the bytes, its high half folded into the low one.
-inline std::uint32_t TextHash(std::string_view s) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+// A hash of a short text (its length included), eight bytes at a time: the last bytes as
+// two four-byte words that may overlap, or the first, middle and last of fewer than four.
+[[gnu::always_inline]] inline std::uint64_t TextHash64(std::string_view s) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = s.size() * kMul;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + n - 4, sizeof b);
+    h = (h ^ ((static_cast<std::uint64_t>(a) << 32) | b)) * kMul;
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t k) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])); };
+    h = (h ^ ((byte(0) << 16) | (byte(n >> 1) << 8) | byte(n - 1))) * kMul;
+  }
+  return h ^ (h >> 32);
 }
+
+inline std::uint32_t TextHash(std::string_view s) { return static_cast<std::uint32_t>(TextHash64(s)); }
 
 inline std::uint32_t ZahlHash(int key) {
   const std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * 0x9E3779B97F4A7C15ull;
@@ -87,16 +114,26 @@ class Texttafel {
   }
   // Lays down `key` with a value made by Wert{}, unless it is there already: its value, and
   // whether it is new.
-  std::pair<Wert*, bool> Lege(std::string_view key) {
+  // Room for `anzahl` keys without growing.
+  void Reserviere(std::size_t anzahl) {
+    plaetze_.Reserviere(anzahl);
+    eintraege_.reserve(anzahl);
+  }
+  // The search is inlined at its callers, once per position; the new entry is not.
+  [[gnu::always_inline]] std::pair<Wert*, bool> Lege(std::string_view key) {
     const std::uint32_t h = tafel_detail::TextHash(key);
     const std::uint32_t nr = plaetze_.Finde(h, h, [&](std::uint32_t e) { return rohwerte::Gleich(eintraege_[e].key, key); });
     if (nr != 0) return {&eintraege_[nr - 1].wert, false};
-    eintraege_.push_back(Eintrag{AnsiString(key), Wert{}});
-    plaetze_.Setze(h, h, static_cast<std::uint32_t>(eintraege_.size()), eintraege_.size() - 1);
-    return {&eintraege_.back().wert, true};
+    return {Neu(key, h), true};
   }
 
  private:
+  [[gnu::noinline]] Wert* Neu(std::string_view key, std::uint32_t h) {
+    eintraege_.push_back(Eintrag{AnsiString(key), Wert{}});
+    plaetze_.Setze(h, h, static_cast<std::uint32_t>(eintraege_.size()), eintraege_.size() - 1);
+    return &eintraege_.back().wert;
+  }
+
   struct Eintrag {
     AnsiString key;
     Wert wert;

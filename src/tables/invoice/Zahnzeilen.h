@@ -13,6 +13,7 @@
 
 #include "platform/AnsiString.h"
 #include "tables/Rohwerte.h"
+#include "tables/invoice/Texttafel.h"
 
 template <std::size_t Zeilen, std::size_t N = 16>
 class Zahnzeilen {
@@ -57,12 +58,7 @@ class Zahnzeilen {
   }
 
  private:
-  // FNV-1a of the bytes and the length.
-  static std::uint64_t Hash(std::string_view s) {
-    std::uint64_t h = 0xcbf29ce484222325ull ^ s.size();
-    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    return h;
-  }
+  static std::uint64_t Hash(std::string_view s) { return tafel_detail::TextHash64(s); }
   struct Eintrag {
     AnsiString text;
     Umbruch umbruch;

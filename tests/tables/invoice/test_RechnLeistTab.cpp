@@ -219,6 +219,63 @@ TEST_F(RechnLeistTab, PositionsThatShareADescriptionPrintItAtEachOfThem) {
   EXPECT_EQ(messages->size(), 0u);
 }
 
+// Positions that share a remark print it at each of them, at the width of their part (a
+// remark not meant for invoices at none), and the remark query is left on the remark the
+// last position asked for, which later values read.
+TEST_F(RechnLeistTab, PositionsThatShareARemarkPrintItAtEachOfThem) {
+  rechnung("60");
+  data().BemerkVZ = "*";
+  exec("INSERT INTO bemerk_liste (id_bemerk, bemerk, rechnung) VALUES "
+       "(11, 'Kontrolle in sechs Monaten vereinbart, Patient einverstanden', true), (12, 'nur intern', false)");
+  add({.nr = "01", .bemerkId = 11});
+  add({.nr = "02", .bemerkId = 12});
+  add({.nr = "03", .bemerkId = 11});
+  add({.art = 9, .nr = "L1", .kat = "2", .bemerkId = 11});
+  add({.art = 10, .nr = "L2", .kat = "2", .bemerkId = 12});
+  add({.art = 10, .nr = "L3", .kat = "2", .bemerkId = 11});
+  open();
+  const std::string honorar[] = {"                                *Kontrolle in sechs Monaten",
+                                 "                                vereinbart, Patient",
+                                 "                                einverstanden"};
+  const std::string labor[] = {"                                Kontrolle in sechs Monaten vereinbart, Patient",
+                               "                                einverstanden"};
+  EXPECT_EQ(ask("#RechnLeistTab#"),
+            (Answer{1, Tabelle({
+                           kKopf,
+                           strichLang,
+                           "01.02.24               01                                         10,00 1,0     1    10,00",
+                           honorar[0],
+                           honorar[1],
+                           honorar[2],
+                           "                       02                                         10,00 1,0     1    10,00",
+                           "                       03                                         10,00 1,0     1    10,00",
+                           honorar[0],
+                           honorar[1],
+                           honorar[2],
+                           strichMinus,
+                           "Summe Honorar                                                                        30,00",
+                           "",
+                           "Labor und Materialien",
+                           kKopfLabor,
+                           strichLang,
+                           "01.02.24               L1                                         10,00         1    10,00",
+                           labor[0],
+                           labor[1],
+                           "01.02.24               L2                                         10,00         1    10,00",
+                           "01.02.24               L3                                         10,00         1    10,00",
+                           labor[0],
+                           labor[1],
+                           strichUnter,
+                           "Summe Labor                                                                          30,00",
+                           "",
+                           "Rechnungsbetrag                                                                      60,00",
+                           strichGleich,
+                       })}));
+  EXPECT_EQ(messages->size(), 0u);
+  EXPECT_EQ(data().TableBemerk.FieldByName("id_bemerk").AsInteger(), 11);
+  EXPECT_EQ(data().TableBemerk.FieldByName("bemerk").AsString(), "Kontrolle in sechs Monaten vereinbart, Patient einverstanden");
+}
+
 // A description whose rest after a full line begins with a blank prints whole: the wrap
 // gives no empty line that would end the description's lines.
 TEST_F(RechnLeistTab, ADescriptionPrintsWholeAfterABlankThatFollowsAFullLine) {

@@ -11,43 +11,50 @@
 #include "platform/AnsiString.h"
 #include "tables/invoice/Texttafel.h"
 
+// Without room reserved, with room for fewer keys than laid down, for all of them, and with
+// room made while keys are in.
 TEST(Texttafel, FindsWhatWasLaidDownAndNothingElse) {
-  Texttafel<AnsiString> tafel;
-  std::map<std::string, std::string> erwartet;
-  EXPECT_EQ(tafel.Finde("1"), nullptr);
-  // Catalogue-like numbers of every length up to beyond two words, the empty key included.
-  const auto key = [](int i) {
-    std::string k = std::to_string(i * 7919 % 10007);
-    if (i % 3 == 0) k += "a";
-    if (i % 11 == 0) k = "GOZ-" + k + "-" + std::to_string(i) + "-Zusatz";
-    if (i == 5) k.clear();
-    return k;
-  };
-  for (int i = 0; i < 3000; ++i) {
-    const std::string k = key(i);
-    const auto [wert, neu] = tafel.Lege(k);
-    ASSERT_EQ(neu, erwartet.count(k) == 0) << k;
-    if (neu) {
-      *wert = "D" + std::to_string(i);
-      erwartet[k] = *wert;
-    }
-    // Every few steps, all keys so far are found with their values (across the growths).
-    if (i % 499 == 0 || i < 70)
-      for (const auto& [k2, w2] : erwartet) {
-        const AnsiString* gefunden = tafel.Finde(k2);
-        ASSERT_NE(gefunden, nullptr) << k2;
-        ASSERT_EQ(*gefunden, w2) << k2;
+  for (const auto [vorher, dazwischen] : {std::pair{0, 0}, std::pair{50, 0}, std::pair{3000, 0}, std::pair{0, 5000}}) {
+    SCOPED_TRACE(testing::Message() << "room " << vorher << ", made on the way " << dazwischen);
+    Texttafel<AnsiString> tafel;
+    if (vorher > 0) tafel.Reserviere(static_cast<std::size_t>(vorher));
+    std::map<std::string, std::string> erwartet;
+    EXPECT_EQ(tafel.Finde("1"), nullptr);
+    // Catalogue-like numbers of every length up to beyond two words, the empty key included.
+    const auto key = [](int i) {
+      std::string k = std::to_string(i * 7919 % 10007);
+      if (i % 3 == 0) k += "a";
+      if (i % 11 == 0) k = "GOZ-" + k + "-" + std::to_string(i) + "-Zusatz";
+      if (i == 5) k.clear();
+      return k;
+    };
+    for (int i = 0; i < 3000; ++i) {
+      if (i == 1000 && dazwischen > 0) tafel.Reserviere(static_cast<std::size_t>(dazwischen));
+      const std::string k = key(i);
+      const auto [wert, neu] = tafel.Lege(k);
+      ASSERT_EQ(neu, erwartet.count(k) == 0) << k;
+      if (neu) {
+        *wert = "D" + std::to_string(i);
+        erwartet[k] = *wert;
       }
-  }
-  for (const auto& [k, w] : erwartet) {
-    ASSERT_EQ(*tafel.Finde(k), w);
-    // Laid down again: not new, the value stays.
-    const auto [wert, neu] = tafel.Lege(k);
-    ASSERT_FALSE(neu);
-    ASSERT_EQ(*wert, w);
-    // Prefixes and longer keys that were never laid down.
-    for (const std::string& anders : {k + "x", k + std::string(1, '\0'), k.empty() ? std::string("?") : k.substr(1)})
-      if (erwartet.count(anders) == 0) ASSERT_EQ(tafel.Finde(anders), nullptr) << anders;
+      // Every few steps, all keys so far are found with their values (across the growths).
+      if (i % 499 == 0 || i < 70)
+        for (const auto& [k2, w2] : erwartet) {
+          const AnsiString* gefunden = tafel.Finde(k2);
+          ASSERT_NE(gefunden, nullptr) << k2;
+          ASSERT_EQ(*gefunden, w2) << k2;
+        }
+    }
+    for (const auto& [k, w] : erwartet) {
+      ASSERT_EQ(*tafel.Finde(k), w);
+      // Laid down again: not new, the value stays.
+      const auto [wert, neu] = tafel.Lege(k);
+      ASSERT_FALSE(neu);
+      ASSERT_EQ(*wert, w);
+      // Prefixes and longer keys that were never laid down.
+      for (const std::string& anders : {k + "x", k + std::string(1, '\0'), k.empty() ? std::string("?") : k.substr(1)})
+        if (erwartet.count(anders) == 0) ASSERT_EQ(tafel.Finde(anders), nullptr) << anders;
+    }
   }
 }
 
