@@ -213,7 +213,7 @@ class KatalogMerker {
     if (d_.SucheLeistBeschr(idBeschr)) kataloge_.beschr[kText].AsString(k_.text);
     v_.TextUmbruch(k_.text, umbruch_.data(), kZeilen, kTextBreite);
     plan::Zeilentext<kZeilen>& zeilen = beschreibungen_[idBeschr];
-    zeilen.Setze(umbruch_, kZeilen);
+    zeilen.Setze(umbruch_, kZeilen, ablage_);
     return zeilen;
   }
 
@@ -225,7 +225,7 @@ class KatalogMerker {
     z.gruppe = k_.gruppe;
     z.gruppeZahl = k_.gruppeZahl;
     z.artPos = k_.artPos;
-    z.eigeneTexte.Setze(umbruch_, kZeilen);
+    z.eigeneTexte.Setze(umbruch_, kZeilen, ablage_);
   }
 
   Vergleich& v_;
@@ -235,6 +235,7 @@ class KatalogMerker {
   Katalogzeile k_;
   KatalogZeilen einzeln_;
   std::array<AnsiString, kZeilen> umbruch_;
+  plan::Textablage ablage_;  // the texts of the descriptions' lines
   std::vector<KatalogZeilen> zeilen_;
   std::unordered_map<int, plan::Zeilentext<kZeilen>> beschreibungen_;
 };
@@ -453,6 +454,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   Merktexte<Currency> faktorTexte;
   plan::Einzeltexte einzelTexte;
   const AnsiString ohneDatum("--.--   ");
+  // The positions of a day follow one another.
+  plan::Gelesen<TDateTime, &TFieldRef::AsDateTime> tage;
   AnsiString zeile;  // a position line, trimmed before it is added; it keeps its room
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
@@ -462,7 +465,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const std::string_view ziffer = gelesenSchluessel.ziffer;
     // Read by every form, printed by the invoice form alone.
-    const TDateTime datum = p[kDatum].AsDateTime();
+    const TDateTime datum = tage(p[kDatum]);
 
     // The threshold forms print no justification, so they need not look it up (their keys
     // were not read).
