@@ -213,6 +213,34 @@ class Zeilentext {
   std::size_t anzahl_ = 0;
 };
 
+// A text of up to 16 bytes (kKurz) by its length and two words of its bytes: the first and
+// the last eight (overlapping for a text shorter than 16), or four, or the bytes one by one.
+// Two such texts are equal when their Kurztexte are.
+struct Kurztext {
+  static constexpr std::size_t kKurz = 16;
+  std::uint64_t a = 0, b = 0;
+  std::size_t n = kKurz + 1;  // no text
+  bool operator==(const Kurztext&) const = default;
+};
+inline Kurztext KurzVon(std::string_view s) {
+  Kurztext k;
+  k.n = s.size();
+  const char* p = s.data();
+  if (k.n >= 8) {
+    std::memcpy(&k.a, p, 8);
+    std::memcpy(&k.b, p + k.n - 8, 8);
+  } else if (k.n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + k.n - 4, 4);
+    k.a = a;
+    k.b = b;
+  } else {
+    for (std::size_t i = 0; i < k.n; ++i) k.a |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  }
+  return k;
+}
+
 // The wrapped lines of the last few texts of a column whose values repeat from position to
 // position (a plan's teeth): a text seen again takes its lines from here instead of being
 // wrapped anew. When all places are taken, the oldest one goes.
@@ -223,32 +251,37 @@ class Umbruchkreis {
 
   // The lines of TextUmbruch(text, ..., N, breite).
   const Zeilentext<N>& operator()(std::string_view text) {
+    // A short text is found by its Kurztext alone, a longer one by its text.
+    const bool kurz = text.size() <= Kurztext::kKurz;
+    const Kurztext k = kurz ? KurzVon(text) : Kurztext{};
     for (std::size_t i = 0; i < anzahl_; ++i) {
-      const Eintrag& e = eintraege_[i];
-      const AnsiString& t = e.text;
-      if (e.gueltig && t.size() == text.size() && (text.empty() || (t[0] == text[0] && t.compare(text) == 0)))
-        return e.zeilen;
+      if (kurz ? schluessel_[i] == k
+               : schluessel_[i].n == kLang && eintraege_[i].text.size() == text.size() && eintraege_[i].text == text)
+        return eintraege_[i].zeilen;
     }
     const std::size_t i = anzahl_ < M ? anzahl_++ : naechster_++ % M;
     Eintrag& e = eintraege_[i];
     // A wrap that fails leaves the place to no text.
-    e.gueltig = false;
+    schluessel_[i].n = kKeiner;
     e.text.assign(text);
     v_.TextUmbruch(e.text, umbruch_.data(), static_cast<signed char>(N), breite_);
     e.zeilen.Setze(umbruch_, N);
-    e.gueltig = true;
+    schluessel_[i] = kurz ? k : Kurztext{.n = kLang};
     return e.zeilen;
   }
 
  private:
+  // The length in the Kurztext of a place: of a longer text, of a place that holds none.
+  static constexpr std::size_t kLang = Kurztext::kKurz + 1;
+  static constexpr std::size_t kKeiner = Kurztext::kKurz + 2;
   struct Eintrag {
-    bool gueltig = false;
     AnsiString text;
     Zeilentext<N> zeilen;
   };
   Vergleich& v_;
   const signed char breite_;
   std::array<AnsiString, N> umbruch_;
+  std::array<Kurztext, M> schluessel_{};  // of the places' texts, apart, to be read in one go
   std::array<Eintrag, M> eintraege_;
   std::size_t anzahl_ = 0;
   std::size_t naechster_ = 0;
@@ -264,7 +297,7 @@ class Gelesen {
  public:
   Wert operator()(const TFieldRef& feld) {
     std::string_view roh;
-    if (!Roh(feld).Text(roh) || roh.size() > 16) return (feld.*Lesen)();
+    if (!Roh(feld).Text(roh) || roh.size() > Kurztext::kKurz) return (feld.*Lesen)();
     const Kurztext k = KurzVon(roh);
     // The text found last comes again most often.
     if (k == texte_[letzter_]) return werte_[letzter_];
@@ -289,31 +322,6 @@ class Gelesen {
     explicit Roh(const TFieldRef& f) : TFieldRef(f) {}
     bool Text(std::string_view& raw) const { return Value(raw); }
   };
-  // A text of up to 16 bytes by its length and two words of its bytes: the first and the
-  // last eight (overlapping for a text shorter than 16), or four, or the bytes one by one.
-  struct Kurztext {
-    std::uint64_t a = 0, b = 0;
-    std::size_t n = 17;  // no text
-    bool operator==(const Kurztext&) const = default;
-  };
-  static Kurztext KurzVon(std::string_view s) {
-    Kurztext k;
-    k.n = s.size();
-    const char* p = s.data();
-    if (k.n >= 8) {
-      std::memcpy(&k.a, p, 8);
-      std::memcpy(&k.b, p + k.n - 8, 8);
-    } else if (k.n >= 4) {
-      std::uint32_t a, b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, p + k.n - 4, 4);
-      k.a = a;
-      k.b = b;
-    } else {
-      for (std::size_t i = 0; i < k.n; ++i) k.a |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    }
-    return k;
-  }
   std::array<Kurztext, N> texte_{};
   std::array<Wert, N> werte_{};
   std::size_t anzahl_ = 0;

@@ -351,6 +351,41 @@ TEST_F(MkfHostTest, EveryPositionPrintsItsOwnTeethAmongManyOthers) {
   EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, text}));
 }
 
+// Teeth texts that differ in one character only, of every length up to one that wraps to
+// two lines, and two long ones of the same length, each after the others: every position
+// prints its own.
+TEST_F(MkfHostTest, TeethTextsThatDifferInOneCharacterEachPrintTheirOwn) {
+  const std::vector<std::string> einmal{"18,17,16", "18,17,15", "28,17,16", "1,2,3,4,5", "1,2,3,4,6", "11,12", "11,13",
+                                        "21,12",    "1",        "2",        "12",        "13",        "",
+                                        "11 12 13 14 15 16",    "21 22 23 24 25 26"};
+  std::vector<std::string> zaehne = einmal;
+  zaehne.insert(zaehne.end(), einmal.rbegin(), einmal.rend());
+  std::string sql =
+      "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (421, 1);"
+      "INSERT INTO f_pleist (plan_nr, zaehler, katalog, ziffer, zahn, pnkt_satz, faktor, anzahl) VALUES";
+  for (std::size_t i = 0; i < zaehne.size(); ++i)
+    sql += std::string(i == 0 ? " " : ", ") + "(421, " + std::to_string(i + 1) + ", '3', '0099', '" + zaehne[i] +
+           "', 10, 1, 1)";
+  pg->exec(sql);
+  Open();
+  SetContext(5, 421);
+  Lines erwartet{kKopf, kUnter};
+  for (const std::string& zahn : zaehne) {
+    const bool zwei = zahn.size() > 9;
+    const std::string erste = zwei ? zahn.substr(0, 8) : zahn;
+    erwartet.push_back(erste + Sp(10 - static_cast<int>(erste.size())) + "0099" + Sp(48) + "10,00" + Sp(3) + "1 1,0" +
+                       Sp(8) + "10,00");
+    if (zwei) erwartet.push_back(zahn.substr(9) + Sp(19 - static_cast<int>(zahn.size() - 9)));
+  }
+  for (const std::string& z : {Sp(80) + "--------", "Summe Honorar GOZ:" + Sp(66) + "0,00", Sp(80) + "--------",
+                               "Summe Material:" + Sp(67) + "300,00", std::string(), "Gesamtbetrag:" + Sp(69) + "300,00",
+                               Sp(80) + "********"})
+    erwartet.push_back(z);
+  std::string text;
+  for (const std::string& z : erwartet) text += z + "\r\n";
+  EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, text}));
+}
+
 TEST_F(MkfHostTest, MkfKvaTabPrintsTheFirstAdditionalPlanOfTheEstimateAndKeepsItsNumber) {
   pg->exec("INSERT INTO f_plan (plan_nr, plan_typ) VALUES (200, 1), (301, 1), (0, 1);" + std::string(kPosSql) +
            "(200, 1, '1', '2200', '11', 10.5, 2.3, 2, 'ZA', NULL),"
