@@ -85,6 +85,47 @@ class Schluesseltafel {
   std::vector<Schluessel> schluessel_;
 };
 
+// The numbers of a table's whole-number keys (the descriptions its positions name), each
+// numbered once in the order it first comes, as Schluesseltafel numbers texts.
+class Zahlentafel {
+ public:
+  using Eintrag = Schluesseltafel::Eintrag;
+  // The number of the key `zahl`.
+  Eintrag Eintragen(int zahl) {
+    if ((zahlen_.size() + 1) * 2 > plaetze_.size()) Wachsen();
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::size_t i = Hash(zahl) & maske;; i = (i + 1) & maske) {
+      const std::uint32_t n = plaetze_[i];
+      if (n == kFrei) {
+        const auto nr = static_cast<std::uint32_t>(zahlen_.size());
+        plaetze_[i] = nr;
+        zahlen_.push_back(zahl);
+        return {nr, true};
+      }
+      if (zahlen_[n] == zahl) return {n, false};
+    }
+  }
+  // How many keys there are; their numbers run from 0.
+  std::size_t Anzahl() const { return zahlen_.size(); }
+
+ private:
+  static constexpr std::uint32_t kFrei = 0xFFFFFFFFu;
+  static std::size_t Hash(int zahl) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(zahl)) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+  void Wachsen() {
+    plaetze_.assign(plaetze_.empty() ? 64 : plaetze_.size() * 2, kFrei);
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::uint32_t n = 0; n < zahlen_.size(); ++n) {
+      std::size_t i = Hash(zahlen_[n]) & maske;
+      while (plaetze_[i] != kFrei) i = (i + 1) & maske;
+      plaetze_[i] = n;
+    }
+  }
+  std::vector<std::uint32_t> plaetze_;
+  std::vector<int> zahlen_;
+};
+
 // The text of every key wrapped to its lines, looked up and wrapped once per table:
 // `text(key)` gives the key's text (empty: none, no lines). A key comes with its number in
 // the table's Schluesseltafel. The lines given are valid until the next call.

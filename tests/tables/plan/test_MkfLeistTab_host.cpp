@@ -317,6 +317,31 @@ TEST_F(MkfHostTest, RepeatedCodesAndJustificationsPrintForEveryPosition) {
                               Sp(80) + "********"})}));
 }
 
+// Described positions name their descriptions again, in turn, under either kind of described
+// position and one that is missing: every position prints its own description.
+TEST_F(MkfHostTest, DescriptionsNamedAgainPrintForEveryPosition) {
+  pg->exec(
+      "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (430, 1);"
+      "INSERT INTO leist_beschr VALUES (1, 'Abdruck'), (2, 'Guss');"
+      "INSERT INTO f_pleist (plan_nr, zaehler, katalog, ziffer, zahn, pnkt_satz, faktor, anzahl, id_beschr) VALUES"
+      " (430, 1, '5', 'X', '', 5, 1, 1, 1), (430, 2, '7', 'Y', '', 5, 1, 1, 2), (430, 3, '5', 'X', '', 5, 1, 1, 2),"
+      " (430, 4, '7', 'Y', '', 5, 1, 1, 1), (430, 5, '5', 'X', '', 5, 1, 1, 3), (430, 6, '5', 'X', '', 5, 1, 1, 1),"
+      " (430, 7, '7', 'Y', '', 5, 1, 1, 3)");
+  Open();
+  SetContext(5, 430);
+  const auto beschrieben = [](const std::string& code, const std::string& text) {
+    return Sp(10) + code + Sp(8) + text + Sp(44 - static_cast<int>(text.size())) + "5,00" + Sp(3) + "1 1,0" + Sp(9) +
+           "5,00";
+  };
+  EXPECT_EQ(Ask("#MkfLeistTab#"),
+            (Antwort{1, Crlf({kKopf, kUnter, beschrieben("X", "Abdruck"), beschrieben("Y", "Guss"),
+                              beschrieben("X", "Guss"), beschrieben("Y", "Abdruck"), beschrieben("X", ""),
+                              beschrieben("X", "Abdruck"), beschrieben("Y", ""), Sp(80) + "--------",
+                              "Summe Honorar GOZ:" + Sp(65) + "15,00", Sp(80) + "--------",
+                              "Summe Material:" + Sp(68) + "20,00", "", "Gesamtbetrag:" + Sp(70) + "35,00",
+                              Sp(80) + "********"})}));
+}
+
 // Every position prints its own teeth, wrapped to their column: two texts in turn (one that
 // wraps to two lines), then more than a table keeps at hand of other teeth, then the first
 // two again.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -81,6 +83,32 @@ TEST(Zeilentext, KeepsAtMostNLines) {
     for (std::size_t k = 0; k < kN; ++k) EXPECT_EQ(std::string(t->operator[](k)), std::string(k + 1, 'x'));
     EXPECT_TRUE(t->operator[](kN).empty());
   }
+}
+
+// Whole-number keys numbered in the order they first come, through the table's growths:
+// every key found again with its number, none taken for another (neighbours, signs, limits,
+// keys that share their low bits).
+TEST(Zahlentafel, NumbersEveryKeyOnceInTheOrderItFirstComes) {
+  std::vector<int> schluessel;
+  for (int i = 0; i < 500; ++i) schluessel.push_back(i % 3 == 0 ? i : i % 3 == 1 ? -i : i * 65536);
+  for (const int z : {INT_MIN, INT_MAX, INT_MIN + 1, INT_MAX - 1}) schluessel.push_back(z);
+  plan::Zahlentafel tafel;
+  std::vector<std::uint32_t> nummern;
+  for (std::size_t i = 0; i < schluessel.size(); ++i) {
+    const plan::Zahlentafel::Eintrag e = tafel.Eintragen(schluessel[i]);
+    ASSERT_TRUE(e.neu) << schluessel[i];
+    ASSERT_EQ(e.nr, i) << schluessel[i];
+    // The keys before stay with their numbers through every growth.
+    if (i % 37 == 0)
+      for (std::size_t j = 0; j <= i; ++j) ASSERT_EQ(tafel.Eintragen(schluessel[j]).nr, j) << schluessel[j];
+  }
+  EXPECT_EQ(tafel.Anzahl(), schluessel.size());
+  for (std::size_t j = schluessel.size(); j-- > 0;) {
+    const plan::Zahlentafel::Eintrag e = tafel.Eintragen(schluessel[j]);
+    EXPECT_FALSE(e.neu);
+    EXPECT_EQ(e.nr, j) << schluessel[j];
+  }
+  EXPECT_EQ(tafel.Anzahl(), schluessel.size());
 }
 
 }  // namespace
