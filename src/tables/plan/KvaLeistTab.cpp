@@ -159,7 +159,7 @@ class KatalogMerker {
     z.druckNr = katalog_.druckNr;
     if (katalog_.gefunden) {
       v_.TextUmbruch(katalog_.beschreibung, umbruch_.data(), kZeilen, breite_);
-      z.beschreibung.Setze(umbruch_, kZeilen);
+      z.beschreibung.Setze(umbruch_, kZeilen, ablage_);
     }
     z.gelesen = true;
     return z;
@@ -173,6 +173,7 @@ class KatalogMerker {
   AnsiString zifferText_;
   Katalog katalog_;
   Zeilen umbruch_;
+  plan::Textablage ablage_;  // the texts of the descriptions' lines
   std::vector<KatalogZeilen> zeilen_;
 };
 

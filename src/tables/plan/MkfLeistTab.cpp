@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -181,20 +180,23 @@ struct KatalogZeilen {
 // A plan names the same codes again and again: each is looked up and wrapped once per table.
 class KatalogMerker {
  public:
-  // For `anzahl` catalogue rows, numbered from 0.
-  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, std::size_t anzahl)
-      : v_(v), d_(d), kataloge_(kataloge), zeilen_(anzahl) {}
+  // For `anzahl` catalogue rows and `beschreibungen` descriptions, each numbered from 0.
+  KatalogMerker(Vergleich& v, TDatModRText& d, const Kataloge& kataloge, std::size_t anzahl,
+                std::size_t beschreibungen)
+      : v_(v), d_(d), kataloge_(kataloge), zeilen_(anzahl), beschreibungen_(beschreibungen) {}
 
   // The row of `ziffer` in the catalogue `katalog`, numbered `nr`; the described positions
-  // (neither BEMA, GOZ, BBZ nor BEL) take their text from the description `idBeschr`.
-  const KatalogZeilen& operator()(KatalogArt katalog, std::uint32_t nr, std::string_view ziffer, int idBeschr) {
+  // (neither BEMA, GOZ, BBZ nor BEL) take their text from the description `idBeschr`,
+  // numbered `beschreibungNr`.
+  const KatalogZeilen& operator()(KatalogArt katalog, std::uint32_t nr, std::string_view ziffer, int idBeschr,
+                                  std::uint32_t beschreibungNr) {
     const bool beschrieben = katalog == KatalogArt::kFuenf || katalog == KatalogArt::kAndere;
     // Its own code, the group of its catalogue and the lines of its description, each
     // description looked up and wrapped once per table.
     if (beschrieben) {
       einzeln_.code.assign(ziffer);
       einzeln_.gruppe = katalog == KatalogArt::kFuenf ? 10 : 0;
-      einzeln_.texte = &Beschreibung(idBeschr);
+      einzeln_.texte = &Beschreibung(beschreibungNr, idBeschr);
       return einzeln_;
     }
     KatalogZeilen& z = zeilen_.at(nr);
@@ -205,16 +207,16 @@ class KatalogMerker {
   }
 
  private:
-  // The lines of the description `idBeschr` (none when it is missing).
-  const plan::Zeilentext<kZeilen>& Beschreibung(int idBeschr) {
-    const auto gefunden = beschreibungen_.find(idBeschr);
-    if (gefunden != beschreibungen_.end()) return gefunden->second;
+  // The lines of the description `idBeschr`, numbered `nr` (none when it is missing).
+  const plan::Zeilentext<kZeilen>& Beschreibung(std::uint32_t nr, int idBeschr) {
+    Beschriebene& b = beschreibungen_.at(nr);
+    if (b.gelesen) return b.zeilen;
     k_.text.clear();
     if (d_.SucheLeistBeschr(idBeschr)) kataloge_.beschr[kText].AsString(k_.text);
     v_.TextUmbruch(k_.text, umbruch_.data(), kZeilen, kTextBreite);
-    plan::Zeilentext<kZeilen>& zeilen = beschreibungen_[idBeschr];
-    zeilen.Setze(umbruch_, kZeilen);
-    return zeilen;
+    b.zeilen.Setze(umbruch_, kZeilen, ablage_);
+    b.gelesen = true;
+    return b.zeilen;
   }
 
   void Lies(KatalogArt katalog, std::string_view ziffer, int idBeschr, KatalogZeilen& z) {
@@ -225,7 +227,7 @@ class KatalogMerker {
     z.gruppe = k_.gruppe;
     z.gruppeZahl = k_.gruppeZahl;
     z.artPos = k_.artPos;
-    z.eigeneTexte.Setze(umbruch_, kZeilen);
+    z.eigeneTexte.Setze(umbruch_, kZeilen, ablage_);
   }
 
   Vergleich& v_;
@@ -235,8 +237,13 @@ class KatalogMerker {
   Katalogzeile k_;
   KatalogZeilen einzeln_;
   std::array<AnsiString, kZeilen> umbruch_;
+  plan::Textablage ablage_;  // the texts of the descriptions' lines
   std::vector<KatalogZeilen> zeilen_;
-  std::unordered_map<int, plan::Zeilentext<kZeilen>> beschreibungen_;
+  struct Beschriebene {
+    bool gelesen = false;  // looked up already
+    plan::Zeilentext<kZeilen> zeilen;
+  };
+  std::vector<Beschriebene> beschreibungen_;
 };
 
 AnsiString Geld(Currency c) { return CurrToStrF(c, TFloatFormat::ffFixed, 2); }
@@ -346,8 +353,10 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     std::optional<int> idBeschr;  // read only for the positions that look it up
     std::uint32_t katalogNr = 0;  // of (katalog, ziffer) in `katalogNummern`, for BEMA, GOZ, BBZ and BEL
     std::uint32_t begruendungNr = 0;  // of a justification key in `begruendungNummern`
+    std::uint32_t beschreibungNr = 0;  // of `idBeschr` in `beschreibungNummern`
   };
   plan::Schluesseltafel katalogNummern, begruendungNummern;
+  plan::Zahlentafel beschreibungNummern;
   std::vector<Schluessel> schluessel;
   schluessel.reserve(static_cast<std::size_t>(pos.RecordCount()));
   plan::Ansichten ansichten;
@@ -379,7 +388,10 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
       s.katalogNr = zeile.nr;
       if (zeile.neu) vorrat.Text(*katalogAbfrage, s.ziffer);
     } else {
-      vorrat.Zahl(d.TableIdLeistBeschr, *(s.idBeschr = p[kIdBeschr].AsInteger()));
+      const int id = *(s.idBeschr = p[kIdBeschr].AsInteger());
+      const plan::Zahlentafel::Eintrag beschreibung = beschreibungNummern.Eintragen(id);
+      s.beschreibungNr = beschreibung.nr;
+      if (beschreibung.neu) vorrat.Zahl(d.TableIdLeistBeschr, id);
     }
   }
 
@@ -441,7 +453,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   // The teeth texts repeat from position to position: each is wrapped once while it recurs.
   plan::Umbruchkreis<kZeilen> zahnZeilen(*this, kZahnBreite);
   AnsiString zahnPlatz;
-  KatalogMerker katalogZeilen(*this, d, kataloge, katalogNummern.Anzahl());
+  KatalogMerker katalogZeilen(*this, d, kataloge, katalogNummern.Anzahl(), beschreibungNummern.Anzahl());
   // The justification of every key wrapped to its lines, looked up and wrapped once per table.
   const BegruendungsSpalten begrSpalten(d);
   plan::Umbruchmerker begruendungMerker(*this, kBegrBreite, [this, &d, &begrSpalten](const AnsiString& wert) {
@@ -453,6 +465,8 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
   Merktexte<Currency> faktorTexte;
   plan::Einzeltexte einzelTexte;
   const AnsiString ohneDatum("--.--   ");
+  // The positions of a day follow one another.
+  plan::Gelesen<TDateTime, &TFieldRef::AsDateTime> tage;
   AnsiString zeile;  // a position line, trimmed before it is added; it keeps its room
   pos.First();
   for (int gelesen = 0; !pos.Eof(); ++gelesen) {
@@ -462,7 +476,7 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
     const Schluessel& gelesenSchluessel = schluessel.at(static_cast<std::size_t>(gelesen));
     const std::string_view ziffer = gelesenSchluessel.ziffer;
     // Read by every form, printed by the invoice form alone.
-    const TDateTime datum = p[kDatum].AsDateTime();
+    const TDateTime datum = tage(p[kDatum]);
 
     // The threshold forms print no justification, so they need not look it up (their keys
     // were not read).
@@ -485,7 +499,9 @@ Currency Vergleich::MkfLeistTab(bool rechnLayout, int planNr, TStrings* out, boo
 
     const KatalogArt katalog = gelesenSchluessel.katalog;
     const std::optional<int>& idBeschr = gelesenSchluessel.idBeschr;
-    const KatalogZeilen& k = katalogZeilen(katalog, gelesenSchluessel.katalogNr, ziffer, idBeschr ? *idBeschr : p[kIdBeschr].AsInteger());
+    const KatalogZeilen& k = katalogZeilen(katalog, gelesenSchluessel.katalogNr, ziffer,
+                                           idBeschr ? *idBeschr : p[kIdBeschr].AsInteger(),
+                                           gelesenSchluessel.beschreibungNr);
     const plan::Zeilentext<kZeilen>& texte = *k.texte;
     // The total reads the point value and the factor in their exact plain forms from here.
     summeLesbar = summeLesbar && pnktSatzWert.genau && faktorPlain && GenauerWert(faktorGeld);

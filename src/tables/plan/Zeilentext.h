@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -84,6 +85,47 @@ class Schluesseltafel {
   std::vector<Schluessel> schluessel_;
 };
 
+// The numbers of a table's whole-number keys (the descriptions its positions name), each
+// numbered once in the order it first comes, as Schluesseltafel numbers texts.
+class Zahlentafel {
+ public:
+  using Eintrag = Schluesseltafel::Eintrag;
+  // The number of the key `zahl`.
+  Eintrag Eintragen(int zahl) {
+    if ((zahlen_.size() + 1) * 2 > plaetze_.size()) Wachsen();
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::size_t i = Hash(zahl) & maske;; i = (i + 1) & maske) {
+      const std::uint32_t n = plaetze_[i];
+      if (n == kFrei) {
+        const auto nr = static_cast<std::uint32_t>(zahlen_.size());
+        plaetze_[i] = nr;
+        zahlen_.push_back(zahl);
+        return {nr, true};
+      }
+      if (zahlen_[n] == zahl) return {n, false};
+    }
+  }
+  // How many keys there are; their numbers run from 0.
+  std::size_t Anzahl() const { return zahlen_.size(); }
+
+ private:
+  static constexpr std::uint32_t kFrei = 0xFFFFFFFFu;
+  static std::size_t Hash(int zahl) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(zahl)) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+  void Wachsen() {
+    plaetze_.assign(plaetze_.empty() ? 64 : plaetze_.size() * 2, kFrei);
+    const std::size_t maske = plaetze_.size() - 1;
+    for (std::uint32_t n = 0; n < zahlen_.size(); ++n) {
+      std::size_t i = Hash(zahlen_[n]) & maske;
+      while (plaetze_[i] != kFrei) i = (i + 1) & maske;
+      plaetze_[i] = n;
+    }
+  }
+  std::vector<std::uint32_t> plaetze_;
+  std::vector<int> zahlen_;
+};
+
 // The text of every key wrapped to its lines, looked up and wrapped once per table:
 // `text(key)` gives the key's text (empty: none, no lines). A key comes with its number in
 // the table's Schluesseltafel. The lines given are valid until the next call.
@@ -122,38 +164,123 @@ class Umbruchmerker {
   std::vector<Zeilen> zeilen_;
 };
 
-// At most N lines kept one after the other in one text: line k runs from the end of line
-// k-1 to ende[k]. Lines past the last non-empty one are empty.
+// Room for the texts of the lines a table keeps, taken in pieces that never move: a text put
+// here keeps its place until the room goes, and the many short texts of a table take and give
+// back a few pieces instead of room of their own each.
+class Textablage {
+ public:
+  // Room for `n` bytes.
+  char* Platz(std::size_t n) {
+    if (n > rest_) {
+      const std::size_t g = n > kStueck ? n : kStueck;
+      stuecke_.push_back(std::make_unique_for_overwrite<char[]>(g));
+      frei_ = stuecke_.back().get();
+      rest_ = g;
+    }
+    char* p = frei_;
+    frei_ += n;
+    rest_ -= n;
+    return p;
+  }
+
+ private:
+  static constexpr std::size_t kStueck = 8192;
+  std::vector<std::unique_ptr<char[]>> stuecke_;
+  char* frei_ = nullptr;
+  std::size_t rest_ = 0;
+};
+
+// At most N lines kept one after the other in one text, its own or one in a Textablage: line
+// k runs from the end of line k-1 to ende[k]. Lines past the last non-empty one are empty.
+// Not copied: its lines point into its own text.
 template <std::size_t N>
 class Zeilentext {
  public:
-  // The first `n` entries of `zeilen`.
+  Zeilentext() = default;
+  Zeilentext(const Zeilentext&) = delete;
+  Zeilentext& operator=(const Zeilentext&) = delete;
+
+  // The first `n` entries of `zeilen`, in its own text.
   template <typename Zeilen>
   void Setze(const Zeilen& zeilen, std::size_t n) {
-    text_.clear();
-    anzahl_ = n < N ? n : N;
-    while (anzahl_ > 0 && std::string_view(zeilen[anzahl_ - 1]).empty()) --anzahl_;
-    std::size_t laenge = 0;
-    for (std::size_t k = 0; k < anzahl_; ++k) laenge += std::string_view(zeilen[k]).size();
-    text_.reserve(laenge);
-    for (std::size_t k = 0; k < anzahl_; ++k) {
-      text_ += std::string_view(zeilen[k]);
-      ende_[k] = static_cast<std::uint32_t>(text_.size());
-    }
+    text_.resize(Zaehle(zeilen, n));
+    Lege(zeilen, text_.data());
+  }
+  // The same in `ablage`, which must keep its room as long as these lines are read.
+  template <typename Zeilen>
+  void Setze(const Zeilen& zeilen, std::size_t n, Textablage& ablage) {
+    const std::size_t laenge = Zaehle(zeilen, n);
+    Lege(zeilen, laenge == 0 ? nullptr : ablage.Platz(laenge));
   }
   // The number of lines up to the last non-empty one.
   std::size_t Anzahl() const { return anzahl_; }
   std::string_view operator[](std::size_t k) const {
     if (k >= anzahl_) return {};
     const std::size_t von = k == 0 ? 0 : ende_[k - 1];
-    return std::string_view(text_).substr(von, ende_[k] - von);
+    return std::string_view(anfang_ + von, ende_[k] - von);
   }
 
  private:
+  // Sets the number of lines of the first `n` entries and answers the length of their text
+  // (the empty lines after the last one add nothing).
+  template <typename Zeilen>
+  std::size_t Zaehle(const Zeilen& zeilen, std::size_t n) {
+    const std::size_t m = n < N ? n : N;
+    std::size_t laenge = 0;
+    anzahl_ = 0;
+    for (std::size_t k = 0; k < m; ++k) {
+      const std::size_t l = std::string_view(zeilen[k]).size();
+      laenge += l;
+      if (l != 0) anzahl_ = k + 1;
+    }
+    return laenge;
+  }
+  // Copies the counted lines to `ziel`.
+  template <typename Zeilen>
+  void Lege(const Zeilen& zeilen, char* ziel) {
+    anfang_ = ziel;
+    std::size_t ende = 0;
+    for (std::size_t k = 0; k < anzahl_; ++k) {
+      const std::string_view z(zeilen[k]);
+      if (!z.empty()) std::memcpy(ziel + ende, z.data(), z.size());
+      ende += z.size();
+      ende_[k] = static_cast<std::uint32_t>(ende);
+    }
+  }
+
+  const char* anfang_ = nullptr;
   AnsiString text_;
   std::array<std::uint32_t, N> ende_{};
   std::size_t anzahl_ = 0;
 };
+
+// A text of up to 16 bytes (kKurz) by its length and two words of its bytes: the first and
+// the last eight (overlapping for a text shorter than 16), or four, or the bytes one by one.
+// Two such texts are equal when their Kurztexte are.
+struct Kurztext {
+  static constexpr std::size_t kKurz = 16;
+  std::uint64_t a = 0, b = 0;
+  std::size_t n = kKurz + 1;  // no text
+  bool operator==(const Kurztext&) const = default;
+};
+inline Kurztext KurzVon(std::string_view s) {
+  Kurztext k;
+  k.n = s.size();
+  const char* p = s.data();
+  if (k.n >= 8) {
+    std::memcpy(&k.a, p, 8);
+    std::memcpy(&k.b, p + k.n - 8, 8);
+  } else if (k.n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + k.n - 4, 4);
+    k.a = a;
+    k.b = b;
+  } else {
+    for (std::size_t i = 0; i < k.n; ++i) k.a |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  }
+  return k;
+}
 
 // The wrapped lines of the last few texts of a column whose values repeat from position to
 // position (a plan's teeth): a text seen again takes its lines from here instead of being
@@ -165,35 +292,82 @@ class Umbruchkreis {
 
   // The lines of TextUmbruch(text, ..., N, breite).
   const Zeilentext<N>& operator()(std::string_view text) {
+    // A short text is found by its Kurztext alone, a longer one by its text.
+    const bool kurz = text.size() <= Kurztext::kKurz;
+    const Kurztext k = kurz ? KurzVon(text) : Kurztext{};
     for (std::size_t i = 0; i < anzahl_; ++i) {
-      const Eintrag& e = eintraege_[i];
-      const AnsiString& t = e.text;
-      if (e.gueltig && t.size() == text.size() && (text.empty() || (t[0] == text[0] && t.compare(text) == 0)))
-        return e.zeilen;
+      if (kurz ? schluessel_[i] == k
+               : schluessel_[i].n == kLang && eintraege_[i].text.size() == text.size() && eintraege_[i].text == text)
+        return eintraege_[i].zeilen;
     }
     const std::size_t i = anzahl_ < M ? anzahl_++ : naechster_++ % M;
     Eintrag& e = eintraege_[i];
     // A wrap that fails leaves the place to no text.
-    e.gueltig = false;
+    schluessel_[i].n = kKeiner;
     e.text.assign(text);
     v_.TextUmbruch(e.text, umbruch_.data(), static_cast<signed char>(N), breite_);
     e.zeilen.Setze(umbruch_, N);
-    e.gueltig = true;
+    schluessel_[i] = kurz ? k : Kurztext{.n = kLang};
     return e.zeilen;
   }
 
  private:
+  // The length in the Kurztext of a place: of a longer text, of a place that holds none.
+  static constexpr std::size_t kLang = Kurztext::kKurz + 1;
+  static constexpr std::size_t kKeiner = Kurztext::kKurz + 2;
   struct Eintrag {
-    bool gueltig = false;
     AnsiString text;
     Zeilentext<N> zeilen;
   };
   Vergleich& v_;
   const signed char breite_;
   std::array<AnsiString, N> umbruch_;
+  std::array<Kurztext, M> schluessel_{};  // of the places' texts, apart, to be read in one go
   std::array<Eintrag, M> eintraege_;
   std::size_t anzahl_ = 0;
   std::size_t naechster_ = 0;
+};
+
+// A read of a column whose texts repeat from row to row (the days of a plan's positions, its
+// marks): the value read of each of the last few texts of up to 16 bytes the server wrote is
+// taken again for the same text, instead of being read anew. Only for a read whose value
+// depends on the text alone (and on the column's type, the same for all rows of a result); a
+// read that fails keeps nothing. NULL and longer texts go to the read itself.
+template <typename Wert, Wert (TFieldRef::*Lesen)() const, std::size_t N = 4>
+class Gelesen {
+ public:
+  Wert operator()(const TFieldRef& feld) {
+    std::string_view roh;
+    if (!Roh(feld).Text(roh) || roh.size() > Kurztext::kKurz) return (feld.*Lesen)();
+    const Kurztext k = KurzVon(roh);
+    // The text found last comes again most often.
+    if (k == texte_[letzter_]) return werte_[letzter_];
+    for (std::size_t i = 0; i < anzahl_; ++i)
+      if (k == texte_[i]) {
+        letzter_ = i;
+        return werte_[i];
+      }
+    const Wert w = (feld.*Lesen)();
+    // When all places are taken, the oldest one goes.
+    const std::size_t i = anzahl_ < N ? anzahl_++ : naechster_++ % N;
+    texte_[i] = k;
+    werte_[i] = w;
+    letzter_ = i;
+    return w;
+  }
+
+ private:
+  // The field with the server's text.
+  class Roh : public TFieldRef {
+   public:
+    explicit Roh(const TFieldRef& f) : TFieldRef(f) {}
+    bool Text(std::string_view& raw) const { return Value(raw); }
+  };
+  std::array<Kurztext, N> texte_{};
+  std::array<Wert, N> werte_{};
+  std::size_t anzahl_ = 0;
+  std::size_t naechster_ = 0;
+  std::size_t letzter_ = 0;
 };
 
 }  // namespace plan

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,27 @@ TEST_F(MkfLeistTabTest, TheInvoiceLayoutAsTheProstheticsInvoiceEmbedsIt) {
   EXPECT_EQ(z, (std::vector<AnsiString>{rechnPos, Sp(28) + begr1, Sp(28) + "Zeitaufwand", Sp(82) + "--------",
                                         "Summe Honorar GOZ:" + Sp(67) + "48,30"}));
   EXPECT_EQ(messages->size(), 0u);
+}
+
+// The invoice form prints the day of every position: days that come again, one after the
+// other and after others, more different days than a few, and positions without a day.
+TEST_F(MkfLeistTabTest, EveryInvoicePositionPrintsItsOwnDay) {
+  const char* tage[] = {"2024-03-05", "2024-03-05", "2024-03-06", nullptr,      "2024-03-05", "2024-03-07",
+                        "2024-03-08", "2024-03-09", "2024-03-10", "2024-03-06", nullptr,      "2024-03-05",
+                        "2025-11-30", "2024-03-10"};
+  const char* gedruckt[] = {"05.03.24", "05.03.24", "06.03.24", "--.--   ", "05.03.24", "07.03.24", "08.03.24",
+                            "09.03.24", "10.03.24", "06.03.24", "--.--   ", "05.03.24", "30.11.25", "10.03.24"};
+  std::string sql = "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (520, 1);" + std::string(kPosSql);
+  for (std::size_t i = 0; i < std::size(tage); ++i)
+    sql += (i == 0 ? "(" : ",(") + std::string("520, ") + std::to_string(i + 1) + ", '3', '0010', '', 20, 1, 1, NULL, NULL, " +
+           (tage[i] != nullptr ? "'" + std::string(tage[i]) + "'" : std::string("NULL")) + ", NULL)";
+  exec(sql);
+  std::vector<AnsiString> z;
+  EXPECT_EQ(Tabelle(true, 520, true, false, false, 0, &z), StrToCurr("280,00"));
+  ASSERT_GE(z.size(), std::size(tage));
+  for (std::size_t i = 0; i < std::size(tage); ++i)
+    EXPECT_EQ(z[i], std::string(gedruckt[i]) + "\t\t0010\tModell\t1\t1,0   \t20,00") << "position " << i + 1;
+  PruefeGeschlossen();
 }
 
 TEST_F(MkfLeistTabTest, TheResultIsFeePlusMaterialInEveryForm) {

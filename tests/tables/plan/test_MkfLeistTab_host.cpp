@@ -317,6 +317,31 @@ TEST_F(MkfHostTest, RepeatedCodesAndJustificationsPrintForEveryPosition) {
                               Sp(80) + "********"})}));
 }
 
+// Described positions name their descriptions again, in turn, under either kind of described
+// position and one that is missing: every position prints its own description.
+TEST_F(MkfHostTest, DescriptionsNamedAgainPrintForEveryPosition) {
+  pg->exec(
+      "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (430, 1);"
+      "INSERT INTO leist_beschr VALUES (1, 'Abdruck'), (2, 'Guss');"
+      "INSERT INTO f_pleist (plan_nr, zaehler, katalog, ziffer, zahn, pnkt_satz, faktor, anzahl, id_beschr) VALUES"
+      " (430, 1, '5', 'X', '', 5, 1, 1, 1), (430, 2, '7', 'Y', '', 5, 1, 1, 2), (430, 3, '5', 'X', '', 5, 1, 1, 2),"
+      " (430, 4, '7', 'Y', '', 5, 1, 1, 1), (430, 5, '5', 'X', '', 5, 1, 1, 3), (430, 6, '5', 'X', '', 5, 1, 1, 1),"
+      " (430, 7, '7', 'Y', '', 5, 1, 1, 3)");
+  Open();
+  SetContext(5, 430);
+  const auto beschrieben = [](const std::string& code, const std::string& text) {
+    return Sp(10) + code + Sp(8) + text + Sp(44 - static_cast<int>(text.size())) + "5,00" + Sp(3) + "1 1,0" + Sp(9) +
+           "5,00";
+  };
+  EXPECT_EQ(Ask("#MkfLeistTab#"),
+            (Antwort{1, Crlf({kKopf, kUnter, beschrieben("X", "Abdruck"), beschrieben("Y", "Guss"),
+                              beschrieben("X", "Guss"), beschrieben("Y", "Abdruck"), beschrieben("X", ""),
+                              beschrieben("X", "Abdruck"), beschrieben("Y", ""), Sp(80) + "--------",
+                              "Summe Honorar GOZ:" + Sp(65) + "15,00", Sp(80) + "--------",
+                              "Summe Material:" + Sp(68) + "20,00", "", "Gesamtbetrag:" + Sp(70) + "35,00",
+                              Sp(80) + "********"})}));
+}
+
 // Every position prints its own teeth, wrapped to their column: two texts in turn (one that
 // wraps to two lines), then more than a table keeps at hand of other teeth, then the first
 // two again.
@@ -344,6 +369,41 @@ TEST_F(MkfHostTest, EveryPositionPrintsItsOwnTeethAmongManyOthers) {
   }
   for (const std::string& z : {Sp(80) + "--------", "Summe Honorar GOZ:" + Sp(66) + "0,00", Sp(80) + "--------",
                                "Summe Material:" + Sp(67) + "220,00", std::string(), "Gesamtbetrag:" + Sp(69) + "220,00",
+                               Sp(80) + "********"})
+    erwartet.push_back(z);
+  std::string text;
+  for (const std::string& z : erwartet) text += z + "\r\n";
+  EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, text}));
+}
+
+// Teeth texts that differ in one character only, of every length up to one that wraps to
+// two lines, and two long ones of the same length, each after the others: every position
+// prints its own.
+TEST_F(MkfHostTest, TeethTextsThatDifferInOneCharacterEachPrintTheirOwn) {
+  const std::vector<std::string> einmal{"18,17,16", "18,17,15", "28,17,16", "1,2,3,4,5", "1,2,3,4,6", "11,12", "11,13",
+                                        "21,12",    "1",        "2",        "12",        "13",        "",
+                                        "11 12 13 14 15 16",    "21 22 23 24 25 26"};
+  std::vector<std::string> zaehne = einmal;
+  zaehne.insert(zaehne.end(), einmal.rbegin(), einmal.rend());
+  std::string sql =
+      "INSERT INTO f_plan (plan_nr, plan_typ) VALUES (421, 1);"
+      "INSERT INTO f_pleist (plan_nr, zaehler, katalog, ziffer, zahn, pnkt_satz, faktor, anzahl) VALUES";
+  for (std::size_t i = 0; i < zaehne.size(); ++i)
+    sql += std::string(i == 0 ? " " : ", ") + "(421, " + std::to_string(i + 1) + ", '3', '0099', '" + zaehne[i] +
+           "', 10, 1, 1)";
+  pg->exec(sql);
+  Open();
+  SetContext(5, 421);
+  Lines erwartet{kKopf, kUnter};
+  for (const std::string& zahn : zaehne) {
+    const bool zwei = zahn.size() > 9;
+    const std::string erste = zwei ? zahn.substr(0, 8) : zahn;
+    erwartet.push_back(erste + Sp(10 - static_cast<int>(erste.size())) + "0099" + Sp(48) + "10,00" + Sp(3) + "1 1,0" +
+                       Sp(8) + "10,00");
+    if (zwei) erwartet.push_back(zahn.substr(9) + Sp(19 - static_cast<int>(zahn.size() - 9)));
+  }
+  for (const std::string& z : {Sp(80) + "--------", "Summe Honorar GOZ:" + Sp(66) + "0,00", Sp(80) + "--------",
+                               "Summe Material:" + Sp(67) + "300,00", std::string(), "Gesamtbetrag:" + Sp(69) + "300,00",
                                Sp(80) + "********"})
     erwartet.push_back(z);
   std::string text;
