@@ -5,6 +5,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "db/PSQL.h"
 #include "platform/AnsiString.h"
@@ -163,6 +165,11 @@ class TDatModRText {
   AnsiString GetUnterschrift();
   // Shows the free-text picker; the text on OK, else the empty text.
   AnsiString GetEingText(const AnsiString& fuer);
+
+  // --- Batched lookups -------------------------------------------------------------------
+  // The queries that fetch the rows of many keys of a catalogue at once (TLookupVorrat),
+  // one per catalogue, made on first use and kept with their parsed SQL.
+  std::vector<std::unique_ptr<TPSQLQuery>> Vorratsabfragen;
 };
 
 // How the forms show the data module's dialogs; each replaces the one before.

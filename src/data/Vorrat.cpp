@@ -47,6 +47,23 @@ void AppendElement(AnsiString& liste, std::string_view wert) {
   liste += '"';
 }
 
+// The query that fetches the rows of many keys of the catalogue `k` of `lookup` at once:
+// the data module's, made the first time and again when the lookup's connection or name
+// changed. Named like the lookup, so that its messages read as the lookup's own; prepared
+// on its first run on a connection, as the lookup is.
+TPSQLQuery& Abfrage(TDatModRText& d, const TPSQLQuery& lookup, const Katalog& k) {
+  const auto nummer = static_cast<std::size_t>(&k - kKataloge);
+  if (d.Vorratsabfragen.size() < std::size(kKataloge)) d.Vorratsabfragen.resize(std::size(kKataloge));
+  std::unique_ptr<TPSQLQuery>& q = d.Vorratsabfragen[nummer];
+  if (!q || q->Database != lookup.Database || q->Name != lookup.Name) {
+    q = std::make_unique<TPSQLQuery>(lookup.Database, lookup.Name);
+    q->SQL.Add(AnsiString("select * from ") + k.tabelle + " where " + k.spalte + " = any(cast(:keys as " +
+               (k.text ? "text" : "int4") + "[]))");
+    q->PrepareOnFirstRun();
+  }
+  return *q;
+}
+
 }  // namespace
 
 TLookupVorrat::~TLookupVorrat() {
@@ -148,14 +165,13 @@ void TLookupVorrat::Hole() {
       offen.push_back(w);
     }
     if (offen.empty()) continue;
-    // Named like the lookup, so that its messages read as the lookup's own.
-    TPSQLQuery batch(lookup->Database, lookup->Name);
-    batch.SQL.Add(AnsiString("select * from ") + k->tabelle + " where " + k->spalte + " = any(cast(:keys as " +
-                  (k->text ? "text" : "int4") + "[]))");
-    batch.PrepareOnFirstRun();
+    TPSQLQuery& batch = Abfrage(d_, *lookup, *k);
+    batch.Close();
     batch.Params(0).SetAsString("{" + liste + "}");
     batch.Open();
     lookup->SetSupply(batch, k->spalte, std::span<const std::string_view>(offen));
+    // The supply holds the rows it serves; the query need not.
+    batch.Close();
     supplied_.push_back(lookup);
   }
   bedient_ = true;

@@ -355,28 +355,26 @@ QueryResult::QueryResult(pgdb::Result r, AnsiString name) : res(std::move(r)), q
   rows = PQntuples(res.get());
   cols = PQnfields(res.get());
   const auto n = static_cast<std::size_t>(cols);
-  names.reserve(n);
-  types.reserve(n);
   columns_.resize(n);
-  for (int c = 0; c < cols; ++c) {
-    names.push_back(Utf8ToCp1252(PQfname(res.get(), c)));
-    types.push_back(PQftype(res.get(), c));
-    columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(types.back());
-  }
-  // The keys point into `names` and `lowered`, which are not changed from here on.
-  lowered.resize(n);
   keys.reserve(n);
-  for (std::size_t c = 0; c < n; ++c) {
-    const AnsiString& own = names[c];
+  // A name the server gave in lower case and in ASCII (nearly every one) is its own key,
+  // read in place in the result; the others are converted and lowered into `lowered`.
+  std::size_t others = 0;
+  for (int c = 0; c < cols; ++c) {
+    columns_[static_cast<std::size_t>(c)].kind = pgdb::KindOf(PQftype(res.get(), c));
+    const std::string_view own = PQfname(res.get(), c);
     const bool lower = std::none_of(own.begin(), own.end(), [](char ch) {
       return (ch >= 'A' && ch <= 'Z') || static_cast<unsigned char>(ch) >= 0x80;
     });
-    if (lower) {
-      keys.emplace_back(own);
-    } else {
-      lowered[c] = AnsiLowerCase(own);
-      keys.emplace_back(lowered[c]);
-    }
+    keys.push_back(lower ? own : std::string_view());
+    if (!lower) ++others;
+  }
+  // Reserved at once: the keys point into `lowered`, which does not move from here on.
+  lowered.reserve(others);
+  for (std::size_t c = 0; c < n && others > 0; ++c) {
+    if (keys[c].data() != nullptr) continue;
+    lowered.push_back(AnsiLowerCase(Utf8ToCp1252(PQfname(res.get(), static_cast<int>(c)))));
+    keys[c] = lowered.back();
   }
   std::size_t size = 8;
   while (size < 2 * n) size *= 2;
@@ -445,9 +443,9 @@ void QueryResult::TakeRows(const int* which, pgdb::Cell* const* out, std::size_t
     for (std::size_t k = 0; k < n; ++k) {
       const int col = which[k];
       pgdb::Cell& c = out[k][row];
-      c.text = PQgetvalue(r, row, col);
-      const int length = PQgetlength(r, row, col);
-      c.length = length > 0 || !PQgetisnull(r, row, col) ? length : -1;
+      const char* value = PQgetvalue(r, row, col);
+      c.text = value;
+      c.length = *value != '\0' ? static_cast<int>(std::strlen(value)) : PQgetisnull(r, row, col) ? -1 : 0;
     }
   }
 }
@@ -599,15 +597,8 @@ struct TPSQLQuery::State {
   std::uint64_t keptGeneration = 0;
   std::string keyBuffer;  // the key of several parameter values
 
-  // The rows of the result that pass the filter: `count` of them, listed at `visible`, or
-  // the rows 0 ... count-1 when it is nullptr (all rows of the result, no filter). The
-  // list is the served rows' own, or `filtered` when a filter chose them.
-  const int* visible = nullptr;
-  int count = 0;
+  // The rows a filter chose (the cursor's `visible_` then lists them).
   std::vector<int> filtered;
-  int pos = -1;  // index into the visible rows
-  bool eof = true;
-  bool bof = true;
   int rowsAffected = 0;
 };
 
@@ -802,9 +793,8 @@ inline KeptRuns* TPSQLQuery::KeptRunsOf() {
 }
 
 inline void TPSQLQuery::SetPos(int pos) {
-  State& st = *st_;
-  st.pos = pos;
-  curRow_ = pos < 0 ? -1 : st.visible != nullptr ? st.visible[pos] : pos;
+  pos_ = pos;
+  curRow_ = pos < 0 ? -1 : visible_ != nullptr ? visible_[pos] : pos;
 }
 
 // Which rows of the result (those it was served with) pass the filter; the cursor goes to
@@ -815,12 +805,12 @@ inline void TPSQLQuery::ApplyFilter() {
     FilterRows();
   } else {
     const RowSet& set = *st.rows;
-    st.visible = set.all ? nullptr : set.rows;
-    st.count = set.all ? set.result->rows : set.count;
+    visible_ = set.all ? nullptr : set.rows;
+    count_ = set.all ? set.result->rows : set.count;
   }
-  st.bof = true;
-  st.eof = st.count == 0;
-  SetPos(st.count == 0 ? -1 : 0);
+  bof_ = true;
+  eof_ = count_ == 0;
+  SetPos(count_ == 0 ? -1 : 0);
 }
 
 void TPSQLQuery::FilterRows() {
@@ -832,8 +822,8 @@ void TPSQLQuery::FilterRows() {
     const int row = set.all ? k : set.rows[k];
     if (filter_(TRecord(set.result, row))) st.filtered.push_back(row);
   }
-  st.visible = st.filtered.data();
-  st.count = static_cast<int>(st.filtered.size());
+  visible_ = st.filtered.data();
+  count_ = static_cast<int>(st.filtered.size());
 }
 
 void TPSQLQuery::Open() {
@@ -898,7 +888,7 @@ bool TPSQLQuery::OpenSetKey() {
       if (const KeptRuns* kept = KeptRunsOf()) set = kept->runs.Find(key);
     if (set != nullptr) {
       Serve(*set);
-      return st.count >= 1;
+      return count_ >= 1;
     }
   }
   Open();
@@ -908,16 +898,14 @@ bool TPSQLQuery::OpenSetKey() {
 void TPSQLQuery::Close() {
   State& st = *st_;
   st.rows.reset();
-  st.visible = nullptr;
-  st.count = 0;
-  st.pos = -1;
-  st.eof = st.bof = true;
+  visible_ = nullptr;
+  count_ = 0;
+  pos_ = -1;
+  eof_ = bof_ = true;
   curResult_ = nullptr;
   curId_ = 0;
   curRow_ = -1;
 }
-
-bool TPSQLQuery::Active() const { return curResult_ != nullptr; }
 
 void TPSQLQuery::ExecSQL() {
   Close();
@@ -1069,45 +1057,35 @@ bool TPSQLQuery::HasKeptRows(std::string_view key) {
 
 void TPSQLQuery::First() {
   if (!Active()) ThrowClosed(Name);
-  SetPos(st_->count == 0 ? -1 : 0);
-  st_->bof = true;
-  st_->eof = st_->count == 0;
+  SetPos(count_ == 0 ? -1 : 0);
+  bof_ = true;
+  eof_ = count_ == 0;
 }
 
-void TPSQLQuery::Next() {
+void TPSQLQuery::NextAtEnd() {
   if (!Active()) ThrowClosed(Name);
-  if (st_->pos + 1 < st_->count) {
-    SetPos(st_->pos + 1);
-    st_->bof = false;
-    st_->eof = false;
-  } else {
-    // The last row stays current, as in the class library.
-    st_->eof = true;
-  }
+  // The last row stays current, as in the class library.
+  eof_ = true;
 }
 
 void TPSQLQuery::Prior() {
   if (!Active()) ThrowClosed(Name);
-  if (st_->pos > 0) {
-    SetPos(st_->pos - 1);
-    st_->bof = false;
-    st_->eof = false;
+  if (pos_ > 0) {
+    SetPos(pos_ - 1);
+    bof_ = false;
+    eof_ = false;
   } else {
-    st_->bof = true;
+    bof_ = true;
   }
 }
 
 void TPSQLQuery::Last() {
   if (!Active()) ThrowClosed(Name);
-  SetPos(st_->count - 1);
-  st_->eof = true;
-  st_->bof = st_->count == 0;
+  SetPos(count_ - 1);
+  eof_ = true;
+  bof_ = count_ == 0;
 }
 
-bool TPSQLQuery::Eof() const { return !Active() || st_->eof; }
-bool TPSQLQuery::Bof() const { return !Active() || st_->bof; }
-
-int TPSQLQuery::RecordCount() const { return Active() ? st_->count : 0; }
 
 TField TPSQLQuery::FieldByName(std::string_view name) const {
   if (!Active()) ThrowClosed(Name);

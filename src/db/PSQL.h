@@ -420,20 +420,29 @@ class TPSQLQuery {
   // ERangeError as Params(0) for a statement without a parameter.
   bool OpenKey(const AnsiString& key);
   bool OpenKey(int key);
-  bool Active() const;
+  bool Active() const { return curResult_ != nullptr; }
   // Runs a statement without result rows.
   void ExecSQL();
   // Rows touched by the last ExecSQL.
   int RowsAffected() const;
 
   void First();
-  void Next();
+  void Next() {
+    if (curResult_ != nullptr && pos_ + 1 < count_) {
+      ++pos_;
+      curRow_ = visible_ != nullptr ? visible_[pos_] : pos_;
+      bof_ = false;
+      eof_ = false;
+    } else {
+      NextAtEnd();
+    }
+  }
   void Prior();
   void Last();
-  bool Eof() const;
-  bool Bof() const;
+  bool Eof() const { return curResult_ == nullptr || eof_; }
+  bool Bof() const { return curResult_ == nullptr || bof_; }
   // Rows that pass the filter; 0 when closed.
-  int RecordCount() const;
+  int RecordCount() const { return curResult_ != nullptr ? count_ : 0; }
   bool IsEmpty() const { return RecordCount() == 0; }
 
   // Column by name without regard to case; EDatabaseError "Field '<name>' not found".
@@ -480,12 +489,23 @@ class TPSQLQuery {
 
  private:
   friend class TSpalten;
-  // Where the query stands, kept apart from its state so that a column list reads it
-  // inline: the result it holds (nullptr when closed), that result's number (0 when
+  // Where the query stands, kept apart from its state so that a column list and a walk
+  // over the rows read it inline: the result it holds (nullptr when closed), that result's number (0 when
   // closed) and the current row of the result (-1 without one).
   const ResultValues* curResult_ = nullptr;
   std::uint64_t curId_ = 0;
   int curRow_ = -1;
+  // The rows of the result that pass the filter: `count_` of them, listed at `visible_`,
+  // or the rows 0 ... count_-1 when it is nullptr (all rows of the result, no filter). The
+  // list is the served rows' own, or the filter's choice. The cursor is at `pos_` of them
+  // (-1: none).
+  const int* visible_ = nullptr;
+  int count_ = 0;
+  int pos_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  // Next on the last row or on a closed query.
+  void NextAtEnd();
   // The cursor at the row `pos` of those that pass the filter (-1: none).
   void SetPos(int pos);
   struct State;

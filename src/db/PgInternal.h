@@ -129,12 +129,11 @@ bool SocketQuiet(int socket);
 struct QueryResult : ResultValues {
   pgdb::Result res;
   AnsiString queryName;            // for error messages
-  std::vector<AnsiString> names;   // column names as the server gives them, in CP1252
-  std::vector<Oid> types;
-  // The names in lower case, found by one hash over a table of a power of two, at most
-  // half full (the first column of a name wins): a name asked for in lower case, as nearly
-  // every read asks, is found without a copy. A name the server gave in lower case and in
-  // ASCII is its own key; the others are lowered into `lowered`.
+  // The column names in lower case, found by one hash over a table of a power of two, at
+  // most half full (the first column of a name wins): a name asked for in lower case, as
+  // nearly every read asks, is found without a copy. A name the server gave in lower case
+  // and in ASCII is its own key, in the result; the others are converted to CP1252 and
+  // lowered into `lowered`.
   std::vector<std::string_view> keys;
   std::vector<AnsiString> lowered;
   std::vector<int> slots;  // -1 free, else a column

@@ -387,13 +387,14 @@ bool RoundToInt(double v, int& out) {
 }  // namespace
 
 AnsiString TFieldRef::FieldName() const {
-  return result_ ? FullResult(result_).names[static_cast<std::size_t>(column_)] : AnsiString();
+  // As the server gives it, in CP1252.
+  return result_ ? Utf8ToCp1252(PQfname(FullResult(result_).res.get(), column_)) : AnsiString();
 }
 
 TFieldType TFieldRef::DataType() const {
   if (!result_) return TFieldType::ftUnknown;
   namespace o = pgdb::oid;
-  switch (FullResult(result_).types[static_cast<std::size_t>(column_)]) {
+  switch (PQftype(FullResult(result_).res.get(), column_)) {
     case o::Bool: return TFieldType::ftBoolean;
     case o::Int2: return TFieldType::ftSmallint;
     case o::Int4: return TFieldType::ftInteger;

@@ -347,6 +347,47 @@ TEST_F(FieldConversionTest, NamesIgnoreCaseAndAnUnknownNameIsNamed) {
 
 // Money from a numeric column, from a text column and from a float column rounds alike:
 // to the nearest ten-thousandth, a tie to the even one, as Currency::FromDouble does.
+// Column names as the server gives them: found without regard to case (letters beyond
+// ASCII too), the first column of a name wins, the field names them in CP1252 as given.
+TEST_F(PgQueryTest, ColumnsAreFoundByTheirNamesInAnyCase) {
+  // The SQL in CP1252, as every query's.
+  auto q = Query("Q", {"select 1 as a_b, 'x'::text as \"Gross\", 2.5::numeric as \"gr\xF6\xDF" "e\", "
+                       "4 as \"\xC4RZTE\", 5 as a_b, true as \"gross\", 7 as \"\x80\""});
+  q->Open();
+  const struct {
+    const char* name;   // CP1252
+    int column;         // -1: not found
+    const char* field;  // its FieldName, CP1252
+    TFieldType type;
+  } faelle[] = {
+      {"a_b", 0, "a_b", TFieldType::ftInteger},
+      {"A_B", 0, "a_b", TFieldType::ftInteger},
+      {"gross", 1, "Gross", TFieldType::ftString},
+      {"GROSS", 1, "Gross", TFieldType::ftString},
+      {"gr\xF6\xDF" "e", 2, "gr\xF6\xDF" "e", TFieldType::ftBCD},
+      {"GR\xD6\xDF" "E", 2, "gr\xF6\xDF" "e", TFieldType::ftBCD},
+      {"\xC4rzte", 3, "\xC4RZTE", TFieldType::ftInteger},
+      {"\xE4RZTE", 3, "\xC4RZTE", TFieldType::ftInteger},
+      {"\x80", 6, "\x80", TFieldType::ftInteger},
+      {"grosse", -1, "", TFieldType::ftUnknown},
+      {"a_", -1, "", TFieldType::ftUnknown},
+  };
+  for (const auto& f : faelle) {
+    if (f.column < 0) {
+      EXPECT_EQ(MessageOf<EDatabaseError>([&] { q->FieldByName(f.name); }),
+                "Q: Field '" + AnsiString(f.name) + "' not found");
+      continue;
+    }
+    EXPECT_EQ(q->FieldIndex(f.name), f.column) << f.name;
+    const TField field = q->FieldByName(f.name);
+    EXPECT_EQ(field.FieldName(), f.field) << f.name;
+    EXPECT_EQ(field.DataType(), f.type) << f.name;
+    EXPECT_EQ(q->Fields(f.column).FieldName(), f.field) << f.name;
+  }
+  EXPECT_EQ(q->FieldByName("a_b").AsInteger(), 1);
+  EXPECT_EQ(q->FieldByName("GROSS").AsString(), "x");
+}
+
 TEST_F(PgQueryTest, MoneyTiesGoToTheEvenCountFromEveryColumnType) {
   const struct {
     const char* value;

@@ -83,6 +83,49 @@ TEST_F(Vorrat, AFailedFetchNamesTheLookup) {
   }
 }
 
+// Every table fetches its own keys: one supply after another of the same catalogue, on
+// the connection and on one made anew, after a fetch that failed, each reads the rows as
+// they are now, in one request.
+TEST_F(Vorrat, EachSupplyFetchesItsOwnKeysOnce) {
+  exec("INSERT INTO bel_leistung (bel_ziffer, bel_text) VALUES ('0010', 'Modell'), ('0020', 'Abdruck')");
+  const struct {
+    const char* schritt;  // what happens before the supply
+    const char* key;
+    const char* text;     // the row's text, nullptr: no row
+  } faelle[] = {
+      {"", "0010", "Modell"},
+      {"update", "0010", "neu"},
+      {"", "0020", "Abdruck"},
+      {"reconnect", "0020", "Abdruck"},
+      {"", "0030", nullptr},
+      {"fail", "0010", "neu"},
+  };
+  for (const auto& f : faelle) {
+    const std::string schritt = f.schritt;
+    if (schritt == "update") exec("UPDATE bel_leistung SET bel_text = 'neu' WHERE bel_ziffer = '0010'");
+    if (schritt == "reconnect") {
+      dm->DatabaseRT.SetConnected(false);
+      dm->DatabaseRT.SetConnected(true);
+    }
+    if (schritt == "fail") {
+      exec("ALTER TABLE bel_leistung RENAME TO bel_weg");
+      TLookupVorrat vorrat(*dm);
+      vorrat.Text(dm->TableBel, f.key);
+      EXPECT_THROW(vorrat.Hole(), EDatabaseError);
+      exec("ALTER TABLE bel_weg RENAME TO bel_leistung");
+    }
+    TLookupVorrat vorrat(*dm);
+    vorrat.Text(dm->TableBel, f.key);
+    auto vorher = trips();
+    vorrat.Hole();
+    EXPECT_EQ(trips(), vorher + 1) << f.key << " " << schritt;
+    vorher = trips();
+    EXPECT_EQ(dm->SucheBel(f.key), f.text != nullptr) << f.key << " " << schritt;
+    if (f.text != nullptr) EXPECT_EQ(dm->TableBel.FieldByName("bel_text").AsString(), f.text) << f.key << " " << schritt;
+    EXPECT_EQ(trips(), vorher) << f.key << " " << schritt;
+  }
+}
+
 // The long documents of the generated practice.
 class VorratTabellen : public EngineFixture {
  protected:
