@@ -312,7 +312,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
       }
     }
     const Currency anzahlC = anzahl != nullptr ? anzahl->c : anzahlNeu.c;
-    const Currency betrag = RundeCent(einzel * anzahlC);
+    const Currency betrag = RundeCent(MalGeld(einzel, anzahlC));
     // The rate and its text, known again by the text the server wrote.
     std::string_view roh;
     const bool satzNichtNull = leser.Roh(labor::kMwst, roh);
