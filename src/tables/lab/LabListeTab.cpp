@@ -165,7 +165,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   // The catalogue rows, then the descriptions of the positions, each in one request: the
   // positions the walk below looks them up for (a position of a charge alone looks up no
   // description, which the catalogue rows tell).
-  const labor::ListenSpalten p(lml);
+  const labor::PositionsSpalten p(lml);
   const labor::Kataloge kat(d);
   Leser leser(p);
   std::deque<AnsiString> halde;

@@ -17,15 +17,9 @@ enum PositionSpalte : std::size_t {
   kHaltbarBis, kCharge
 };
 
-// The columns the position list reads: those up to kNotiz.
-class ListenSpalten : public TSpalten {
- public:
-  explicit ListenSpalten(const TPSQLQuery& lml)
-      : TSpalten(lml, {"lml_ziffer", "lml_labor", "lml_einz_betr", "lml_id_beschr", "lml_typ", "lml_anzahl",
-                       "lml_mwst", "lml_zahn", "lml_datum", "lml_notiz"}) {}
-};
-
-// The columns the metals list and the declaration read: all of them.
+// The columns of a position: the list reads those up to kNotiz, the metals list and the
+// declaration the others too. One list for all, so that the slip takes them out of the
+// result in one pass.
 class PositionsSpalten : public TSpalten {
  public:
   explicit PositionsSpalten(const TPSQLQuery& lml)
