@@ -67,6 +67,36 @@ inline bool GleicherText(std::string_view a, std::string_view b) {
   return a == b;
 }
 
+// A short text as two words that may overlap (its first and its last eight or four bytes,
+// or its bytes), with its length: two texts of up to sixteen characters are equal exactly
+// when their keys are; longer ones that share their key must be compared in full.
+struct TextSchluessel {
+  std::uint64_t anfang = 0;
+  std::uint64_t ende = 0;
+  std::size_t laenge = 0;
+
+  explicit TextSchluessel(std::string_view s) : laenge(s.size()) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8) {
+      std::memcpy(&anfang, p, sizeof anfang);
+      std::memcpy(&ende, p + n - 8, sizeof ende);
+    } else if (n >= 4) {
+      std::uint32_t a, e;
+      std::memcpy(&a, p, sizeof a);
+      std::memcpy(&e, p + n - 4, sizeof e);
+      anfang = a;
+      ende = e;
+    } else {
+      for (std::size_t i = 0; i < n; ++i) anfang |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+  }
+  TextSchluessel() = default;
+  bool operator==(const TextSchluessel&) const = default;
+  // Whether the key holds every byte of its text.
+  bool Ganz() const { return laenge <= 16; }
+};
+
 // What a column's reads made of the last few texts the server wrote in it, for the columns
 // whose texts repeat from row to row (a slip's counts, rates and days): a text seen again
 // takes its value from here instead of being read anew. Only for a value that depends on
@@ -77,19 +107,22 @@ class Merkwerte {
  public:
   // The value kept for `roh`, nullptr when there is none.
   const Wert* Finde(std::string_view roh) const {
+    const TextSchluessel k(roh);
     for (std::size_t i = 0; i < anzahl_; ++i)
-      if (GleicherText(roh_[i], roh)) return &werte_[i];
+      if (schluessel_[i] == k && (k.Ganz() || roh_[i] == roh)) return &werte_[i];
     return nullptr;
   }
   // Keeps `wert` for `roh`; when all places are taken, the oldest one goes.
   const Wert& Merke(std::string_view roh, Wert wert) {
     const std::size_t i = anzahl_ < N ? anzahl_++ : naechster_++ % N;
     roh_[i] = roh;
+    schluessel_[i] = TextSchluessel(roh);
     werte_[i] = std::move(wert);
     return werte_[i];
   }
 
  private:
+  std::array<TextSchluessel, N> schluessel_{};
   std::array<std::string_view, N> roh_{};
   std::array<Wert, N> werte_{};
   std::size_t anzahl_ = 0;

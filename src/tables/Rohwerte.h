@@ -1,7 +1,8 @@
 // The cells of a walk over the rows of a result, read by a column list: the first read of
-// a column in a result and the first read of a row go through the list (with its errors);
-// the others read the column's cells in place, as the field's own inline reads do, and
-// hand every other value to the field itself, with its value and its errors.
+// a column in a result and the first read of a row the query stands at go through the list
+// (with its errors); the others read the column's cells in place, as the field's own inline
+// reads do, and hand every other value to the field itself, with its value and its errors.
+// A later walk may go over rows an earlier one found without moving the query (Bei).
 #pragma once
 
 #include <array>
@@ -62,6 +63,13 @@ class Zeilenleser {
 
   // The query stands at another row.
   void Neu() { zeile_ = -1; }
+  // The row of the result the reads since Neu() went to; -1 before the first of them.
+  int Zeile() const { return zeile_; }
+  // The reads go to `zeile`, a row of the result this reader read before (Zeile() after a
+  // read), wherever the query stands: for a walk over rows a walk by the query found, as
+  // long as the query holds that result. The first read of a column still goes through
+  // the list, with its errors.
+  void Bei(int zeile) { zeile_ = zeile; }
 
   // The field of column i (for the reads done by the field alone).
   TFieldRef Feld(std::size_t i) {
@@ -148,7 +156,8 @@ class Zeilenleser {
       return UeberListe(i);
     return zellen_[i] + zeile_;
   }
-  // Through the list: the first read of a row, and of a column in a result.
+  // Through the list: the first read of a row the query stands at, and of a column in a
+  // result.
   [[gnu::noinline]] const pgdb::Cell* UeberListe(std::size_t i) {
     const rohwerte::Feldort f(s_[i]);
     const ResultValues* r = f.Ergebnis();
@@ -160,13 +169,16 @@ class Zeilenleser {
       zellen_.fill(nullptr);
       ergebnis_ = r;
       id_ = r->id;
+      zeile_ = -1;  // no row of another result
     }
-    zeile_ = f.Zeile();
     if (zellen_[i] == nullptr) {
       spalten_[i] = f.Spalte();
       arten_[i] = r->KindOf(f.Spalte());
       zellen_[i] = r->CellsOf(f.Spalte());
+      // A column first read in a row already found (by the query, or given by Bei) keeps it.
+      if (zeile_ >= 0) return zellen_[i] + zeile_;
     }
+    zeile_ = f.Zeile();
     return zellen_[i] + zeile_;
   }
 

@@ -131,24 +131,25 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
   Leser leser(p);
   std::deque<AnsiString> halde;
   // The descriptions of the materials, one request. The walk that collects them keeps
-  // which rows it declares, and the number of their description (labor::Nummern: each
-  // is asked for, and later looked up, once), for the walk of the table.
+  // the rows it declares, and the number of their description (labor::Nummern: each
+  // is asked for, and later looked up, once), for the walk of the table over those rows.
   const auto erklaert = [&] {
     const int typ = leser.Ganzzahl(labor::kTyp);
     return (typ == kMaterial || typ == kMetall) && IstEigenlabor(leser) && leser.Text(labor::kZiffer, halde) != "NEM";
   };
-  constexpr std::size_t kNicht = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> beschrNummer;  // per row: the description of a declared one, else kNicht
-  beschrNummer.reserve(static_cast<std::size_t>(lml.RecordCount()));
+  struct Erklaert {
+    int zeile;           // its row of the result
+    std::size_t beschr;  // the number of its description
+  };
+  std::vector<Erklaert> erklaerte;
   labor::Nummern<int> beschrIds;
   TLookupVorrat vorrat(d);
   for (lml.First(); !lml.Eof(); lml.Next()) {
     leser.Neu();
-    std::size_t& nummer = beschrNummer.emplace_back(kNicht);
     if (!erklaert()) continue;
     const int id = leser.Ganzzahl(labor::kIdBeschr);
-    bool neu = false;
-    std::tie(nummer, neu) = beschrIds(id);
+    const auto [nummer, neu] = beschrIds(id);
+    erklaerte.push_back({leser.Zeile(), nummer});
     if (neu) vorrat.Zahl(d.TableLabBeschr, id);
   }
   vorrat.Hole();
@@ -171,11 +172,8 @@ void Vergleich::ELabKonfErklEU(TStrings* out, int /*unbenutzt*/) {
     if (neu) herstellerNamen.push_back(leser.Text(spalte, halde));
     return herstellerNamen[nummer];
   };
-  std::size_t zeile = 0;
-  for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
-    const std::size_t nummer = beschrNummer.at(zeile);
-    if (nummer == kNicht) continue;
-    leser.Neu();
+  for (const auto& [zeile, nummer] : erklaerte) {
+    leser.Bei(zeile);
 
     std::optional<std::array<AnsiString, 2>>& gefunden = materialJeNummer[nummer];
     if (!gefunden) {

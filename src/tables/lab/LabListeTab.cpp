@@ -174,8 +174,10 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   // it from here instead of reading the rows again. Codes and descriptions go by their
   // numbers (labor::Nummern): each is asked for, and later looked up, once per list.
   // The codes are views into the rows, which the query holds until the list is done.
+  // The first walk goes by the query; the others go over the rows it listed, in its order.
   struct Gelesen {
     bool gelistet = false;
+    int zeile = -1;          // its row of the result
     bool nurCharge = false;  // a position of a charge alone, which no table lists
     std::size_t bel = 0;     // the number of its code
     std::size_t beschr = 0;  // the number of its description, for the positions that look it up
@@ -190,6 +192,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
     g.gelistet = !eigenlabor || leser.Text(labor::kLabor, halde) == "1";
     if (!g.gelistet) continue;
     const std::string_view ziffer = leser.Text(labor::kZiffer, halde);
+    g.zeile = leser.Zeile();
     const auto [nummer, neu] = codes(ziffer);
     g.bel = nummer;
     if (neu) vorrat.Text(d.TableBel, ziffer);
@@ -199,11 +202,9 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
   std::vector<signed char> nurCharge(codes.size(), 0);
   labor::Nummern<int> beschrIds;
   AnsiString belSchluessel;
-  std::size_t zeile = 0;
-  for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
-    Gelesen& g = gelesen.at(zeile);
+  for (Gelesen& g : gelesen) {
     if (!g.gelistet) continue;
-    leser.Neu();
+    leser.Bei(g.zeile);
     double f = 0;
     if (!leser.Zahl(labor::kEinzBetr, f, g.einzel)) g.einzel = leser.Feld(labor::kEinzBetr).AsCurrency();
     // Only a position without a price can be a charge alone; its catalogue row tells.
@@ -258,11 +259,9 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
 
   // The texts of a position, whose room serves the next one.
   AnsiString beschr, katalogText;
-  zeile = 0;
-  for (lml.First(); !lml.Eof(); lml.Next(), ++zeile) {
-    const Gelesen& vorher = gelesen.at(zeile);
+  for (const Gelesen& vorher : gelesen) {
     if (!vorher.gelistet || vorher.nurCharge) continue;
-    leser.Neu();
+    leser.Bei(vorher.zeile);
     const std::string_view ziffer = codes[vorher.bel];
     const Currency einzel = vorher.einzel;
     std::optional<BelZeile>& belGefunden = belZeilen[vorher.bel];
@@ -313,7 +312,7 @@ Currency Vergleich::LabListeTab(int belegNr, TStrings* out, signed char laborArt
       }
     }
     const Currency anzahlC = anzahl != nullptr ? anzahl->c : anzahlNeu.c;
-    const Currency betrag = RundeCent(einzel * anzahlC);
+    const Currency betrag = RundeCent(MalGeld(einzel, anzahlC));
     // The rate and its text, known again by the text the server wrote.
     std::string_view roh;
     const bool satzNichtNull = leser.Roh(labor::kMwst, roh);

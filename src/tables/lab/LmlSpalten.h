@@ -13,16 +13,19 @@ namespace labor {
 using ::Ansichten;
 
 enum PositionSpalte : std::size_t {
-  kZiffer, kLabor, kEinzBetr, kIdBeschr, kTyp, kAnzahl, kMwst, kZahn, kDatum, kNotiz, kErbracht,
-  kHersteller, kCe, kHaltbarBis, kCharge
+  kZiffer, kLabor, kEinzBetr, kIdBeschr, kTyp, kAnzahl, kMwst, kZahn, kDatum, kNotiz, kHersteller, kCe,
+  kHaltbarBis, kCharge
 };
 
+// The columns of a position: the list reads those up to kNotiz, the metals list and the
+// declaration the others too. One list for all, so that the slip takes them out of the
+// result in one pass.
 class PositionsSpalten : public TSpalten {
  public:
   explicit PositionsSpalten(const TPSQLQuery& lml)
       : TSpalten(lml, {"lml_ziffer", "lml_labor", "lml_einz_betr", "lml_id_beschr", "lml_typ", "lml_anzahl",
-                       "lml_mwst", "lml_zahn", "lml_datum", "lml_notiz", "lml_erbracht", "cha_herstel", "cha_ce",
-                       "cha_haltbar_bis", "lml_charge"}) {}
+                       "lml_mwst", "lml_zahn", "lml_datum", "lml_notiz", "cha_herstel", "cha_ce", "cha_haltbar_bis",
+                       "lml_charge"}) {}
 };
 
 enum KatalogSpalte : std::size_t { kNurCharge, kKateg, kText, kDruckNr };

@@ -86,9 +86,12 @@ TEST(DatumText, GivesTheTextOfEveryDate) {
 }
 
 TEST(Merkwerte, GiveTheValueOfTheSameTextOnly) {
-  // Texts that share their length, their first character or both, the empty text, and
-  // more distinct texts than the store holds.
-  const std::vector<std::string> texte = {"7", "19", "1.5", "1", "2", "3", "1.50", "", "17", "9", "19.0", "7.0000"};
+  // Texts that share their length, their first character or both, the empty text, long
+  // texts that share their first and last eight characters, and more distinct texts than
+  // the store holds.
+  const std::vector<std::string> texte = {"7", "19", "1.5", "1", "2", "3", "1.50", "", "17", "9", "19.0", "7.0000",
+                                          "2026-12-03 10:00:00", "2026-12-04 10:00:00", "12345678X2345678",
+                                          "12345678Y2345678", "2026-12-03 10:00:0", "2026-12-04 10:00:0"};
   Merkwerte<std::string> werte;
   std::size_t gemerkt = 0;
   // Each text read from a place of its own, as from another row of a result.

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/PSQL.h"
+#include "platform/DateTime.h"
+#include "platform/NumText.h"
 #include "support/DataFixture.h"
 #include "tables/Rohwerte.h"
 
@@ -160,6 +166,60 @@ TEST_F(Rohwerte, AMissingColumnFailsAtItsReadAndANewResultIsReadAnew) {
   leser.Neu();
   EXPECT_EQ(Ergebnis([&] { return std::to_string(leser.Ganzzahl(0)); }),
             Ergebnis([&] { return std::to_string(s[0].AsInteger()); }));
+}
+
+TEST_F(Rohwerte, AWalkOverFoundRowsReadsThoseRowsWhereverTheQueryStands) {
+  exec(R"(CREATE TABLE gefunden (nr int4, t text, n numeric(15,4), d date);
+    INSERT INTO gefunden VALUES (1, 'eins', 1.5, '2024-03-01'), (2, 'zwei', 2, NULL), (3, 'Füße', NULL, '2000-02-29'),
+      (4, NULL, 'NaN', '1999-12-31'), (5, 'fünf', 'NaN', '2024-01-01'), (6, 'sechs', 6, NULL),
+      (7, 'sieben', -0.0001, '2024-06-06');)");
+  TPSQLQuery q(&dm->DatabaseRT, "Gefunden");
+  q.SQL.Add("select nr, t, n, d from gefunden order by nr");
+  q.Open();
+  // Not every row, so that the rows the walk finds are not the places of the filtered list.
+  q.SetFilter("nr <> 2 and nr <> 4", [](const TRecord& r) {
+    const int nr = r.FieldByName("nr").AsInteger();
+    return nr != 2 && nr != 4;
+  });
+  q.SetFiltered(true);
+  const TSpalten s(q, {"nr", "t", "n", "d", "fehlt"});
+  // What the fields read at each row (text, money, date, the missing column), by its number.
+  using Werte = std::array<std::string, 4>;
+  const auto lies = [](auto&& text, auto&& geld, auto&& tag, auto&& fehlt) {
+    return Werte{Ergebnis(text), Ergebnis(geld), Ergebnis(tag), Ergebnis(fehlt)};
+  };
+  std::map<int, Werte> erwartet;
+  for (q.First(); !q.Eof(); q.Next()) {
+    erwartet[s[0].AsInteger()] = lies([&] { return s[1].AsString(); }, [&] { return CurrToStr(s[2].AsCurrency()); },
+                                      [&] { return DateToStr(s[3].AsDateTime()); }, [&] { return s[4].AsString(); });
+  }
+  ASSERT_EQ(erwartet.size(), 5u);
+  // The first walk finds the rows by the query and reads the number alone; the second
+  // goes over them while the query stands at the last one, each column read there for the
+  // first time at another row: the text at the first, the money at the second, the date
+  // at the third.
+  Zeilenleser<5> leser(s);
+  std::vector<std::pair<int, int>> zeilen;  // number, row
+  for (q.First(); !q.Eof(); q.Next()) {
+    leser.Neu();
+    const int nr = leser.Ganzzahl(0);
+    zeilen.emplace_back(nr, leser.Zeile());
+  }
+  std::deque<AnsiString> halde;
+  for (std::size_t k = 0; k < zeilen.size(); ++k) {
+    const auto [nr, zeile] = zeilen[k];
+    SCOPED_TRACE(nr);
+    leser.Bei(zeile);
+    EXPECT_EQ(leser.Ganzzahl(0), nr);
+    const Werte gelesen = lies([&] { return std::string(leser.Text(1, halde)); },
+                               [&] { return k >= 1 ? CurrToStr(leser.Feld(2).AsCurrency()) : ""; },
+                               [&] { return k >= 2 ? DateToStr(leser.Feld(3).AsDateTime()) : ""; },
+                               [&] { return std::string(leser.Text(4, halde)); });
+    EXPECT_EQ(gelesen[0], erwartet[nr][0]);
+    if (k >= 1) EXPECT_EQ(gelesen[1], erwartet[nr][1]);
+    if (k >= 2) EXPECT_EQ(gelesen[2], erwartet[nr][2]);
+    EXPECT_EQ(gelesen[3], erwartet[nr][3]);
+  }
 }
 
 }  // namespace
