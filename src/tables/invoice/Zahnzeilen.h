@@ -58,7 +58,7 @@ class Zahnzeilen {
   }
 
  private:
-  static std::uint64_t Hash(std::string_view s) { return tafel_detail::TextHash64(s); }
+  static std::uint64_t Hash(std::string_view s) { return TextHash64(s); }
   struct Eintrag {
     AnsiString text;
     Umbruch umbruch;
