@@ -450,20 +450,6 @@ void QueryResult::TakeRows(const int* which, pgdb::Cell* const* out, std::size_t
   }
 }
 
-char* QueryResult::KeepRoom(std::size_t n) const {
-  if (n > freeSize_) {
-    // A block of at least 4 KiB, or of the one text when it is longer.
-    const std::size_t size = std::max<std::size_t>(n, 4096);
-    blocks_.emplace_back(new char[size]);
-    free_ = blocks_.back().get();
-    freeSize_ = size;
-  }
-  char* p = free_;
-  free_ += n;
-  freeSize_ -= n;
-  return p;
-}
-
 std::string_view QueryResult::Converted(int row, int col, std::string_view raw) const {
   if (converted_.empty()) converted_.resize(static_cast<std::size_t>(cols));
   std::unique_ptr<std::string_view[]>& views = converted_[static_cast<std::size_t>(col)];
@@ -471,7 +457,7 @@ std::string_view QueryResult::Converted(int row, int col, std::string_view raw) 
   std::string_view& v = views[static_cast<std::size_t>(row)];
   if (v.empty()) {
     Utf8ToCp1252(raw, scratch_);
-    char* p = KeepRoom(scratch_.size());
+    char* p = kept_.Platz(scratch_.size());
     std::memcpy(p, scratch_.data(), scratch_.size());
     v = std::string_view(p, scratch_.size());
   }

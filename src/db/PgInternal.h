@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "db/PSQL.h"
+#include "platform/Textablage.h"
 
 namespace pgdb {
 
@@ -168,14 +169,10 @@ struct QueryResult : ResultValues {
  private:
   // The values of the `n` columns `cols` into `out[k]`, row by row.
   void TakeRows(const int* cols, pgdb::Cell* const* out, std::size_t n) const;
-  // Room for `n` bytes of kept texts, in blocks that never move.
-  char* KeepRoom(std::size_t n) const;
   // Per column: null until a value of it is converted, then a view per row (empty: not
   // converted yet; a converted text is never empty).
   mutable std::vector<std::unique_ptr<std::string_view[]>> converted_;
-  mutable std::vector<std::unique_ptr<char[]>> blocks_;
-  mutable char* free_ = nullptr;
-  mutable std::size_t freeSize_ = 0;
+  mutable Textablage<4096> kept_;  // the converted texts, in blocks that never move
   mutable AnsiString scratch_;  // the text being converted
 };
 

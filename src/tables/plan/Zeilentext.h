@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Textablage.h"
 #include "db/PSQL.h"
 #include "engine/Vergleich_func.h"
 #include "platform/AnsiString.h"
@@ -164,31 +165,9 @@ class Umbruchmerker {
   std::vector<Zeilen> zeilen_;
 };
 
-// Room for the texts of the lines a table keeps, taken in pieces that never move: a text put
-// here keeps its place until the room goes, and the many short texts of a table take and give
-// back a few pieces instead of room of their own each.
-class Textablage {
- public:
-  // Room for `n` bytes.
-  char* Platz(std::size_t n) {
-    if (n > rest_) {
-      const std::size_t g = n > kStueck ? n : kStueck;
-      stuecke_.push_back(std::make_unique_for_overwrite<char[]>(g));
-      frei_ = stuecke_.back().get();
-      rest_ = g;
-    }
-    char* p = frei_;
-    frei_ += n;
-    rest_ -= n;
-    return p;
-  }
-
- private:
-  static constexpr std::size_t kStueck = 8192;
-  std::vector<std::unique_ptr<char[]>> stuecke_;
-  char* frei_ = nullptr;
-  std::size_t rest_ = 0;
-};
+// Room for the texts of the lines a table keeps: a text put here keeps its place until the
+// room goes.
+using Textablage = ::Textablage<8192>;
 
 // At most N lines kept one after the other in one text, its own or one in a Textablage: line
 // k runs from the end of line k-1 to ende[k]. Lines past the last non-empty one are empty.
