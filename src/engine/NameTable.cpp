@@ -3,6 +3,7 @@
 // management, then the block names with the builder each one runs.
 #include "engine/NameTable.h"
 
+#include <atomic>
 #include <unordered_map>
 
 #include "data/DatModRohT.h"
@@ -388,13 +389,15 @@ const Eintrag* Finde(std::string_view name) {
     return m;
   }();
   // A request asks for its name several times in a row (its value, its kind, its block):
-  // the entry found last answers again when its name is the one asked for.
-  thread_local const Eintrag* zuletzt = nullptr;
-  if (zuletzt != nullptr && zuletzt->name == name) return zuletzt;
+  // the entry found last answers again when its name is the one asked for. One place for
+  // all threads (a thread-local one trips the leak checker of a host that unloads the
+  // library); a thread that finds another thread's entry there looks its name up.
+  static std::atomic<const Eintrag*> zuletzt{nullptr};
+  if (const Eintrag* e = zuletzt.load(std::memory_order_relaxed); e != nullptr && e->name == name) return e;
   const auto it = index.find(name);
   if (it == index.end()) return nullptr;
-  zuletzt = it->second;
-  return zuletzt;
+  zuletzt.store(it->second, std::memory_order_relaxed);
+  return it->second;
 }
 
 }  // namespace namen
