@@ -17,10 +17,21 @@ std::string Sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 const std::string kUnter(90, '_');
 
 // The answer text: each line followed by CR LF.
-std::string Crlf(std::initializer_list<std::string> lines) {
+std::string Crlf(const Lines& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\r\n";
   return s;
+}
+
+// A total line: the caption and the amount right-aligned to 88 characters.
+std::string Summe(const std::string& caption, const std::string& betrag) {
+  return caption + Sp(88 - static_cast<int>(caption.size() + betrag.size())) + betrag;
+}
+
+// The end of the table of a plan of material positions only, worth `betrag`.
+Lines MaterialSchluss(const std::string& betrag) {
+  return {Sp(80) + "--------", Summe("Summe Honorar GOZ:", "0,00"), Sp(80) + "--------",
+          Summe("Summe Material:", betrag), std::string(), Summe("Gesamtbetrag:", betrag), Sp(80) + "********"};
 }
 
 struct Antwort {
@@ -367,13 +378,8 @@ TEST_F(MkfHostTest, EveryPositionPrintsItsOwnTeethAmongManyOthers) {
                        Sp(8) + "10,00");
     if (zwei) erwartet.push_back("14" + Sp(17));
   }
-  for (const std::string& z : {Sp(80) + "--------", "Summe Honorar GOZ:" + Sp(66) + "0,00", Sp(80) + "--------",
-                               "Summe Material:" + Sp(67) + "220,00", std::string(), "Gesamtbetrag:" + Sp(69) + "220,00",
-                               Sp(80) + "********"})
-    erwartet.push_back(z);
-  std::string text;
-  for (const std::string& z : erwartet) text += z + "\r\n";
-  EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, text}));
+  for (const std::string& z : MaterialSchluss("220,00")) erwartet.push_back(z);
+  EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, Crlf(erwartet)}));
 }
 
 // Teeth texts that differ in one character only, of every length up to one that wraps to
@@ -402,13 +408,8 @@ TEST_F(MkfHostTest, TeethTextsThatDifferInOneCharacterEachPrintTheirOwn) {
                        Sp(8) + "10,00");
     if (zwei) erwartet.push_back(zahn.substr(9) + Sp(19 - static_cast<int>(zahn.size() - 9)));
   }
-  for (const std::string& z : {Sp(80) + "--------", "Summe Honorar GOZ:" + Sp(66) + "0,00", Sp(80) + "--------",
-                               "Summe Material:" + Sp(67) + "300,00", std::string(), "Gesamtbetrag:" + Sp(69) + "300,00",
-                               Sp(80) + "********"})
-    erwartet.push_back(z);
-  std::string text;
-  for (const std::string& z : erwartet) text += z + "\r\n";
-  EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, text}));
+  for (const std::string& z : MaterialSchluss("300,00")) erwartet.push_back(z);
+  EXPECT_EQ(Ask("#MkfLeistTab#"), (Antwort{1, Crlf(erwartet)}));
 }
 
 TEST_F(MkfHostTest, MkfKvaTabPrintsTheFirstAdditionalPlanOfTheEstimateAndKeepsItsNumber) {
